@@ -1,0 +1,34 @@
+// File operations of the platform: atomic whole-file writes, folders, listings and renames that never replace.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace platform
+{
+
+// Writes the bytes to a temporary file in the target's folder, flushes and syncs it, then renames it over the target.
+// On any failure the previous file is left as it was and false is returned. The new file's mode is that of the file
+// it replaces, else 0644.
+bool WriteFileAtomically(const std::string& path, const std::string& contents);
+
+// The whole file, or nullopt when it cannot be read.
+std::optional<std::string> ReadWholeFile(const std::string& path);
+
+bool FileExists(const std::string& path);
+bool IsRegularFile(const std::string& path);
+bool IsDirectory(const std::string& path);
+
+// Creates the folder and its missing parents; true when the folder exists afterwards.
+bool CreateFolders(const std::string& path);
+
+// Names of the regular files directly in the folder, sorted by name; empty when the folder cannot be read.
+std::vector<std::string> ListFiles(const std::string& folder);
+
+// Renames without ever replacing an existing target; false when the target exists or the rename fails.
+bool RenameNoReplace(const std::string& from, const std::string& to);
+
+bool RemoveFile(const std::string& path);
+
+}

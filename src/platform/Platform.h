@@ -1,0 +1,75 @@
+// The system services that stand in for the Windows calls: folders, registry, message boxes and starting programs.
+// Each service is an interface with a Linux implementation; tests replace one with a fake through the setters.
+#pragma once
+
+#include <string>
+#include <vector>
+
+namespace platform
+{
+
+// Folder paths always end in "/".
+class Folders
+{
+public:
+    virtual ~Folders() = default;
+    // The per-user Quillmere folder: ${XDG_DATA_HOME:-$HOME/.local/share}/Quillmere/ (not created here).
+    virtual std::string UserData() const = 0;
+    // The per-machine Quillmere folder: $QUILLMERE_MACHINE_DIR, else the build's default.
+    virtual std::string MachineData() const = 0;
+    // The folder of the running program, from /proc/self/exe.
+    virtual std::string Program() const = 0;
+    // $TMPDIR, else /tmp/.
+    virtual std::string Temporary() const = 0;
+};
+
+// The uninstall value "DisplayVersion". Linux has none: the read finds nothing and the write fails.
+class Registry
+{
+public:
+    virtual ~Registry() = default;
+    // The empty text when there is no value.
+    virtual std::string ReadDisplayVersion() const = 0;
+    virtual bool WriteDisplayVersion(const std::string& version) = 0;
+};
+
+enum class MessageBoxIcon
+{
+    Error,
+    Warning,
+    Information,
+};
+
+// Modal message boxes; the text is also written to the standard error stream so that headless runs show it.
+class MessageBoxes
+{
+public:
+    virtual ~MessageBoxes() = default;
+    virtual void Show(MessageBoxIcon icon, const std::string& title, const std::string& text) = 0;
+    // True when the answer is "Yes". Without a display the answer is "No".
+    virtual bool AskYesNo(const std::string& title, const std::string& text) = 0;
+};
+
+// Starts programs with an argument array, never through a shell.
+class ProcessStarter
+{
+public:
+    virtual ~ProcessStarter() = default;
+    // Waiting: true only for a normal exit with code 0. Not waiting: true when the program started.
+    // Elevated starts are never waited for.
+    virtual bool Start(const std::string& program, const std::vector<std::string>& arguments, bool waitForExit,
+                       bool elevate) = 0;
+};
+
+Folders& GetFolders();
+Registry& GetRegistry();
+MessageBoxes& GetMessageBoxes();
+ProcessStarter& GetProcessStarter();
+
+// nullptr restores the Linux implementation. The caller keeps ownership and keeps the object alive while it is set.
+void SetFolders(Folders* folders);
+void SetRegistry(Registry* registry);
+void SetMessageBoxes(MessageBoxes* messageBoxes);
+void SetProcessStarter(ProcessStarter* processStarter);
+
+}

@@ -1,0 +1,89 @@
+// Atomic writes, folder creation, listings and renames of the platform layer.
+#include "platform/FileSystem.h"
+
+#include "TestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+
+using testsupport::ReadWholeFile;
+using testsupport::TemporaryFolder;
+using testsupport::WriteWholeFile;
+
+TEST(FileSystemTest, AtomicWriteReplacesTheFileAndLeavesNoTemporaryBehind)
+{
+    TemporaryFolder folder;
+    const std::string path = folder.PathWithSlash() + "Config.xml";
+    ASSERT_TRUE(platform::WriteFileAtomically(path, "first"));
+    ASSERT_TRUE(platform::WriteFileAtomically(path, "second"));
+    EXPECT_EQ(ReadWholeFile(path), "second");
+    EXPECT_EQ(platform::ListFiles(folder.PathWithSlash()), std::vector<std::string>{"Config.xml"});
+}
+
+TEST(FileSystemTest, FailedAtomicWriteKeepsThePreviousFileAndReportsFailure)
+{
+    TemporaryFolder folder;
+    const std::string path = folder.PathWithSlash() + "save.sav";
+    ASSERT_TRUE(platform::WriteFileAtomically(path, "old contents"));
+    {
+        testsupport::ScopedFileSizeLimit fullDisk(4);
+        EXPECT_FALSE(platform::WriteFileAtomically(path, "new contents that do not fit"));
+    }
+    EXPECT_EQ(ReadWholeFile(path), "old contents");
+    EXPECT_EQ(platform::ListFiles(folder.PathWithSlash()).size(), 1u);
+
+    EXPECT_FALSE(platform::WriteFileAtomically(folder.PathWithSlash() + "missing/file.xml", "x"));
+}
+
+TEST(FileSystemTest, AtomicWriteKeepsTheModeOfTheReplacedFile)
+{
+    TemporaryFolder folder;
+    const std::string path = folder.PathWithSlash() + "program";
+    WriteWholeFile(path, "old");
+    chmod(path.c_str(), 0755);
+    ASSERT_TRUE(platform::WriteFileAtomically(path, "new"));
+    struct stat info;
+    ASSERT_EQ(stat(path.c_str(), &info), 0);
+    EXPECT_EQ(info.st_mode & 0777, 0755u);
+}
+
+TEST(FileSystemTest, CreateFoldersMakesMissingParents)
+{
+    TemporaryFolder folder;
+    const std::string path = folder.PathWithSlash() + "a/b/c/";
+    EXPECT_TRUE(platform::CreateFolders(path));
+    EXPECT_TRUE(platform::IsDirectory(path));
+    EXPECT_TRUE(platform::CreateFolders(path));
+
+    WriteWholeFile(folder.Path() / "file", "x");
+    EXPECT_FALSE(platform::CreateFolders(folder.PathWithSlash() + "file/sub"));
+}
+
+TEST(FileSystemTest, ListFilesIsSortedAndSkipsFolders)
+{
+    TemporaryFolder folder;
+    WriteWholeFile(folder.Path() / "b.sav", "");
+    WriteWholeFile(folder.Path() / "A.sav", "");
+    WriteWholeFile(folder.Path() / "a.sav", "");
+    platform::CreateFolders(folder.PathWithSlash() + "sub");
+    EXPECT_EQ(platform::ListFiles(folder.PathWithSlash()), (std::vector<std::string>{"A.sav", "a.sav", "b.sav"}));
+    EXPECT_TRUE(platform::ListFiles(folder.PathWithSlash() + "missing/").empty());
+}
+
+TEST(FileSystemTest, RenameNeverReplacesAnExistingFile)
+{
+    TemporaryFolder folder;
+    const std::string from = folder.PathWithSlash() + "from";
+    const std::string to = folder.PathWithSlash() + "to";
+    WriteWholeFile(from, "from");
+    WriteWholeFile(to, "to");
+    EXPECT_FALSE(platform::RenameNoReplace(from, to));
+    EXPECT_EQ(ReadWholeFile(from), "from");
+    EXPECT_EQ(ReadWholeFile(to), "to");
+
+    ASSERT_TRUE(platform::RemoveFile(to));
+    EXPECT_TRUE(platform::RenameNoReplace(from, to));
+    EXPECT_FALSE(platform::FileExists(from));
+    EXPECT_EQ(ReadWholeFile(to), "from");
+}

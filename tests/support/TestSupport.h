@@ -1,0 +1,49 @@
+// Helpers shared by every test program: a temporary folder per test and the paths of the source and build trees.
+#pragma once
+
+#include <filesystem>
+#include <string>
+
+namespace testsupport
+{
+
+// A fresh folder under the system's temporary folder, removed with everything in it when the object goes.
+class TemporaryFolder
+{
+public:
+    TemporaryFolder();
+    ~TemporaryFolder();
+    TemporaryFolder(const TemporaryFolder&) = delete;
+    TemporaryFolder& operator=(const TemporaryFolder&) = delete;
+
+    const std::filesystem::path& Path() const { return path; }
+    // The folder as the system writes folder paths: ending in "/".
+    std::string PathWithSlash() const { return path.string() + "/"; }
+
+private:
+    std::filesystem::path path;
+};
+
+// The source and build trees, from the variables CTest sets (falls back to the working folder).
+std::filesystem::path SourceDir();
+std::filesystem::path BuildDir();
+
+// Makes every write past the given size fail (as a full disk would) while the object lives; works for root too,
+// which read-only folders do not stop.
+class ScopedFileSizeLimit
+{
+public:
+    explicit ScopedFileSizeLimit(unsigned long bytes);
+    ~ScopedFileSizeLimit();
+    ScopedFileSizeLimit(const ScopedFileSizeLimit&) = delete;
+    ScopedFileSizeLimit& operator=(const ScopedFileSizeLimit&) = delete;
+
+private:
+    unsigned long previousSoft;
+    void (*previousHandler)(int);
+};
+
+std::string ReadWholeFile(const std::filesystem::path& path);
+void WriteWholeFile(const std::filesystem::path& path, const std::string& contents);
+
+}
