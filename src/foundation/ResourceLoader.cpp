@@ -1,8 +1,11 @@
 // Archive lookups, the texture queue and the step queues of the resource loader.
 #include "foundation/ResourceLoader.h"
 
+#include "foundation/AudioPlayer.h"
 #include "foundation/CaseServices.h"
 #include "foundation/Image.h"
+#include "foundation/XmlDocument.h"
+#include "foundation/XmlReader.h"
 
 #include <SDL_image.h>
 #include <cryptopp/sha.h>
@@ -13,6 +16,27 @@ namespace
 {
 
 std::unique_ptr<ResourceLoader> gInstance;
+
+class AudioPlayerTarget : public ResourceLoader::AudioTarget
+{
+public:
+    bool LoadSound(const std::string& id, SDL_RWops* stream) override { return AudioPlayer::LoadSound(id, stream); }
+    void UnloadSound(const std::string& id) override { AudioPlayer::UnloadSound(id); }
+    bool LoadDialog(const std::string& id, SDL_RWops* stream) override { return AudioPlayer::LoadDialog(id, stream); }
+    void UnloadDialog(const std::string& id) override { AudioPlayer::UnloadDialog(id); }
+    bool AddMusic(const std::string& id, SDL_RWops* introStream, SDL_RWops* loopStream) override
+    {
+        return AudioPlayer::AddMusic(id, introStream, loopStream);
+    }
+    void RemoveMusic(const std::string& id) override { AudioPlayer::RemoveMusic(id); }
+};
+
+AudioPlayerTarget gAudioPlayerTarget;
+
+std::unique_ptr<XmlDocument> ProvideDocument(const std::string& path)
+{
+    return ResourceLoader::GetInstance()->LoadDocument(path);
+}
 
 SDL_RWops* StreamOver(const FileBytes& bytes)
 {
@@ -41,9 +65,19 @@ void ResourceLoader::DestroyInstance()
     gInstance.reset();
 }
 
+ResourceLoader::ResourceLoader() : audioTarget(&gAudioPlayerTarget)
+{
+    XmlReader::SetDocumentProvider(&ProvideDocument);
+}
+
+ResourceLoader::~ResourceLoader()
+{
+    XmlReader::SetDocumentProvider(nullptr);
+}
+
 void ResourceLoader::SetAudioTarget(AudioTarget* target)
 {
-    audioTarget.store(target);
+    audioTarget.store(target != nullptr ? target : &gAudioPlayerTarget);
 }
 
 bool ResourceLoader::LoadCommonResources(const std::string& archivePath)
@@ -142,6 +176,19 @@ SurfacePointer ResourceLoader::LoadSurface(const std::string& path)
     return SurfacePointer(IMG_Load_RW(StreamOver(*bytes), 1));
 }
 
+std::unique_ptr<XmlDocument> ResourceLoader::LoadDocument(const std::string& path)
+{
+    const std::optional<FileBytes> bytes = Extract(path, false, true);
+    if (!bytes)
+    {
+        return nullptr;
+    }
+    auto document = std::make_unique<XmlDocument>();
+    const RWopsPointer stream(StreamOver(*bytes));
+    document->LoadFileFromRWops(stream.get());
+    return document;
+}
+
 std::unique_ptr<ArchivedFont> ResourceLoader::LoadFont(const std::string& path, int pointSize)
 {
     std::optional<FileBytes> bytes = Extract(path, true, true);
@@ -160,10 +207,6 @@ std::unique_ptr<ArchivedFont> ResourceLoader::LoadFont(const std::string& path, 
 void ResourceLoader::LoadClip(const std::string& id, const std::string& path, bool dialog)
 {
     AudioTarget* target = audioTarget.load();
-    if (target == nullptr)
-    {
-        return;
-    }
     const std::optional<FileBytes> bytes = Extract(path + ".ogg", true, true);
     if (!bytes)
     {
@@ -187,10 +230,7 @@ void ResourceLoader::LoadSound(const std::string& id, const std::string& path)
 
 void ResourceLoader::UnloadSound(const std::string& id)
 {
-    if (AudioTarget* target = audioTarget.load())
-    {
-        target->UnloadSound(id);
-    }
+    audioTarget.load()->UnloadSound(id);
 }
 
 void ResourceLoader::LoadDialog(const std::string& id, const std::string& path)
@@ -200,19 +240,11 @@ void ResourceLoader::LoadDialog(const std::string& id, const std::string& path)
 
 void ResourceLoader::UnloadDialog(const std::string& id)
 {
-    if (AudioTarget* target = audioTarget.load())
-    {
-        target->UnloadDialog(id);
-    }
+    audioTarget.load()->UnloadDialog(id);
 }
 
 void ResourceLoader::LoadMusic(const std::string& id, const std::string& path)
 {
-    AudioTarget* target = audioTarget.load();
-    if (target == nullptr)
-    {
-        return;
-    }
     const std::string introPath = path + "A.ogg";
     const std::string loopPath = path + "B.ogg";
     std::optional<FileBytes> intro;
@@ -238,7 +270,7 @@ void ResourceLoader::LoadMusic(const std::string& id, const std::string& path)
     {
         return;
     }
-    target->AddMusic(id, StreamOver(*intro), StreamOver(*loop));
+    audioTarget.load()->AddMusic(id, StreamOver(*intro), StreamOver(*loop));
     // The music reads these bytes while it plays; they live until UnloadMusic.
     std::lock_guard lock(musicMutex);
     musicBuffers.insert_or_assign(id + "_A", std::move(*intro));
@@ -247,10 +279,7 @@ void ResourceLoader::LoadMusic(const std::string& id, const std::string& path)
 
 void ResourceLoader::UnloadMusic(const std::string& id)
 {
-    if (AudioTarget* target = audioTarget.load())
-    {
-        target->RemoveMusic(id);
-    }
+    audioTarget.load()->RemoveMusic(id);
     std::lock_guard lock(musicMutex);
     musicBuffers.erase(id + "_A");
     musicBuffers.erase(id + "_B");

@@ -25,6 +25,7 @@
 #include <vector>
 
 class Image;
+class XmlDocument;
 
 // An open TrueType font together with the archived bytes that it reads from for as long as it is open.
 class ArchivedFont
@@ -79,8 +80,8 @@ public:
         std::string spriteSheetId;
     };
 
-    // Where the loader hands the audio it reads: the audio layer registers itself here at start-up. Each call takes
-    // over the streams it is given. Without a registered target no audio is read.
+    // Where the loader hands the audio it reads: the audio layer (AudioPlayer) unless a test puts a fake in its
+    // place. Each call takes over the streams it is given.
     class AudioTarget
     {
     public:
@@ -101,7 +102,7 @@ public:
     // Main thread at exit, after the other threads have ended and after the renderer is gone.
     static void DestroyInstance();
 
-    // The caller keeps ownership; null unregisters. Main thread at start-up, and tests.
+    // The caller keeps ownership and keeps the target alive while it is set; null restores the audio layer. Tests.
     void SetAudioTarget(AudioTarget* target);
 
     // Archives. The common archive stays open for the program's life.
@@ -120,6 +121,9 @@ public:
     void ReloadImage(Image* image, const std::string& path);
     // A picture of the common archive only; null when missing or not decodable.
     SurfacePointer LoadSurface(const std::string& path);
+    // A document of the case archive only; null when no case archive is open or it has no such entry. A malformed
+    // document throws QuillmereException. It is also the XML reader's document provider while the loader exists.
+    std::unique_ptr<XmlDocument> LoadDocument(const std::string& path);
     std::unique_ptr<ArchivedFont> LoadFont(const std::string& path, int pointSize);
 
     // Sounds and dialog clips are the path followed by ".ogg".
@@ -161,7 +165,9 @@ public:
     void RunOneStep();
 
 private:
-    ResourceLoader() = default;
+    ResourceLoader();
+    ~ResourceLoader();
+    friend struct std::default_delete<ResourceLoader>;
 
     // Under the archive lock: the common archive first, then (when searchCase) the case archive.
     std::optional<FileBytes> Extract(const std::string& path, bool searchCommon, bool searchCase);
@@ -174,7 +180,7 @@ private:
 
     std::mutex musicMutex;
     std::map<std::string, FileBytes> musicBuffers;
-    std::atomic<AudioTarget*> audioTarget{nullptr};
+    std::atomic<AudioTarget*> audioTarget;
 
     std::mutex textureQueueMutex;
     std::deque<Image*> imagesAwaitingTexture;

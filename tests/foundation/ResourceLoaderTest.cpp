@@ -1,7 +1,10 @@
 // The resource loader: archive precedence and switching, audio reads, hashes, and the texture and step queues.
 #include "foundation/CaseServices.h"
 #include "foundation/Image.h"
+#include "foundation/QuillmereException.h"
 #include "foundation/ResourceLoader.h"
+#include "foundation/XmlDocument.h"
+#include "foundation/XmlReader.h"
 
 #include "ArchiveFixtures.h"
 #include "PictureFixtures.h"
@@ -318,6 +321,44 @@ TEST_F(ResourceLoaderTest, MusicIsRegisteredOnlyWithBothPartsFromOneArchive)
         EXPECT_EQ(audio.calls, (std::vector<std::string>{"RemoveMusic Theme"}));
         loader->SetAudioTarget(nullptr);
     }
+}
+
+TEST_F(ResourceLoaderTest, DocumentsComeFromTheCaseArchiveOnly)
+{
+    ASSERT_TRUE(loader->LoadCommonResources(Archive("common.dat", {{"common.xml", "<Common/>"}})));
+    EXPECT_EQ(loader->LoadDocument("case.xml"), nullptr);
+    ASSERT_TRUE(loader->LoadCachedCase(Archive("a.qmrcase", {{"case.xml", "<Case><Title>A</Title></Case>"},
+                                                             {"broken.xml", "<Case><Title>"}})));
+    EXPECT_EQ(loader->LoadDocument("common.xml"), nullptr);
+    EXPECT_EQ(loader->LoadDocument("missing.xml"), nullptr);
+    EXPECT_NE(loader->LoadDocument("CASE.xml"), nullptr);
+    EXPECT_THROW(loader->LoadDocument("broken.xml"), QuillmereException);
+}
+
+TEST_F(ResourceLoaderTest, XmlReaderFindsTheCaseArchiveBeforeTheDisk)
+{
+    // The same relative name on disk (from the working folder) and in the archive: the archive answers.
+    const auto previous = std::filesystem::current_path();
+    std::filesystem::current_path(folder.Path());
+    testsupport::WriteWholeFile(folder.Path() / "case.xml", "<Case><Title>disk</Title></Case>");
+    {
+        XmlReader fromDisk("case.xml");
+        fromDisk.StartElement("Case");
+        EXPECT_EQ(fromDisk.ReadTextElement("Title"), "disk");
+    }
+    ASSERT_TRUE(loader->LoadCachedCase(Archive("a.qmrcase", {{"case.xml", "<Case><Title>archive</Title></Case>"}})));
+    {
+        XmlReader fromArchive("case.xml");
+        fromArchive.StartElement("Case");
+        EXPECT_EQ(fromArchive.ReadTextElement("Title"), "archive");
+    }
+    ResourceLoader::DestroyInstance();
+    {
+        XmlReader withoutLoader("case.xml");
+        withoutLoader.StartElement("Case");
+        EXPECT_EQ(withoutLoader.ReadTextElement("Title"), "disk");
+    }
+    std::filesystem::current_path(previous);
 }
 
 TEST_F(ResourceLoaderTest, SurfacesComeFromTheCommonArchiveOnly)
