@@ -266,7 +266,7 @@ std::vector<ManifestEntry> ParseManifest(const std::string& text, const std::str
         {
         case EntryKind::Font:
             entry.source = take("source");
-            if (entry.source.find("..") != std::string::npos || entry.source.front() == '/')
+            if (entry.source.empty() || entry.source.find("..") != std::string::npos || entry.source.front() == '/')
             {
                 error.Raise("a font source is a path inside the system's font folder");
             }
