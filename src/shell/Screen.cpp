@@ -1,0 +1,8 @@
+// The default initialisation shared by every screen.
+#include "shell/Screen.h"
+
+void Screen::Init()
+{
+    isFinished = false;
+    nextScreenId.clear();
+}

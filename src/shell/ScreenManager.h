@@ -1,0 +1,65 @@
+// Owns the screens by id, updates and draws the current one (and an overlay over it), and switches by id.
+#pragma once
+
+#include "shell/Screen.h"
+
+#include <map>
+#include <memory>
+#include <string>
+
+class ScreenManager
+{
+public:
+    ScreenManager() = default;
+    // Deletes the screens in ascending order of id.
+    ~ScreenManager();
+    ScreenManager(const ScreenManager&) = delete;
+    ScreenManager& operator=(const ScreenManager&) = delete;
+
+    // Registers a screen under its id, replacing (and deleting) any screen registered under it before.
+    void AddScreen(const std::string& id, std::unique_ptr<Screen> screen);
+    // The screen registered under the id, or nullptr.
+    Screen* GetScreen(const std::string& id) const;
+
+    // Start-up: the screen under the id becomes current without a switch (the previous id is left alone), the overlay
+    // is dropped and the screen is initialised. Throws "Unknown screen ID." for an id that names no screen.
+    void SetCurrentScreen(const std::string& id);
+
+    // Updates the overlay and current screens, then switches when the current screen has finished. Throws
+    // "Unknown screen ID." when a finished screen names an id that no screen has; nothing changes then.
+    void Update(int elapsedMilliseconds);
+    void Draw();
+    // Only the current screen is asked, also while an overlay is shown.
+    bool ShouldDrawCursor() const;
+
+    // The screen under the id becomes the overlay (replacing any) and is initialised; the current screen stays.
+    // Throws "Unknown screen ID." for an id that names no screen.
+    void ShowOverlayScreen(const std::string& id);
+
+    // Swap the loaded resources when a case is started or left. Throw "Unknown screen ID." when one of the screens
+    // involved is not registered, before any screen is touched.
+    void LoadGameScreenResources();
+    void LoadMenuScreenResources();
+
+    // Set when the current screen finished with an empty next id; stays set until cleared at start-up.
+    bool IsQuitRequested() const { return quitRequested; }
+    void ClearQuitRequested() { quitRequested = false; }
+
+    Screen* GetCurrentScreen() const { return currentScreen; }
+    Screen* GetOverlayScreen() const { return overlayScreen; }
+
+private:
+    Screen& GetRegisteredScreen(const std::string& id) const;
+    void SwapResources(const char* unloadFirst, const char* unloadSecond, const char* loadFirst, const char* loadSecond);
+
+    std::map<std::string, std::unique_ptr<Screen>> screens;
+    Screen* currentScreen = nullptr;
+    Screen* overlayScreen = nullptr;
+    bool quitRequested = false;
+};
+
+// Created by game initialisation and deleted at shut-down; main thread only.
+extern std::unique_ptr<ScreenManager> gScreenManager;
+// The id of the current screen and of the one current before the last switch.
+extern std::string gCurrentScreenId;
+extern std::string gPreviousScreenId;
