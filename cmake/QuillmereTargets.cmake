@@ -29,7 +29,14 @@ function(quillmere_tests name)
     gtest_discover_tests(${name}
         WORKING_DIRECTORY "${PROJECT_BINARY_DIR}"
         DISCOVERY_TIMEOUT 60
-        PROPERTIES ENVIRONMENT "SDL_VIDEODRIVER=dummy;SDL_AUDIODRIVER=dummy;SDL_RENDER_DRIVER=software;QUILLMERE_SOURCE_DIR=${PROJECT_SOURCE_DIR};QUILLMERE_BUILD_DIR=${PROJECT_BINARY_DIR}")
+        TEST_LIST ${name}_TESTS)
+    # gtest_discover_tests passes its PROPERTIES on a command line that splits a list value, so only the first
+    # variable would arrive; the environment is set on the discovered tests by a file CTest reads after theirs.
+    set(environment "SDL_VIDEODRIVER=dummy;SDL_AUDIODRIVER=dummy;SDL_RENDER_DRIVER=software;QUILLMERE_SOURCE_DIR=${PROJECT_SOURCE_DIR};QUILLMERE_BUILD_DIR=${PROJECT_BINARY_DIR}")
+    set(environmentFile "${CMAKE_CURRENT_BINARY_DIR}/${name}_environment.cmake")
+    file(WRITE "${environmentFile}"
+        "if(${name}_TESTS)\n  set_tests_properties(\${${name}_TESTS} PROPERTIES ENVIRONMENT \"${environment}\")\nendif()\n")
+    set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES "${environmentFile}")
 endfunction()
 
 # quillmere_benchmark(<name> <source> [DEPS <targets>...]): one Google Benchmark program.

@@ -80,15 +80,31 @@ SurfacePtr NewSurface(int width, int height)
 // A filled rectangle with a one-pixel frame (two when there is room) in a darker shade.
 void FillFramed(SDL_Surface* surface, const SDL_Rect& area, unsigned colour)
 {
-    const unsigned frame = Shaded(colour, 0.55) | 0;
+    const unsigned frame = Shaded(colour, 0.55);
     SDL_Rect rect = area;
-    SDL_FillRect(surface, &rect, Mapped(surface, (frame & 0xFFFFFF00) | std::max(colour & 0xFF, 0xC0u)));
+    SDL_FillRect(surface, &rect, Mapped(surface, frame));
     const int border = std::min(area.w, area.h) >= 24 ? 2 : 1;
     rect = {area.x + border, area.y + border, area.w - 2 * border, area.h - 2 * border};
     if (rect.w > 0 && rect.h > 0)
     {
         SDL_FillRect(surface, &rect, Mapped(surface, colour));
     }
+}
+
+// Blending a label onto the fill rounds its alpha down by one here and there; a picture keeps its fill's alpha
+// throughout, so that a sprite cut from an opaque cell is fully opaque.
+void SetAlpha(SDL_Surface* surface, const SDL_Rect& area, unsigned char alpha)
+{
+    SDL_LockSurface(surface);
+    for (int y = area.y; y < area.y + area.h; ++y)
+    {
+        auto* row = static_cast<unsigned char*>(surface->pixels) + y * surface->pitch;
+        for (int x = area.x; x < area.x + area.w; ++x)
+        {
+            row[4 * x + 3] = alpha;  // RGBA32 keeps alpha in the fourth byte of each pixel
+        }
+    }
+    SDL_UnlockSurface(surface);
 }
 
 std::string StemOf(const std::string& path)
@@ -139,7 +155,7 @@ void LabelWriter::Draw(SDL_Surface* target, const SDL_Rect& area, const std::str
     const int usableWidth = area.w - 4;
     const int usableHeight = area.h - 2;
     // The largest size whose lines fit, at most a third of the height per line so small labels stay readable.
-    int points = std::clamp(usableHeight * 2 / (3 * lines), 1, 72);
+    int points = std::clamp(usableHeight * 2 / (3 * lines), 1, 48);
     for (; points >= 6; --points)
     {
         TTF_Font* font = FontOfSize(points);
@@ -208,6 +224,7 @@ SurfacePtr DrawPicture(const ManifestEntry& entry, LabelWriter& labels)
             char number[16];
             SDL_snprintf(number, sizeof number, "%02d", cell.number);
             labels.Draw(surface.get(), rect, number, "", IsLight(cellColour));
+            SetAlpha(surface.get(), rect, 0xFF);
         }
         return surface;
     }
@@ -216,6 +233,7 @@ SurfacePtr DrawPicture(const ManifestEntry& entry, LabelWriter& labels)
     FillFramed(surface.get(), area, colour);
     labels.Draw(surface.get(), area, StemOf(entry.path), SizeText(entry.width, entry.height),
                 IsLight(colour) && (colour & 0xFF) > 0x80);
+    SetAlpha(surface.get(), area, colour & 0xFF);
     return surface;
 }
 

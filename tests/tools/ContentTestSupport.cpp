@@ -3,11 +3,12 @@
 
 #include "TestSupport.h"
 
+#include "foundation/ZipArchive.h"
+
 #include <SDL.h>
 #include <SDL_image.h>
 #include <SDL_mixer.h>
 #include <SDL_ttf.h>
-#include <zip.h>
 
 extern "C" {
 #include <libavcodec/avcodec.h>
@@ -67,34 +68,22 @@ std::vector<content::ManifestEntry> SampleCaseManifest()
 
 std::optional<std::map<std::string, std::string>> ReadArchive(const std::filesystem::path& path)
 {
-    int error = 0;
-    zip_t* archive = zip_open(path.c_str(), ZIP_RDONLY | ZIP_CHECKCONS, &error);
-    if (archive == nullptr)
+    // Read with the game's own archive reader, so the names are found as the game finds them.
+    const std::unique_ptr<ZipArchive> archive = ZipArchive::Open(path.string());
+    if (!archive)
     {
         return std::nullopt;
     }
     std::map<std::string, std::string> entries;
-    const zip_int64_t count = zip_get_num_entries(archive, 0);
-    for (zip_int64_t i = 0; i < count; ++i)
+    for (const std::string& name : archive->EntryNames())
     {
-        zip_stat_t stat;
-        zip_file_t* file = zip_stat_index(archive, i, 0, &stat) == 0 ? zip_fopen_index(archive, i, 0) : nullptr;
-        if (file == nullptr)
+        const std::optional<FileBytes> bytes = archive->Extract(name);
+        if (!bytes)
         {
-            zip_discard(archive);
             return std::nullopt;
         }
-        std::string bytes(stat.size, '\0');
-        const zip_int64_t read = zip_fread(file, bytes.data(), stat.size);
-        zip_fclose(file);
-        if (read != static_cast<zip_int64_t>(stat.size))
-        {
-            zip_discard(archive);
-            return std::nullopt;
-        }
-        entries.emplace(stat.name, std::move(bytes));
+        entries.emplace(name, std::string(reinterpret_cast<const char*>(bytes->data.get()), bytes->size));
     }
-    zip_discard(archive);
     return entries;
 }
 
