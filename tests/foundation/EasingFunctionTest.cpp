@@ -226,8 +226,8 @@ TEST(EasingFunctionTest, ConfrontationBlockWobblesAroundOne)
         EXPECT_DOUBLE_EQ(block.GetNormalizedValue((step + 0.5) / 108), wobble[step - 21]);
     }
     const std::pair<int, double> cases[] = {
-        {0, 0}, {11, 0}, {12, 0}, {15, 1.0 / 9}, {20, 64.0 / 81}, {28, 1}, {85, 1}, {86, 1}, {93, 0.75}, {99, 1 - 169.0 / 196},
-        {100, 0}, {107, 0},
+        {0, 0}, {11, 0}, {12, 0}, {15, 1.0 / 9}, {20, 64.0 / 81}, {28, 1}, {85, 1}, {86, 1}, {93, 0.75},
+        {99, 1 - 169.0 / 196}, {100, 0}, {107, 0},
     };
     for (const auto& [step, value] : cases)
     {

@@ -48,8 +48,9 @@ TEST_F(EventProvidersTest, AListenerOfTwoInterfacesHearsEachThroughItsList)
 
     for (int* sender : {&buttonA, &buttonB})
     {
-        EventProviders::ImageButtonEventListeners.Raise(
-            [&](ImageButtonEventListener& listener) { listener.OnImageButtonClicked(reinterpret_cast<ImageButton*>(sender)); });
+        EventProviders::ImageButtonEventListeners.Raise([&](ImageButtonEventListener& listener) {
+            listener.OnImageButtonClicked(reinterpret_cast<ImageButton*>(sender));
+        });
     }
     EXPECT_EQ(screen.heard, (std::vector<std::string>{"mine", "other"}));
 
