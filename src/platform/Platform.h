@@ -31,6 +31,8 @@ public:
     // The empty text when there is no value.
     virtual std::string ReadDisplayVersion() const = 0;
     virtual bool WriteDisplayVersion(const std::string& version) = 0;
+    // Removes the value so that readers fall back to "version.xml"; true when no value is left afterwards.
+    virtual bool RemoveDisplayVersion() { return ReadDisplayVersion().empty(); }
 };
 
 enum class MessageBoxIcon

@@ -1,0 +1,46 @@
+// Where the programs' files live: the folders, set once at start-up, the paths built on them and the installed version.
+// Shared by the game, the updater and the launcher; the updater and the launcher add their own operations
+// (updater/UpdaterFileFunctions.h).
+#pragma once
+
+#include <string>
+
+// Folder paths end in gPathSeparator, so a file name is simply appended. Empty until SetUpFilePaths runs; written
+// once on the main thread before any other thread starts, and only read afterwards.
+extern std::string gPathSeparator;
+extern std::string gAlternatePathSeparator;
+extern std::string gCommonAppDataPath;
+extern std::string gCasesPath;
+extern std::string gUserAppDataPath;
+extern std::string gDialogSeenListsPath;
+extern std::string gSavesPath;
+extern std::string gExecutionPath;
+
+namespace FileFunctions
+{
+
+// Fills the folder globals from the platform's folders. The program folder comes from the running program's own
+// path (platform::Folders::Program), never from the command line. No folder is created here.
+void SetUpFilePaths();
+
+std::string GetExecutionPath();
+std::string GetCommonAppDataPath();
+std::string GetUserAppDataPath();
+
+std::string GetCommonResourcesFilePath();
+std::string GetVersionFilePath();
+std::string GetConfigFilePath();
+std::string GetCompletedCasesFilePath();
+std::string GetDialogSeenListFilePath(const std::string& caseUuid);
+std::string GetSaveFolderPathForCase(const std::string& caseUuid);
+
+// The file name without folder and extension: everything up to the last "/" is dropped, then everything from the
+// last "." on. Only "/" separates folders.
+std::string GetFileNameWithoutExtension(std::string path);
+// Everything after the last "/"; the whole text when there is none.
+std::string GetFileNameFromPath(const std::string& path);
+// Turns every "\" into "/": names written with Windows separators (as lists from the update server may hold) become
+// paths of this system. Stands where the Windows build turns "/" into "\".
+std::string ConvertBackslashesToSlashes(std::string path);
+
+}

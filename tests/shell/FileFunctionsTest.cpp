@@ -1,0 +1,77 @@
+// The folder globals, the paths built on them and the file-name helpers.
+#include "shell/FileFunctions.h"
+
+#include "FakePlatform.h"
+
+#include <gtest/gtest.h>
+
+TEST(FileFunctionsTest, FoldersComeFromThePlatformWithTrailingSlashes)
+{
+    testsupport::FakeFolders folders("/home/p/.local/share/Quillmere/", "/var/lib/quillmere/", "/opt/quillmere/",
+                                     "/tmp/");
+    FileFunctions::SetUpFilePaths();
+    EXPECT_EQ(gPathSeparator, "/");
+    EXPECT_EQ(gAlternatePathSeparator, "\\");
+    EXPECT_EQ(gCommonAppDataPath, "/var/lib/quillmere/");
+    EXPECT_EQ(gCasesPath, "/var/lib/quillmere/Cases/");
+    EXPECT_EQ(gUserAppDataPath, "/home/p/.local/share/Quillmere/");
+    EXPECT_EQ(gDialogSeenListsPath, "/home/p/.local/share/Quillmere/DialogSeenLists/");
+    EXPECT_EQ(gSavesPath, "/home/p/.local/share/Quillmere/Saves/");
+    EXPECT_EQ(gExecutionPath, "/opt/quillmere/");
+    EXPECT_EQ(FileFunctions::GetExecutionPath(), "/opt/quillmere/");
+    EXPECT_EQ(FileFunctions::GetCommonAppDataPath(), "/var/lib/quillmere/");
+    EXPECT_EQ(FileFunctions::GetUserAppDataPath(), "/home/p/.local/share/Quillmere/");
+}
+
+TEST(FileFunctionsTest, PathGettersAppendTheFileNames)
+{
+    testsupport::FakeFolders folders("/u/", "/m/", "/p/", "/t/");
+    FileFunctions::SetUpFilePaths();
+    EXPECT_EQ(FileFunctions::GetCommonResourcesFilePath(), "/m/common.dat");
+    EXPECT_EQ(FileFunctions::GetVersionFilePath(), "/m/version.xml");
+    EXPECT_EQ(FileFunctions::GetConfigFilePath(), "/u/Config.xml");
+    EXPECT_EQ(FileFunctions::GetCompletedCasesFilePath(), "/u/CompletedCases.xml");
+    EXPECT_EQ(FileFunctions::GetDialogSeenListFilePath("A1B2"), "/u/DialogSeenLists/A1B2.xml");
+    EXPECT_EQ(FileFunctions::GetSaveFolderPathForCase("A1B2"), "/u/Saves/A1B2/");
+}
+
+TEST(FileFunctionsTest, ProgramFolderIsTheRunningProgramsOwnFolder)
+{
+    FileFunctions::SetUpFilePaths();
+    ASSERT_FALSE(gExecutionPath.empty());
+    EXPECT_EQ(gExecutionPath.back(), '/');
+    // The test program itself lives in the folder found, whatever the working folder is.
+    EXPECT_EQ(gExecutionPath, platform::GetFolders().Program());
+}
+
+TEST(FileFunctionsTest, FileNameWithoutExtensionDropsFolderAndLastExtension)
+{
+    struct Case
+    {
+        const char* path;
+        const char* expected;
+    };
+    const Case cases[] = {
+        {"/x/A1B2.qmrcase", "A1B2"},     {"save.old.sav", "save.old"}, {"noextension", "noextension"},
+        {"/dir.d/file", "file"},         {"C:\\a\\b.sav", "C:\\a\\b"}, {"/folder/", ""},
+        {"", ""},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.path);
+        EXPECT_EQ(FileFunctions::GetFileNameWithoutExtension(c.path), c.expected);
+    }
+}
+
+TEST(FileFunctionsTest, FileNameFromPathIsTheLastPart)
+{
+    EXPECT_EQ(FileFunctions::GetFileNameFromPath("/a/b/c.txt"), "c.txt");
+    EXPECT_EQ(FileFunctions::GetFileNameFromPath("c.txt"), "c.txt");
+    EXPECT_EQ(FileFunctions::GetFileNameFromPath("/a/b/"), "");
+}
+
+TEST(FileFunctionsTest, BackslashesBecomeSlashes)
+{
+    EXPECT_EQ(FileFunctions::ConvertBackslashesToSlashes("data\\fonts/a.ttf"), "data/fonts/a.ttf");
+    EXPECT_EQ(FileFunctions::ConvertBackslashesToSlashes("plain"), "plain");
+}
