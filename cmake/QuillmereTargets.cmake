@@ -26,17 +26,15 @@ function(quillmere_tests name)
     endif()
     add_executable(${name} ${sources})
     target_link_libraries(${name} PRIVATE ${ARG_DEPS} quillmere_test_support GTest::gmock GTest::gtest_main)
+    # gtest_discover_tests passes the list through several layers of CMake code, each taking one level of escapes
+    # (four backslashes reach its script); unescaped, only the first variable would be set.
+    set(environment SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy SDL_RENDER_DRIVER=software
+        "QUILLMERE_SOURCE_DIR=${PROJECT_SOURCE_DIR}" "QUILLMERE_BUILD_DIR=${PROJECT_BINARY_DIR}")
+    string(REPLACE ";" "\\\\\\\\\\\\\\\\;" environment "${environment}")
     gtest_discover_tests(${name}
         WORKING_DIRECTORY "${PROJECT_BINARY_DIR}"
         DISCOVERY_TIMEOUT 60
-        TEST_LIST ${name}_TESTS)
-    # gtest_discover_tests passes its PROPERTIES on a command line that splits a list value, so only the first
-    # variable would arrive; the environment is set on the discovered tests by a file CTest reads after theirs.
-    set(environment "SDL_VIDEODRIVER=dummy;SDL_AUDIODRIVER=dummy;SDL_RENDER_DRIVER=software;QUILLMERE_SOURCE_DIR=${PROJECT_SOURCE_DIR};QUILLMERE_BUILD_DIR=${PROJECT_BINARY_DIR}")
-    set(environmentFile "${CMAKE_CURRENT_BINARY_DIR}/${name}_environment.cmake")
-    file(WRITE "${environmentFile}"
-        "if(${name}_TESTS)\n  set_tests_properties(\${${name}_TESTS} PROPERTIES ENVIRONMENT \"${environment}\")\nendif()\n")
-    set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES "${environmentFile}")
+        PROPERTIES ENVIRONMENT "${environment}")
 endfunction()
 
 # quillmere_benchmark(<name> <source> [DEPS <targets>...]): one Google Benchmark program.

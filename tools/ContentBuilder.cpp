@@ -1,8 +1,9 @@
 // The content builder: writes "common.dat", the per-machine sample folder and the sample cases into the build tree.
 //
-// quillmere_content_builder --source DIR --fonts DIR --ffmpeg PATH --openssl PATH --version X.Y.Z --out DIR
+// quillmere_content_builder --source DIR --fonts DIR --ffmpeg PATH --sign PATH --version X.Y.Z --out DIR
 //                           [--depfile PATH]
-// Everything goes under the output folder: machine/ (a per-machine folder: "common.dat" and the updater's font),
+// Everything goes under the output folder: machine/ (a per-machine folder: "common.dat", the updater's font and
+// the official sample case installed in Cases/),
 // cases/ (the sample cases), work/ (intermediate files) and content.stamp, written last, on success only.
 #include "Archive.h"
 #include "ContentManifest.h"
@@ -98,7 +99,7 @@ int Build(const std::map<std::string, std::string>& options)
 
     content::BuildSettings settings;
     settings.fontFolder = WithSlash(option("fonts"));
-    settings.programs = {option("ffmpeg"), option("openssl")};
+    settings.programs = {option("ffmpeg"), option("sign")};
     for (const content::ManifestEntry& entry : manifest)
     {
         if (entry.path == gUpdaterFontEntry)
@@ -129,6 +130,7 @@ int Build(const std::map<std::string, std::string>& options)
     caseSettings.privateKeyPath = source + gPrivateKey;
     caseSettings.version = ParseVersion(option("version"));
     caseSettings.outputFolder = out + "cases/";
+    caseSettings.installFolder = machine + "Cases/";
     caseSettings.workFolder = work;
     inputs.push_back(caseSettings.privateKeyPath);
     content::BuildSampleCases(caseSettings, settings, inputs);

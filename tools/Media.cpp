@@ -1,10 +1,11 @@
-// Tones, videos and signatures: the builder prepares the inputs and runs ffmpeg or openssl on them.
+// Tones, videos and signatures: the builder prepares the inputs and runs ffmpeg or the signing tool on them.
 #include "Media.h"
 
 #include "foundation/QuillmereException.h"
 #include "platform/FileSystem.h"
 #include "platform/Platform.h"
 
+#include <cctype>
 #include <cmath>
 #include <cstdint>
 #include <numbers>
@@ -131,23 +132,19 @@ void MakeVideo(const ManifestEntry& entry, const std::string& posterPath, const 
 std::string SignFile(const std::string& path, const std::string& privateKeyPath, const std::string& workFolder,
                      const Programs& programs)
 {
-    const std::string signaturePath = workFolder + "signature.bin";
-    Run(programs.openssl, {"dgst", "-sha256", "-sign", privateKeyPath, "-out", signaturePath, path},
-        "the signature of " + path);
-    const std::optional<std::string> signature = platform::ReadWholeFile(signaturePath);
+    const std::string signaturePath = workFolder + "signature.txt";
+    Run(programs.sign, {"--key", privateKeyPath, "--output", signaturePath, path}, "the signature of " + path);
+    std::optional<std::string> signature = platform::ReadWholeFile(signaturePath);
     platform::RemoveFile(signaturePath);
+    while (signature && !signature->empty() && std::isspace(static_cast<unsigned char>(signature->back())))
+    {
+        signature->pop_back();
+    }
     if (!signature || signature->empty())
     {
         throw QuillmereException("Couldn't read the signature of " + path);
     }
-    static const char digits[] = "0123456789abcdef";
-    std::string hex;
-    for (unsigned char byte : *signature)
-    {
-        hex.push_back(digits[byte >> 4]);
-        hex.push_back(digits[byte & 0xF]);
-    }
-    return hex;
+    return *signature;
 }
 
 }

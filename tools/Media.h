@@ -1,4 +1,4 @@
-// Sounds, videos and signatures for the content builder, made by the ffmpeg and openssl programs.
+// Sounds, videos and signatures for the content builder, made by the ffmpeg program and the signing tool.
 #pragma once
 
 #include "ContentManifest.h"
@@ -10,8 +10,8 @@ namespace content
 
 struct Programs
 {
-    std::string ffmpeg;   // full paths: programs are started without a shell or a search of PATH
-    std::string openssl;
+    std::string ffmpeg;  // full paths: programs are started without a shell or a search of PATH
+    std::string sign;    // quillmere_sign
 };
 
 // Writes the entry's tones (an equal share of the duration each, 44.1 kHz mono) as Ogg Vorbis to outputPath,
@@ -23,7 +23,7 @@ void MakeTone(const ManifestEntry& entry, const std::string& outputPath, const P
 void MakeVideo(const ManifestEntry& entry, const std::string& posterPath, const std::string& labelFontPath,
                const std::string& outputPath, const Programs& programs);
 
-// The RSA PKCS#1 v1.5 SHA-256 signature of the file, in lower-case hexadecimal, made with the PEM private key.
+// The RSA PKCS#1 v1.5 SHA-256 signature of the file in hexadecimal, made with the PEM private key.
 std::string SignFile(const std::string& path, const std::string& privateKeyPath, const std::string& workFolder,
                      const Programs& programs);
 

@@ -2,10 +2,12 @@
 #include "SampleCases.h"
 
 #include "foundation/QuillmereException.h"
+#include "foundation/Utilities.h"
 #include "platform/FileSystem.h"
 
 #include <cryptopp/base64.h>
 #include <cryptopp/filters.h>
+#include <cryptopp/sha.h>
 #include <pugixml.hpp>
 
 #include <sstream>
@@ -65,6 +67,15 @@ std::string Base64Of(const std::string& bytes)
     CryptoPP::StringSource source(bytes, true,
                                   new CryptoPP::Base64Encoder(new CryptoPP::StringSink(text), false));
     return text;
+}
+
+// The name an installed case has: the UUID made from the SHA-256 digest of its "case.xml".
+std::string InstalledName(const std::string& caseXml)
+{
+    CryptoPP::SHA256 hash;
+    uint8_t digest[CryptoPP::SHA256::DIGESTSIZE];
+    hash.CalculateDigest(digest, reinterpret_cast<const uint8_t*>(caseXml.data()), caseXml.size());
+    return FormatUuid(std::span<const uint8_t, 16>(digest, 16)) + ".qmrcase";
 }
 
 std::string SignBytes(const std::string& bytes, const SampleCaseSettings& caseSettings, const Programs& programs)
@@ -188,6 +199,14 @@ void BuildSampleCases(const SampleCaseSettings& caseSettings, const BuildSetting
         archive["caseMetadata.xml"] =
             MetadataFor(variant, metadataSource, pictures, signature, caseSettings.version);
         WriteArchive(caseSettings.outputFolder + variant.fileName, archive);
+        if (isOfficial)
+        {
+            if (!platform::CreateFolders(caseSettings.installFolder))
+            {
+                throw QuillmereException("Couldn't create the folder " + caseSettings.installFolder);
+            }
+            WriteArchive(caseSettings.installFolder + InstalledName(caseXml), archive);
+        }
     }
     if (!platform::WriteFileAtomically(caseSettings.outputFolder + gNotAZipFileName,
                                        "This file is named like a case but is plain text, not a zip archive.\n"))

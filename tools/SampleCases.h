@@ -22,6 +22,7 @@ struct SampleCaseSettings
     std::string privateKeyPath;  // signs "case.xml" of the official case
     ProgramVersion version;      // the program's version; one variant needs the next revision
     std::string outputFolder;    // where the ".qmrcase" files go; ends in "/"
+    std::string installFolder;   // a cases folder the official case is also installed in, under its UUID
     std::string workFolder;      // ends in "/"
 };
 

@@ -4,11 +4,11 @@
 
 #include "TestSupport.h"
 
-#include "platform/Platform.h"
+#include "foundation/Utilities.h"
 
 #include <cryptopp/base64.h>
 #include <cryptopp/filters.h>
-#include <cryptopp/integer.h>
+#include <cryptopp/sha.h>
 #include <gtest/gtest.h>
 #include <pugixml.hpp>
 
@@ -54,34 +54,11 @@ Version RequiredVersionOf(const pugi::xml_node& metadata)
             version.child("Revision").text().as_int(-1)};
 }
 
-std::string HexToBytes(const std::string& hex)
-{
-    std::string bytes;
-    for (size_t i = 0; i + 1 < hex.size(); i += 2)
-    {
-        bytes.push_back(static_cast<char>(std::stoi(hex.substr(i, 2), nullptr, 16)));
-    }
-    return bytes;
-}
-
-bool RunOpenssl(const std::vector<std::string>& arguments)
-{
-    return platform::GetProcessStarter().Start(QUILLMERE_OPENSSL_PROGRAM, arguments, true, false);
-}
-
-// Checks the hexadecimal signature of the bytes against the public half of the development key.
+// The program's own check, against the built-in public key: a valid signature is what lists a case as official.
 bool SignatureVerifies(const std::string& bytes, const std::string& hexSignature)
 {
-    testsupport::TemporaryFolder folder;
-    const std::string data = folder.PathWithSlash() + "case.xml";
-    const std::string signature = folder.PathWithSlash() + "signature.bin";
-    const std::string publicKey = folder.PathWithSlash() + "public.pem";
-    testsupport::WriteWholeFile(data, bytes);
-    testsupport::WriteWholeFile(signature, HexToBytes(hexSignature));
-    const std::string privateKey = (testsupport::SourceDir() / "tools" / "development-private-key.pem").string();
-    EXPECT_TRUE(RunOpenssl({"pkey", "-in", privateKey, "-pubout", "-out", publicKey}));
-    return RunOpenssl({"dgst", "-sha256", "-verify", publicKey, "-signature", signature, "-out",
-                       folder.PathWithSlash() + "verdict.txt", data});
+    return VerifySignature(reinterpret_cast<const uint8_t*>(bytes.data()), static_cast<uint32_t>(bytes.size()),
+                           hexSignature);
 }
 
 enum class Signature
@@ -171,26 +148,19 @@ TEST(SampleCasesTest, NotAZipIsNoArchive)
     EXPECT_FALSE(contenttest::ReadArchive(path).has_value());
 }
 
-TEST(SampleCasesTest, SigningKeyIsTheBuiltInPublicKey)
+TEST(SampleCasesTest, OfficialCaseIsInstalledInTheMachineFolderUnderItsUuid)
 {
-    // The official case lists as official only when the key that signs it is the one the program checks with.
-    testsupport::TemporaryFolder folder;
-    const std::string modulusFile = folder.PathWithSlash() + "modulus.txt";
-    const std::string privateKey = (testsupport::SourceDir() / "tools" / "development-private-key.pem").string();
-    ASSERT_TRUE(RunOpenssl({"rsa", "-in", privateKey, "-noout", "-modulus", "-out", modulusFile}));
-    std::string modulusText = testsupport::ReadWholeFile(modulusFile);
-    const size_t equals = modulusText.find('=');
-    ASSERT_NE(equals, std::string::npos);
-    modulusText = modulusText.substr(equals + 1);
-    while (!modulusText.empty() && std::isspace(static_cast<unsigned char>(modulusText.back())))
-    {
-        modulusText.pop_back();
-    }
-    std::istringstream publicKey(
-        testsupport::ReadWholeFile(testsupport::SourceDir() / "keys" / "development-public-key.txt"));
-    std::string decimalModulus;
-    std::getline(publicKey, decimalModulus);
-    EXPECT_EQ(CryptoPP::Integer(("0x" + modulusText).c_str()), CryptoPP::Integer(decimalModulus.c_str()));
+    const Archive archive = ReadCase("SampleCase.qmrcase");
+    ASSERT_EQ(archive.count("case.xml"), 1u);
+    const std::string& caseXml = archive.at("case.xml");
+    CryptoPP::SHA256 hash;
+    uint8_t digest[CryptoPP::SHA256::DIGESTSIZE];
+    hash.CalculateDigest(digest, reinterpret_cast<const uint8_t*>(caseXml.data()), caseXml.size());
+    const std::filesystem::path installed = contenttest::ContentDir() / "machine" / "Cases" /
+                                            (FormatUuid(std::span<const uint8_t, 16>(digest, 16)) + ".qmrcase");
+    ASSERT_TRUE(std::filesystem::exists(installed)) << installed;
+    EXPECT_EQ(testsupport::ReadWholeFile(installed),
+              testsupport::ReadWholeFile(contenttest::SampleCasePath("SampleCase.qmrcase")));
 }
 
 TEST(SampleCasesTest, MetadataPicturesDecodeAtTheirListedSizes)
