@@ -1,0 +1,438 @@
+// Walking a parsed XML document with an element stack and lists, and the typed reads of element text.
+#include "foundation/XmlReader.h"
+
+#include "foundation/QuillmereException.h"
+
+#include <algorithm>
+#include <atomic>
+#include <charconv>
+#include <climits>
+#include <cstring>
+
+namespace
+{
+
+std::atomic<XmlReader::DocumentProvider> gDocumentProvider{nullptr};
+
+// The white space of the C locale, which is what both the text condensing and stream extraction skip.
+bool IsSpace(char c)
+{
+    return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r';
+}
+
+bool IsDigit(char c)
+{
+    return c >= '0' && c <= '9';
+}
+
+bool IsBlank(const char* text)
+{
+    while (IsSpace(*text))
+    {
+        ++text;
+    }
+    return *text == '\0';
+}
+
+// Trimmed at both ends, with every run of white space inside as one space.
+std::string Condense(const char* text)
+{
+    while (IsSpace(*text))
+    {
+        ++text;
+    }
+    std::string result;
+    result.reserve(std::strlen(text));
+    bool pendingSpace = false;
+    for (; *text != '\0'; ++text)
+    {
+        if (IsSpace(*text))
+        {
+            pendingSpace = true;
+            continue;
+        }
+        if (pendingSpace)
+        {
+            result += ' ';
+            pendingSpace = false;
+        }
+        result += *text;
+    }
+    return result;
+}
+
+std::string TextAsRead(const char* text, bool isCdata)
+{
+    return isCdata ? std::string(text) : Condense(text);
+}
+
+bool NameIs(pugi::xml_node node, std::string_view name)
+{
+    const char* nodeName = node.name();
+    return std::strncmp(nodeName, name.data(), name.size()) == 0 && nodeName[name.size()] == '\0';
+}
+
+// The first child element of that name. Text and comments never match, whatever they hold.
+pugi::xml_node FindChildElement(pugi::xml_node parent, std::string_view name)
+{
+    for (pugi::xml_node child = parent.first_child(); child; child = child.next_sibling())
+    {
+        if (child.type() == pugi::node_element && NameIs(child, name))
+        {
+            return child;
+        }
+    }
+    return pugi::xml_node();
+}
+
+pugi::xml_node FindNextSiblingElement(pugi::xml_node item)
+{
+    const char* name = item.name();
+    for (pugi::xml_node sibling = item.next_sibling(); sibling; sibling = sibling.next_sibling())
+    {
+        if (sibling.type() == pugi::node_element && std::strcmp(sibling.name(), name) == 0)
+        {
+            return sibling;
+        }
+    }
+    return pugi::xml_node();
+}
+
+// The element's text: its first child when that is text or a CDATA section. Text holding only white space does not
+// count as a child, as the parser of the game's files has always dropped it.
+const char* FindText(pugi::xml_node element, bool& isCdata)
+{
+    for (pugi::xml_node child = element.first_child(); child; child = child.next_sibling())
+    {
+        if (child.type() == pugi::node_pcdata)
+        {
+            if (IsBlank(child.value()))
+            {
+                continue;
+            }
+            isCdata = false;
+            return child.value();
+        }
+        if (child.type() == pugi::node_cdata)
+        {
+            isCdata = true;
+            return child.value();
+        }
+        return nullptr;
+    }
+    return nullptr;
+}
+
+[[noreturn]] void ThrowConversionError(const char* text, bool isCdata)
+{
+    throw QuillmereException("Could not convert \"" + TextAsRead(text, isCdata) + "\" to target type");
+}
+
+// Formatted stream extraction of an int: leading white space, an optional sign, decimal digits; whatever follows is
+// ignored. No digits, or a value outside the int range, fails.
+bool ExtractInt(const char* text, int& value)
+{
+    while (IsSpace(*text))
+    {
+        ++text;
+    }
+    const bool negative = *text == '-';
+    if (*text == '+' || *text == '-')
+    {
+        ++text;
+    }
+    if (!IsDigit(*text))
+    {
+        return false;
+    }
+    const unsigned long long limit = negative ? 2147483648ull : 2147483647ull;
+    unsigned long long magnitude = 0;
+    for (; IsDigit(*text); ++text)
+    {
+        magnitude = magnitude * 10 + static_cast<unsigned long long>(*text - '0');
+        if (magnitude > limit)
+        {
+            return false;
+        }
+    }
+    value = negative ? static_cast<int>(-static_cast<long long>(magnitude)) : static_cast<int>(magnitude);
+    return true;
+}
+
+// Formatted stream extraction of a double: it gathers an optional sign, digits with at most one decimal point and,
+// after at least one digit, an exponent with an optional sign, then converts what it gathered as a whole. Gathered
+// text that is no number ("-", ".", "1e") fails, and so does a value too large for a double; one too small becomes 0.
+bool ExtractDouble(const char* text, double& value)
+{
+    while (IsSpace(*text))
+    {
+        ++text;
+    }
+    const bool negative = *text == '-';
+    if (*text == '+' || *text == '-')
+    {
+        ++text;
+    }
+    const char* numberStart = text;
+    const char* exponentStart = nullptr;
+    bool foundDigit = false;
+    bool foundPoint = false;
+    bool foundExponentDigit = false;
+    while (true)
+    {
+        if (IsDigit(*text))
+        {
+            (exponentStart != nullptr ? foundExponentDigit : foundDigit) = true;
+        }
+        else if (*text == '.' && !foundPoint && exponentStart == nullptr)
+        {
+            foundPoint = true;
+        }
+        else if ((*text == 'e' || *text == 'E') && exponentStart == nullptr && foundDigit)
+        {
+            exponentStart = text;
+            if (text[1] == '+' || text[1] == '-')
+            {
+                ++text;
+            }
+        }
+        else
+        {
+            break;
+        }
+        ++text;
+    }
+    if (!foundDigit || (exponentStart != nullptr && !foundExponentDigit))
+    {
+        return false;
+    }
+
+    double parsed = 0;
+    const std::from_chars_result result = std::from_chars(numberStart, text, parsed);
+    if (result.ec == std::errc::result_out_of_range)
+    {
+        // Beyond the range on one side or the other: the decimal position of the first significant digit tells which.
+        const char* mantissaEnd = exponentStart != nullptr ? exponentStart : text;
+        long long integerDigits = 0;
+        long long leadingFractionZeros = 0;
+        bool significant = false;
+        bool afterPoint = false;
+        for (const char* digit = numberStart; digit < mantissaEnd; ++digit)
+        {
+            if (*digit == '.')
+            {
+                afterPoint = true;
+                continue;
+            }
+            significant = significant || *digit != '0';
+            if (significant && !afterPoint)
+            {
+                ++integerDigits;
+            }
+            else if (!significant && afterPoint)
+            {
+                ++leadingFractionZeros;
+            }
+        }
+        long long exponent = 0;
+        if (exponentStart != nullptr)
+        {
+            const char* exponentDigit = exponentStart + 1;
+            const bool exponentNegative = *exponentDigit == '-';
+            if (*exponentDigit == '+' || *exponentDigit == '-')
+            {
+                ++exponentDigit;
+            }
+            for (; IsDigit(*exponentDigit); ++exponentDigit)
+            {
+                exponent = std::min(exponent * 10 + (*exponentDigit - '0'), 1000000000LL);
+            }
+            exponent = exponentNegative ? -exponent : exponent;
+        }
+        if ((integerDigits > 0 ? integerDigits : -leadingFractionZeros) + exponent > 0)
+        {
+            return false;
+        }
+        value = negative ? -0.0 : 0.0;
+        return true;
+    }
+    if (result.ec != std::errc() || result.ptr != text)
+    {
+        return false;
+    }
+    value = negative ? -parsed : parsed;
+    return true;
+}
+
+}
+
+void XmlReader::SetDocumentProvider(DocumentProvider provider)
+{
+    gDocumentProvider.store(provider);
+}
+
+XmlReader::XmlReader() = default;
+
+XmlReader::XmlReader(const std::string& filePath)
+{
+    ParseXmlFile(filePath);
+}
+
+XmlReader::XmlReader(const char* filePath) : XmlReader(std::string(filePath))
+{
+}
+
+XmlReader::~XmlReader() = default;
+
+void XmlReader::ParseXmlFile(const std::string& path)
+{
+    filePath = path;
+    std::unique_ptr<XmlDocument> parsed;
+    // An absolute path names a file on disk; a case archive must never stand in for it.
+    const DocumentProvider provider = gDocumentProvider.load();
+    if (provider != nullptr && !path.starts_with('/'))
+    {
+        parsed = provider(path);
+    }
+    if (!parsed)
+    {
+        parsed = std::make_unique<XmlDocument>();
+        if (!parsed->LoadFile(path))
+        {
+            throw QuillmereException("Couldn't load " + path + parsed->GetErrorDetails());
+        }
+    }
+    document = std::move(parsed);
+}
+
+void XmlReader::ParseXmlContent(const std::string& xmlContent)
+{
+    document = std::make_unique<XmlDocument>();
+    if (!document->Parse(xmlContent))
+    {
+        throw QuillmereException("Error parsing xml." + document->GetErrorDetails());
+    }
+}
+
+pugi::xml_node XmlReader::GetCurrentNode() const
+{
+    if (!elements.empty())
+    {
+        return elements.back();
+    }
+    return document ? document->GetRoot() : pugi::xml_node();
+}
+
+bool XmlReader::ElementExists(std::string_view name) const
+{
+    return FindChildElement(GetCurrentNode(), name);
+}
+
+void XmlReader::StartElement(std::string_view name)
+{
+    const pugi::xml_node element = FindChildElement(GetCurrentNode(), name);
+    if (!element)
+    {
+        throw QuillmereException("Element not found.");
+    }
+    elements.push_back(element);
+}
+
+void XmlReader::EndElement()
+{
+    if (!elements.empty())
+    {
+        elements.pop_back();
+    }
+}
+
+void XmlReader::StartList(std::string_view itemName)
+{
+    lists.push_back(ListState{std::string(itemName), pugi::xml_node(), false});
+}
+
+bool XmlReader::MoveToNextListItem()
+{
+    if (lists.empty())
+    {
+        return false;
+    }
+    ListState& list = lists.back();
+    if (!list.started)
+    {
+        list.started = true;
+        list.next = FindChildElement(GetCurrentNode(), list.itemName);
+        if (!list.next)
+        {
+            lists.pop_back();
+            return false;
+        }
+    }
+    else
+    {
+        EndElement();
+        if (!list.next)
+        {
+            lists.pop_back();
+            return false;
+        }
+    }
+    elements.push_back(list.next);
+    list.next = FindNextSiblingElement(list.next);
+    return true;
+}
+
+const char* XmlReader::ReadRequiredText(std::string_view name, bool& isCdata)
+{
+    StartElement(name);
+    const char* text = FindText(elements.back(), isCdata);
+    if (text == nullptr)
+    {
+        throw QuillmereException("Text does not exists in the current element");
+    }
+    return text;
+}
+
+std::string XmlReader::ReadTextElement(std::string_view name)
+{
+    StartElement(name);
+    bool isCdata = false;
+    const char* text = FindText(elements.back(), isCdata);
+    EndElement();
+    return text == nullptr ? std::string() : TextAsRead(text, isCdata);
+}
+
+bool XmlReader::ReadBooleanElement(std::string_view name)
+{
+    bool isCdata = false;
+    const char* text = ReadRequiredText(name, isCdata);
+    const bool value = std::strcmp(text, "true") == 0 || (!isCdata && Condense(text) == "true");
+    EndElement();
+    return value;
+}
+
+int XmlReader::ReadIntElement(std::string_view name)
+{
+    bool isCdata = false;
+    const char* text = ReadRequiredText(name, isCdata);
+    int value = 0;
+    if (!ExtractInt(text, value))
+    {
+        ThrowConversionError(text, isCdata);
+    }
+    EndElement();
+    return value;
+}
+
+double XmlReader::ReadDoubleElement(std::string_view name)
+{
+    bool isCdata = false;
+    const char* text = ReadRequiredText(name, isCdata);
+    double value = 0;
+    if (!ExtractDouble(text, value))
+    {
+        ThrowConversionError(text, isCdata);
+    }
+    EndElement();
+    return value;
+}

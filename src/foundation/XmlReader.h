@@ -1,0 +1,93 @@
+// The one reader of XML: an element stack, lists of repeated children and typed reads of their text.
+#pragma once
+
+#include "foundation/XmlDocument.h"
+
+#include <pugixml.hpp>
+
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+// Callers leave the reader on a parent element; a content object starts its own element by name, reads its children
+// by name and ends its element again. Every failure throws QuillmereException with a fixed message:
+// "Element not found.", "Text does not exists in the current element", "Could not convert \"<text>\" to target
+// type", "Couldn't load <path>" or "Error parsing xml." (both followed by the parser's error details). A read that
+// throws leaves its element open; a reader that has thrown is only destroyed afterwards.
+//
+// Element text is trimmed, every run of white space inside it is one space, and an element holding only white
+// space, nothing, or a comment or element first has no text. A CDATA section counts as text, as it stands.
+//
+// Speed: every lookup walks the children of the current element from the first, and a list pre-fetches its next
+// item when it hands out the current one, so walking a list costs the distance between its items. Numbers are
+// converted without streams or allocation.
+//
+// One reader belongs to one thread; readers on different threads share nothing but the document provider.
+class XmlReader
+{
+public:
+    // Supplies documents before the disk: given a relative path, a new parsed document, or null when it has none
+    // under that name. It may throw for a malformed document. Absolute paths name files on disk (per-user files,
+    // "version.xml") and never reach it. The resource loader installs one that answers from the open case archive;
+    // the updater and the launcher install none and read the disk only.
+    using DocumentProvider = std::unique_ptr<XmlDocument> (*)(const std::string& path);
+    // Set during start-up, before any reader runs on another thread; null removes it.
+    static void SetDocumentProvider(DocumentProvider provider);
+
+    XmlReader();
+    explicit XmlReader(const std::string& filePath);
+    explicit XmlReader(const char* filePath);
+    ~XmlReader();
+    XmlReader(const XmlReader&) = delete;
+    XmlReader& operator=(const XmlReader&) = delete;
+
+    // The document named by the path: from the provider when it has it, else the file on disk.
+    void ParseXmlFile(const std::string& filePath);
+    // Replaces the document by one parsed from the text; the stacks are not touched.
+    void ParseXmlContent(const std::string& xmlContent);
+
+    // Whether the current element (the document when none is open) has a child element of that name.
+    bool ElementExists(std::string_view name) const;
+    // The first child element of that name becomes the current element.
+    void StartElement(std::string_view name);
+    // The enclosing element becomes current again.
+    void EndElement();
+
+    // Prepares iteration over the child elements of that name; the first item is looked up at the first advance,
+    // under the element that is current then.
+    void StartList(std::string_view itemName);
+    // True: the next item is the current element. False: the list is exhausted, its last item has been closed and the
+    // list is gone. The caller ends every element it starts inside an item before advancing, and runs every list to
+    // its end (an abandoned list is what the next advance moves on).
+    bool MoveToNextListItem();
+
+    // Each starts the named child, takes its text and ends it. Only the text read may lack text (it is then empty).
+    std::string ReadTextElement(std::string_view name);
+    // True exactly for the text "true".
+    bool ReadBooleanElement(std::string_view name);
+    // The number at the start of the text, as a formatted stream extraction reads it: what follows is ignored, and
+    // a text without a number, or one that does not fit, throws.
+    int ReadIntElement(std::string_view name);
+    double ReadDoubleElement(std::string_view name);
+
+    const std::string& GetFilePath() const { return filePath; }
+
+private:
+    struct ListState
+    {
+        std::string itemName;
+        pugi::xml_node next;
+        bool started = false;
+    };
+
+    pugi::xml_node GetCurrentNode() const;
+    // Starts the element and takes its text, throwing when it has none; the caller ends the element once the text is
+    // converted. The text is as the file has it: to be trimmed and condensed unless it is a CDATA section.
+    const char* ReadRequiredText(std::string_view name, bool& isCdata);
+
+    std::string filePath;
+    std::unique_ptr<XmlDocument> document;
+    std::vector<ListState> lists;
+    std::vector<pugi::xml_node> elements;
+};

@@ -1,0 +1,137 @@
+// Loading documents from SDL streams: length, line ends, zero bytes and the fixed errors.
+#include "foundation/XmlDocument.h"
+
+#include "foundation/QuillmereException.h"
+
+#include "TestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <SDL.h>
+
+#include <string>
+
+using testsupport::TemporaryFolder;
+using testsupport::WriteWholeFile;
+
+namespace
+{
+
+// The text of the only child element of the document's first element.
+std::string TextOfFirstChild(const XmlDocument& document)
+{
+    return document.GetRoot().first_child().first_child().text().get();
+}
+
+class Stream
+{
+public:
+    explicit Stream(const std::string& bytes)
+        : bytes(bytes), stream(SDL_RWFromConstMem(this->bytes.data(), static_cast<int>(this->bytes.size())))
+    {
+    }
+    ~Stream() { SDL_RWclose(stream); }
+    SDL_RWops* Get() const { return stream; }
+
+private:
+    std::string bytes;
+    SDL_RWops* stream;
+};
+
+}
+
+TEST(XmlDocumentTest, StreamsWithAnyLineEndsParseAlike)
+{
+    const std::string documents[] = {
+        "<A>\n<B>one\ntwo</B>\n</A>",
+        "<A>\r\n<B>one\r\ntwo</B>\r\n</A>",
+        "<A>\r<B>one\rtwo</B>\r</A>",
+    };
+    for (const std::string& text : documents)
+    {
+        SCOPED_TRACE(text);
+        Stream stream(text);
+        XmlDocument document;
+        ASSERT_TRUE(document.TryLoadFileFromRWops(stream.Get())) << document.GetErrorDetails();
+        EXPECT_EQ(TextOfFirstChild(document), "one\ntwo");
+    }
+}
+
+TEST(XmlDocumentTest, BytesAfterAZeroByteAreIgnored)
+{
+    Stream stream(std::string("<A><B>kept</B></A>\0<broken", 27));
+    XmlDocument document;
+    ASSERT_TRUE(document.TryLoadFileFromRWops(stream.Get())) << document.GetErrorDetails();
+    EXPECT_EQ(TextOfFirstChild(document), "kept");
+}
+
+TEST(XmlDocumentTest, AStreamOfLengthZeroIsAnEmptyDocument)
+{
+    TemporaryFolder folder;
+    const std::string path = folder.PathWithSlash() + "empty.xml";
+    WriteWholeFile(path, "");
+    SDL_RWops* stream = SDL_RWFromFile(path.c_str(), "rb");
+    ASSERT_NE(stream, nullptr);
+    XmlDocument document;
+    EXPECT_FALSE(document.TryLoadFileFromRWops(stream));
+    EXPECT_EQ(document.GetErrorDescription(), "Error document empty.");
+    try
+    {
+        document.LoadFileFromRWops(stream);
+        ADD_FAILURE() << "no exception";
+    }
+    catch (const QuillmereException& e)
+    {
+        EXPECT_STREQ(e.what(), "Couldn't load from SDL_RWops input source\nDescription: Error document empty.\n"
+                               "File: <unnamed-file>\nLine: 0\nColumn: 0");
+    }
+    SDL_RWclose(stream);
+}
+
+TEST(XmlDocumentTest, AStreamThatCannotBeReadFailsToOpen)
+{
+    // Claims 100 bytes but delivers none.
+    SDL_RWops* stream = SDL_AllocRW();
+    ASSERT_NE(stream, nullptr);
+    stream->seek = [](SDL_RWops*, Sint64, int whence) -> Sint64 { return whence == RW_SEEK_END ? 100 : 0; };
+    stream->read = [](SDL_RWops*, void*, size_t, size_t) -> size_t { return 0; };
+    XmlDocument document;
+    EXPECT_FALSE(document.TryLoadFileFromRWops(stream));
+    EXPECT_EQ(document.GetErrorDescription(), "Failed to open file");
+    SDL_FreeRW(stream);
+}
+
+TEST(XmlDocumentTest, NoStreamFailsToOpen)
+{
+    XmlDocument document;
+    EXPECT_FALSE(document.TryLoadFileFromRWops(nullptr));
+    EXPECT_EQ(document.GetErrorDescription(), "Failed to open file");
+}
+
+TEST(XmlDocumentTest, AMalformedStreamThrowsWithThePosition)
+{
+    Stream stream("<A>\r\n<B></A>");
+    XmlDocument document;
+    try
+    {
+        document.LoadFileFromRWops(stream.Get());
+        FAIL() << "no exception";
+    }
+    catch (const QuillmereException& e)
+    {
+        const std::string message = e.what();
+        EXPECT_EQ(message.rfind("Couldn't load from SDL_RWops input source\nDescription: ", 0), 0u) << message;
+        EXPECT_NE(message.find("\nFile: <unnamed-file>\nLine: 2\nColumn: "), std::string::npos) << message;
+    }
+    EXPECT_FALSE(document.GetRoot().first_child()) << "a failed parse keeps no partial tree";
+}
+
+TEST(XmlDocumentTest, LoadingLeavesTheStreamOpenAndReloadsFromItsStart)
+{
+    Stream stream("<A><B>again</B></A>");
+    XmlDocument document;
+    ASSERT_TRUE(document.TryLoadFileFromRWops(stream.Get()));
+    ASSERT_TRUE(document.TryLoadFileFromRWops(stream.Get()));
+    EXPECT_EQ(TextOfFirstChild(document), "again");
+    EXPECT_EQ(document.GetRoot().first_child().next_sibling(), pugi::xml_node()) << "the second load replaced the first";
+}
