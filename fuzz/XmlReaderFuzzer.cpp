@@ -1,5 +1,10 @@
 // Arbitrary bytes as a case archive's XML entry: loaded through the stream loader and walked as a case loader would.
+#include "foundation/Color.h"
+#include "foundation/Polygon.h"
 #include "foundation/QuillmereException.h"
+#include "foundation/Rectangle.h"
+#include "foundation/Vector2.h"
+#include "foundation/Version.h"
 #include "foundation/XmlDocument.h"
 #include "foundation/XmlReader.h"
 
@@ -47,6 +52,27 @@ void ReadFields(XmlReader& reader)
     if (reader.ElementExists("IsEnabled"))
     {
         reader.ReadBooleanElement("IsEnabled");
+    }
+    if (reader.ElementExists("Vector2"))
+    {
+        Vector2 position(&reader);
+    }
+    if (reader.ElementExists("Rectangle"))
+    {
+        Rectangle clip(&reader);
+    }
+    if (reader.ElementExists("Polygon"))
+    {
+        Polygon outline(&reader);
+        outline.Contains(Vector2(1, 1));
+    }
+    if (reader.ElementExists("Color"))
+    {
+        Color tint(&reader);
+    }
+    if (reader.ElementExists("Version"))
+    {
+        Version version(&reader);
     }
 }
 

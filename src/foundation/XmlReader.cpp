@@ -1,7 +1,12 @@
 // Walking a parsed XML document with an element stack and lists, and the typed reads of element text.
 #include "foundation/XmlReader.h"
 
+#include "foundation/Image.h"
 #include "foundation/QuillmereException.h"
+
+#include <SDL.h>
+#include <cryptopp/base64.h>
+#include <cryptopp/filters.h>
 
 #include <algorithm>
 #include <atomic>
@@ -486,4 +491,17 @@ double XmlReader::ReadDoubleElement(std::string_view name)
     }
     EndElement();
     return value;
+}
+
+std::unique_ptr<Image> XmlReader::ReadPngElement(std::string_view name)
+{
+    bool isCdata = false;
+    const char* text = ReadRequiredText(name, isCdata);
+    std::string bytes;
+    // The filters own what is attached to them.
+    CryptoPP::StringSource decoder(reinterpret_cast<const CryptoPP::byte*>(text), std::strlen(text), true,
+                                   new CryptoPP::Base64Decoder(new CryptoPP::StringSink(bytes)));
+    EndElement();
+    // The image decodes the stream before it returns and frees the stream; the bytes are not needed after that.
+    return Image::CreateFromRWops(SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size())), true);
 }
