@@ -4,6 +4,9 @@
 #include <compare>
 #include <string>
 
+class XmlReader;
+class XmlWriter;
+
 class Version
 {
 public:
@@ -16,9 +19,13 @@ public:
     // Reads "major.minor.revision" as sscanf with "%d.%d.%d" would: reading stops at the first mismatch and the
     // fields after it stay 0 (so "2.7" is 2.7.0). Numbers beyond the int range saturate.
     explicit Version(const std::string& text);
+    // The child "Version" of the current element, with the ints "Major", "Minor" and "Revision".
+    explicit Version(XmlReader* reader);
 
     // "1.2.3".
     std::string ToString() const;
+    // The "Version" element with "Major", "Minor" and "Revision", in that order.
+    void SaveToXml(XmlWriter* writer) const;
 
     // Lexicographic on (major, minor, revision).
     auto operator<=>(const Version& other) const = default;
