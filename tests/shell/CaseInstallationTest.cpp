@@ -2,6 +2,7 @@
 #include "shell/CaseInstallation.h"
 
 #include "foundation/ResourceLoader.h"
+#include "foundation/ZipArchive.h"
 #include "platform/FileSystem.h"
 #include "platform/Platform.h"
 #include "shell/CaseListings.h"
@@ -13,9 +14,12 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cctype>
 #include <cstdio>
 #include <filesystem>
+#include <map>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -28,6 +32,22 @@ using testsupport::WriteZipArchive;
 
 namespace
 {
+
+// The sample cases of the content builder.
+std::string SampleCase(const std::string& name)
+{
+#ifdef QUILLMERE_SAMPLE_CASES_DIR
+    return std::string(QUILLMERE_SAMPLE_CASES_DIR) + name;
+#else
+    return name;
+#endif
+}
+
+#ifdef QUILLMERE_SAMPLE_CASES_DIR
+#define REQUIRE_SAMPLE_CASES()
+#else
+#define REQUIRE_SAMPLE_CASES() GTEST_SKIP() << "this build makes no sample cases"
+#endif
 
 const std::string gCaseXml = "<Case><Title>The Quiet Lighthouse</Title></Case>\n";
 
@@ -134,6 +154,19 @@ protected:
                hex.substr(20, 12);
     }
 
+    // The case.xml of an archive, read apart from the resource loader; nullopt when it has none.
+    static std::optional<std::string> CaseXmlOf(const std::string& path)
+    {
+        const std::unique_ptr<ZipArchive> archive = ZipArchive::Open(path);
+        EXPECT_NE(archive, nullptr) << path;
+        const std::optional<FileBytes> bytes = archive ? archive->Extract("case.xml") : std::nullopt;
+        if (!bytes)
+        {
+            return std::nullopt;
+        }
+        return std::string(reinterpret_cast<const char*>(bytes->data.get()), bytes->size);
+    }
+
     std::string Install(const std::string& path)
     {
         std::string uuid;
@@ -157,34 +190,50 @@ protected:
 
 }
 
-TEST_F(CaseInstallationTest, InstallsEachCaseUnderTheUuidOfItsCaseXml)
+TEST_F(CaseInstallationTest, InstallsEachSampleCaseUnderTheUuidOfItsCaseXml)
 {
-    struct InstallCase
-    {
-        const char* name;
-        std::optional<std::string> caseXml;
-        std::optional<std::string> metadata;
+    REQUIRE_SAMPLE_CASES();
+    const char* const variants[] = {
+        "SampleCase.qmrcase",
+        "SampleCaseUnsigned.qmrcase",
+        "SampleCaseSignatureOfOtherBytes.qmrcase",
+        "SampleCaseNeedsNewerVersion.qmrcase",
+        "SampleCaseMetadataWithoutRoot.qmrcase",
+        "SampleCaseWithoutCaseXml.qmrcase",
     };
-    const InstallCase installCases[] = {
-        {"Signed.qmrcase", gCaseXml, Metadata("<Signatures><CaseFile>" + Sign(gCaseXml) + "</CaseFile></Signatures>")},
-        {"Unsigned.qmrcase", "<Case>unsigned</Case>", Metadata("")},
-        {"NoMetadata.qmrcase", "<Case>no metadata</Case>", std::nullopt},
-        {"NoCaseXml.qmrcase", std::nullopt, Metadata("")},
-    };
-    for (const InstallCase& c : installCases)
+    std::vector<std::string> installed;
+    for (const char* variant : variants)
     {
-        SCOPED_TRACE(c.name);
-        const std::string source = MakeCase(c.name, c.caseXml, c.metadata);
+        SCOPED_TRACE(variant);
+        const std::string source = SampleCase(variant);
         std::string uuid;
         ASSERT_TRUE(FileFunctions::ValidateCaseFile(source, uuid));
         // Without "case.xml" the UUID is that of 32 zero bytes.
-        EXPECT_EQ(uuid, c.caseXml ? UuidBySha256sum(*c.caseXml) : "00000000-0000-5000-0000-000000000000");
+        const std::optional<std::string> caseXml = CaseXmlOf(source);
+        EXPECT_EQ(uuid, caseXml ? UuidBySha256sum(*caseXml) : "00000000-0000-5000-0000-000000000000");
         ASSERT_TRUE(FileFunctions::CopyCaseFileToCaseFolder(source, uuid));
-        EXPECT_EQ(ReadWholeFile(cases + uuid + ".qmrcase"), ReadWholeFile(source));
-        EXPECT_TRUE(platform::IsRegularFile(cases + uuid + ".qmrcase"));
+        const std::string target = cases + uuid + ".qmrcase";
+        EXPECT_TRUE(platform::IsRegularFile(target));
+        EXPECT_EQ(ReadWholeFile(target), ReadWholeFile(source));
+        installed.push_back(target);
     }
-    EXPECT_EQ(FileFunctions::GetCaseFilePaths().size(), 4u) << "the cases folder holds nothing but the four";
-    EXPECT_EQ(platform::ListFiles(cases).size(), 4u);
+    std::sort(installed.begin(), installed.end());
+    EXPECT_EQ(FileFunctions::GetCaseFilePaths(), installed) << "each variant is a case of its own, and nothing else";
+    EXPECT_EQ(platform::ListFiles(cases).size(), installed.size()) << "no temporary file is left behind";
+
+    std::string uuid = "unchanged";
+    EXPECT_FALSE(FileFunctions::ValidateCaseFile(SampleCase("SampleCaseNotAZip.qmrcase"), uuid));
+    EXPECT_EQ(uuid, "unchanged");
+}
+
+TEST_F(CaseInstallationTest, ArchiveWithoutCaseXmlInstallsUnderTheUuidOfZeroBytes)
+{
+    const std::string source = MakeCase("NoCaseXml.qmrcase", std::nullopt, Metadata(""));
+    std::string uuid;
+    ASSERT_TRUE(FileFunctions::ValidateCaseFile(source, uuid));
+    EXPECT_EQ(uuid, "00000000-0000-5000-0000-000000000000");
+    EXPECT_TRUE(FileFunctions::CopyCaseFileToCaseFolder(source, uuid));
+    EXPECT_TRUE(platform::IsRegularFile(cases + uuid + ".qmrcase"));
 }
 
 TEST_F(CaseInstallationTest, FileThatIsNoArchiveIsNotValid)
@@ -272,7 +321,32 @@ TEST_F(CaseInstallationTest, CasesFolderThatCannotBeCreatedFailsTheCopy)
     EXPECT_FALSE(FileFunctions::CopyCaseFileToCaseFolder(source, uuid));
 }
 
-TEST_F(CaseInstallationTest, SignatureVerdicts)
+TEST_F(CaseInstallationTest, SignatureVerdictsOfTheSampleCases)
+{
+    REQUIRE_SAMPLE_CASES();
+    struct VerdictCase
+    {
+        const char* name;
+        bool expected;
+    };
+    const VerdictCase verdictCases[] = {
+        {"SampleCase.qmrcase", true},
+        {"SampleCaseNeedsNewerVersion.qmrcase", true},
+        {"SampleCaseUnsigned.qmrcase", false},
+        {"SampleCaseSignatureOfOtherBytes.qmrcase", false},
+        {"SampleCaseMetadataWithoutRoot.qmrcase", false},
+        {"SampleCaseWithoutCaseXml.qmrcase", false},
+        {"SampleCaseNotAZip.qmrcase", false},
+    };
+    for (const VerdictCase& c : verdictCases)
+    {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(FileFunctions::VerifyCaseSignature(SampleCase(c.name), false), c.expected);
+        EXPECT_EQ(gCaseSignatureValidByPath.at(SampleCase(c.name)), c.expected);
+    }
+}
+
+TEST_F(CaseInstallationTest, SignatureVerdictsOfOtherMetadata)
 {
     const std::string signature = Sign(gCaseXml);
     struct VerdictCase
@@ -286,13 +360,10 @@ TEST_F(CaseInstallationTest, SignatureVerdicts)
         {"Signed.qmrcase", gCaseXml, Metadata("<Signatures><CaseFile>" + signature + "</CaseFile></Signatures>"), true},
         {"LowerCaseSignature.qmrcase", gCaseXml,
          Metadata("<Signatures><CaseFile>" + Lowered(signature) + "</CaseFile></Signatures>"), true},
-        {"Unsigned.qmrcase", gCaseXml, Metadata(""), false},
         {"Tampered.qmrcase", gCaseXml + " ", Metadata("<Signatures><CaseFile>" + signature + "</CaseFile></Signatures>"),
          false},
         {"EmptySignature.qmrcase", gCaseXml, Metadata("<Signatures><CaseFile></CaseFile></Signatures>"), false},
         {"SignaturesWithoutCaseFile.qmrcase", gCaseXml, Metadata("<Signatures></Signatures>"), false},
-        {"MetadataWithoutRoot.qmrcase", gCaseXml,
-         "<Metadata><Signatures><CaseFile>" + signature + "</CaseFile></Signatures></Metadata>", false},
         {"MalformedMetadata.qmrcase", gCaseXml, "<CaseMetadata><Signatures><CaseFile>" + signature, false},
         {"NoMetadata.qmrcase", gCaseXml, std::nullopt, false},
         {"NoCaseXml.qmrcase", std::nullopt, Metadata("<Signatures><CaseFile>" + signature + "</CaseFile></Signatures>"),
@@ -305,9 +376,6 @@ TEST_F(CaseInstallationTest, SignatureVerdicts)
         EXPECT_EQ(FileFunctions::VerifyCaseSignature(path, false), c.expected);
         EXPECT_EQ(gCaseSignatureValidByPath.at(path), c.expected);
     }
-    WriteWholeFile(Path("NotAZip.qmrcase"), "plain text");
-    EXPECT_FALSE(FileFunctions::VerifyCaseSignature(Path("NotAZip.qmrcase"), false));
-    EXPECT_FALSE(gCaseSignatureValidByPath.at(Path("NotAZip.qmrcase")));
 }
 
 TEST_F(CaseInstallationTest, CaseThatCannotBeOpenedIsNeverJudgedByTheOpenCase)
