@@ -17,13 +17,13 @@ void EasingFunction::Begin()
     isStarted = true;
 }
 
-void EasingFunction::Update(int elapsedMsThisFrame)
+void EasingFunction::Update(int frameMs)
 {
     if (!isStarted || isFinished)
     {
         return;
     }
-    elapsedMs += elapsedMsThisFrame;
+    elapsedMs += frameMs;
     if (elapsedMs >= startDelayMs + durationMs)
     {
         elapsedMs = startDelayMs + durationMs;

@@ -13,7 +13,7 @@ public:
     // Restarts the run from the start, from any state.
     void Begin();
     // Only while started and not finished: elapsed time runs up to start delay + duration, where the ease finishes.
-    void Update(int elapsedMs);
+    void Update(int frameMs);
     void Reset();
     // Jumps to the end; the started flag is left as it is.
     void Finish();

@@ -3,6 +3,8 @@
 // (updater/UpdaterFileFunctions.h).
 #pragma once
 
+#include "foundation/Version.h"
+
 #include <string>
 
 // Folder paths end in gPathSeparator, so a file name is simply appended. Empty until SetUpFilePaths runs; written
@@ -16,12 +18,19 @@ extern std::string gDialogSeenListsPath;
 extern std::string gSavesPath;
 extern std::string gExecutionPath;
 
+// The installed version: 1.0.0 until start-up replaces it with what GetVersion finds.
+extern Version gVersion;
+
 namespace FileFunctions
 {
 
 // Fills the folder globals from the platform's folders. The program folder comes from the running program's own
 // path (platform::Folders::Program), never from the command line. No folder is created here.
 void SetUpFilePaths();
+// Creates the per-user folder, its "DialogSeenLists" and "Saves" folders and their missing parents, so that a fresh
+// account's settings and saves can be written. The game calls it right after SetUpFilePaths; the updater, which may
+// run elevated, does not, so that no per-user folder is ever made by another user. True when all three exist.
+bool CreateUserFolders();
 
 std::string GetExecutionPath();
 std::string GetCommonAppDataPath();

@@ -5,11 +5,13 @@
 #include "platform/Platform.h"
 #include "TestSupport.h"
 
+#include <SDL.h>
 #include <cryptopp/integer.h>
 #include <cryptopp/sha.h>
 #include <gtest/gtest.h>
 
 #include <array>
+#include <atomic>
 #include <cctype>
 #include <string>
 #include <vector>
@@ -229,4 +231,48 @@ TEST_F(SignatureTest, RejectsTheModulusItselfAndNumbersAboveIt)
         number.Encode(reinterpret_cast<uint8_t*>(bytes.data()), bytes.size());
         EXPECT_FALSE(Verify(data, Hex(bytes, true)));
     }
+}
+
+namespace
+{
+struct VerifyingThread
+{
+    const std::string* data;
+    const std::string* signature;
+    std::atomic<int>* accepted;
+
+    static int Run(void* self)
+    {
+        auto* thread = static_cast<VerifyingThread*>(self);
+        for (int i = 0; i < 3; i++)
+        {
+            const std::string& data = *thread->data;
+            if (VerifySignature(reinterpret_cast<const uint8_t*>(data.data()), static_cast<uint32_t>(data.size()),
+                                *thread->signature))
+            {
+                thread->accepted->fetch_add(1);
+            }
+        }
+        return 0;
+    }
+};
+}
+
+// Case installation checks signatures on its own thread while the launcher or the main thread may check others.
+TEST_F(SignatureTest, ThreadedChecksRunSideBySide)
+{
+    const std::string signature = Hex(SignWithOpenssl(data), true);
+    std::atomic<int> accepted{0};
+    VerifyingThread work{&data, &signature, &accepted};
+    std::vector<SDL_Thread*> threads;
+    for (int i = 0; i < 4; i++)
+    {
+        threads.push_back(SDL_CreateThread(&VerifyingThread::Run, "VerifySignatureThread", &work));
+        ASSERT_NE(threads.back(), nullptr);
+    }
+    for (SDL_Thread* thread : threads)
+    {
+        SDL_WaitThread(thread, nullptr);
+    }
+    EXPECT_EQ(accepted.load(), 12);
 }
