@@ -2,6 +2,7 @@
 #include "shell/FileFunctions.h"
 
 #include "foundation/XmlReader.h"
+#include "platform/FileSystem.h"
 #include "platform/Platform.h"
 
 #include <algorithm>
@@ -42,6 +43,19 @@ Version GetVersion()
     }
     XmlReader reader(GetVersionFilePath());
     return Version(&reader);
+}
+
+bool CreateUserFolders()
+{
+    // Before SetUpFilePaths the folders would resolve against the working folder.
+    if (gUserAppDataPath.empty())
+    {
+        return false;
+    }
+    const bool user = platform::CreateFolders(gUserAppDataPath);
+    const bool dialogSeenLists = platform::CreateFolders(gDialogSeenListsPath);
+    const bool saves = platform::CreateFolders(gSavesPath);
+    return user && dialogSeenLists && saves;
 }
 
 std::string GetExecutionPath() { return gExecutionPath; }
