@@ -1,0 +1,431 @@
+// Archive lookups, the texture queue and the step queues of the resource loader.
+#include "foundation/ResourceLoader.h"
+
+#include "foundation/AudioPlayer.h"
+#include "foundation/CaseServices.h"
+#include "foundation/Image.h"
+#include "foundation/XmlDocument.h"
+#include "foundation/XmlReader.h"
+
+#include <SDL_image.h>
+#include <cryptopp/sha.h>
+
+#include <algorithm>
+
+namespace
+{
+
+std::unique_ptr<ResourceLoader> gInstance;
+
+class AudioPlayerTarget : public ResourceLoader::AudioTarget
+{
+public:
+    bool LoadSound(const std::string& id, SDL_RWops* stream) override { return AudioPlayer::LoadSound(id, stream); }
+    void UnloadSound(const std::string& id) override { AudioPlayer::UnloadSound(id); }
+    bool LoadDialog(const std::string& id, SDL_RWops* stream) override { return AudioPlayer::LoadDialog(id, stream); }
+    void UnloadDialog(const std::string& id) override { AudioPlayer::UnloadDialog(id); }
+    bool AddMusic(const std::string& id, SDL_RWops* introStream, SDL_RWops* loopStream) override
+    {
+        return AudioPlayer::AddMusic(id, introStream, loopStream);
+    }
+    void RemoveMusic(const std::string& id) override { AudioPlayer::RemoveMusic(id); }
+};
+
+AudioPlayerTarget gAudioPlayerTarget;
+
+std::unique_ptr<XmlDocument> ProvideDocument(const std::string& path)
+{
+    return ResourceLoader::GetInstance()->LoadDocument(path);
+}
+
+SDL_RWops* StreamOver(const FileBytes& bytes)
+{
+    return SDL_RWFromConstMem(bytes.data.get(), static_cast<int>(bytes.size));
+}
+
+}
+
+ResourceLoader* ResourceLoader::GetInstance()
+{
+    if (!gInstance)
+    {
+        gInstance.reset(new ResourceLoader());
+    }
+    return gInstance.get();
+}
+
+ResourceLoader* ResourceLoader::FindInstance()
+{
+    return gInstance.get();
+}
+
+void ResourceLoader::DestroyInstance()
+{
+    // The renderer has been destroyed before the loader, and with it every texture still waiting to be destroyed.
+    gInstance.reset();
+}
+
+ResourceLoader::ResourceLoader() : audioTarget(&gAudioPlayerTarget)
+{
+    XmlReader::SetDocumentProvider(&ProvideDocument);
+}
+
+ResourceLoader::~ResourceLoader()
+{
+    XmlReader::SetDocumentProvider(nullptr);
+}
+
+void ResourceLoader::SetAudioTarget(AudioTarget* target)
+{
+    audioTarget.store(target != nullptr ? target : &gAudioPlayerTarget);
+}
+
+bool ResourceLoader::LoadCommonResources(const std::string& archivePath)
+{
+    std::unique_ptr<ZipArchive> archive = ZipArchive::Open(archivePath);
+    if (!archive)
+    {
+        return false;
+    }
+    std::lock_guard lock(archiveMutex);
+    commonArchive = std::move(archive);
+    return true;
+}
+
+bool ResourceLoader::LoadCachedCase(const std::string& caseFilePath)
+{
+    std::lock_guard lock(archiveMutex);
+    caseArchive.reset();
+    caseArchive = ZipArchive::Open(caseFilePath);
+    return caseArchive != nullptr;
+}
+
+void ResourceLoader::UnloadCase()
+{
+    std::lock_guard lock(archiveMutex);
+    caseArchive.reset();
+}
+
+bool ResourceLoader::TemporarilyLoadCase(const std::string& caseFilePath)
+{
+    std::lock_guard lock(archiveMutex);
+    std::unique_ptr<ZipArchive> archive = ZipArchive::Open(caseFilePath);
+    if (!archive)
+    {
+        // The case archive stays as it was: another case's files never answer for the one that failed to open.
+        return false;
+    }
+    keptCaseArchive = std::move(caseArchive);
+    caseArchive = std::move(archive);
+    return true;
+}
+
+void ResourceLoader::UnloadTemporaryCase()
+{
+    std::lock_guard lock(archiveMutex);
+    caseArchive = std::move(keptCaseArchive);
+}
+
+std::optional<FileBytes> ResourceLoader::Extract(const std::string& path, bool searchCommon, bool searchCase)
+{
+    std::lock_guard lock(archiveMutex);
+    if (searchCommon && commonArchive)
+    {
+        if (std::optional<FileBytes> bytes = commonArchive->Extract(path))
+        {
+            return bytes;
+        }
+    }
+    if (searchCase && caseArchive)
+    {
+        return caseArchive->Extract(path);
+    }
+    return std::nullopt;
+}
+
+std::unique_ptr<Image> ResourceLoader::LoadImage(const std::string& path)
+{
+    const std::optional<FileBytes> bytes = Extract(path, true, true);
+    if (!bytes)
+    {
+        return nullptr;
+    }
+    std::unique_ptr<Image> image = Image::CreateFromRWops(StreamOver(*bytes), false);
+    image->SetResourceLoaderSource(path);
+    return image;
+}
+
+void ResourceLoader::ReloadImage(Image* image, const std::string& path)
+{
+    const std::optional<FileBytes> bytes = Extract(path, true, true);
+    if (!bytes)
+    {
+        image->UnloadTexture();
+        return;
+    }
+    image->ReloadFromRWops(StreamOver(*bytes), false);
+}
+
+SurfacePointer ResourceLoader::LoadSurface(const std::string& path)
+{
+    const std::optional<FileBytes> bytes = Extract(path, true, false);
+    if (!bytes)
+    {
+        return nullptr;
+    }
+    return SurfacePointer(IMG_Load_RW(StreamOver(*bytes), 1));
+}
+
+std::unique_ptr<XmlDocument> ResourceLoader::LoadDocument(const std::string& path)
+{
+    const std::optional<FileBytes> bytes = Extract(path, false, true);
+    if (!bytes)
+    {
+        return nullptr;
+    }
+    auto document = std::make_unique<XmlDocument>();
+    const RWopsPointer stream(StreamOver(*bytes));
+    document->LoadFileFromRWops(stream.get());
+    return document;
+}
+
+std::unique_ptr<ArchivedFont> ResourceLoader::LoadFont(const std::string& path, int pointSize)
+{
+    std::optional<FileBytes> bytes = Extract(path, true, true);
+    if (!bytes)
+    {
+        return nullptr;
+    }
+    TTF_Font* font = TTF_OpenFontRW(StreamOver(*bytes), 1, pointSize);
+    if (font == nullptr)
+    {
+        return nullptr;
+    }
+    return std::make_unique<ArchivedFont>(std::move(*bytes), font);
+}
+
+void ResourceLoader::LoadClip(const std::string& id, const std::string& path, bool dialog)
+{
+    AudioTarget* target = audioTarget.load();
+    const std::optional<FileBytes> bytes = Extract(path + ".ogg", true, true);
+    if (!bytes)
+    {
+        return;
+    }
+    // The clip is decoded before the call returns, so the bytes may go afterwards.
+    if (dialog)
+    {
+        target->LoadDialog(id, StreamOver(*bytes));
+    }
+    else
+    {
+        target->LoadSound(id, StreamOver(*bytes));
+    }
+}
+
+void ResourceLoader::LoadSound(const std::string& id, const std::string& path)
+{
+    LoadClip(id, path, false);
+}
+
+void ResourceLoader::UnloadSound(const std::string& id)
+{
+    audioTarget.load()->UnloadSound(id);
+}
+
+void ResourceLoader::LoadDialog(const std::string& id, const std::string& path)
+{
+    LoadClip(id, path, true);
+}
+
+void ResourceLoader::UnloadDialog(const std::string& id)
+{
+    audioTarget.load()->UnloadDialog(id);
+}
+
+void ResourceLoader::LoadMusic(const std::string& id, const std::string& path)
+{
+    const std::string introPath = path + "A.ogg";
+    const std::string loopPath = path + "B.ogg";
+    std::optional<FileBytes> intro;
+    std::optional<FileBytes> loop;
+    {
+        // Both parts come from one archive: an intro in "common.dat" never pairs with a loop of the case.
+        std::lock_guard lock(archiveMutex);
+        if (commonArchive)
+        {
+            intro = commonArchive->Extract(introPath);
+            if (intro)
+            {
+                loop = commonArchive->Extract(loopPath);
+            }
+        }
+        if (!intro && caseArchive)
+        {
+            intro = caseArchive->Extract(introPath);
+            loop = caseArchive->Extract(loopPath);
+        }
+    }
+    if (!intro || !loop)
+    {
+        return;
+    }
+    audioTarget.load()->AddMusic(id, StreamOver(*intro), StreamOver(*loop));
+    // The music reads these bytes while it plays; they live until UnloadMusic.
+    std::lock_guard lock(musicMutex);
+    musicBuffers.insert_or_assign(id + "_A", std::move(*intro));
+    musicBuffers.insert_or_assign(id + "_B", std::move(*loop));
+}
+
+void ResourceLoader::UnloadMusic(const std::string& id)
+{
+    audioTarget.load()->RemoveMusic(id);
+    std::lock_guard lock(musicMutex);
+    musicBuffers.erase(id + "_A");
+    musicBuffers.erase(id + "_B");
+}
+
+std::optional<FileBytes> ResourceLoader::ReadFile(const std::string& path)
+{
+    return Extract(path, true, true);
+}
+
+std::array<uint8_t, 32> ResourceLoader::HashFile(const std::string& path)
+{
+    std::array<uint8_t, 32> digest{};
+    static_assert(CryptoPP::SHA256::DIGESTSIZE == 32);
+    if (const std::optional<FileBytes> bytes = Extract(path, true, true))
+    {
+        CryptoPP::SHA256().CalculateDigest(digest.data(), bytes->data.get(), bytes->size);
+    }
+    return digest;
+}
+
+void ResourceLoader::QueueImageForTexture(Image* image)
+{
+    std::lock_guard lock(textureQueueMutex);
+    imagesAwaitingTexture.push_back(image);
+}
+
+bool ResourceLoader::HasImagesToFinish()
+{
+    std::lock_guard lock(textureQueueMutex);
+    return !imagesAwaitingTexture.empty() || !texturesToDestroy.empty();
+}
+
+void ResourceLoader::FinishOneImage()
+{
+    std::lock_guard lock(textureQueueMutex);
+    for (SDL_Texture* texture : texturesToDestroy)
+    {
+        SDL_DestroyTexture(texture);
+    }
+    texturesToDestroy.clear();
+    if (imagesAwaitingTexture.empty())
+    {
+        return;
+    }
+    Image* image = imagesAwaitingTexture.front();
+    imagesAwaitingTexture.pop_front();
+    // Under the lock, so that an image being destroyed on another thread waits until its texture exists.
+    image->CreateTextureFromSurface();
+}
+
+void ResourceLoader::RemoveImageToFinish(Image* image)
+{
+    std::lock_guard lock(textureQueueMutex);
+    std::erase(imagesAwaitingTexture, image);
+}
+
+void ResourceLoader::ClearImagesToFinish()
+{
+    std::lock_guard lock(textureQueueMutex);
+    imagesAwaitingTexture.clear();
+}
+
+void ResourceLoader::QueueTextureForDestruction(SDL_Texture* texture)
+{
+    std::lock_guard lock(textureQueueMutex);
+    texturesToDestroy.push_back(texture);
+}
+
+void ResourceLoader::AddImageIdToLoadList(const std::string& spriteSheetId)
+{
+    if (!spriteSheetId.empty())
+    {
+        QueueStep(std::make_unique<LoadImageStep>(spriteSheetId));
+    }
+}
+
+void ResourceLoader::AddImageIdToDeleteList(const std::string& spriteSheetId)
+{
+    if (!spriteSheetId.empty())
+    {
+        QueueStep(std::make_unique<DeleteImageStep>(spriteSheetId));
+    }
+}
+
+void ResourceLoader::QueueStep(std::unique_ptr<LoadResourceStep> step)
+{
+    std::lock_guard lock(stepMutex);
+    const bool pending = std::any_of(pendingSteps.begin(), pendingSteps.end(),
+                                     [&step](const auto& queued) { return queued->IsSameStep(*step); });
+    if (!pending)
+    {
+        pendingSteps.push_back(std::move(step));
+    }
+}
+
+void ResourceLoader::FlushSteps()
+{
+    std::lock_guard lock(stepMutex);
+    for (auto& step : pendingSteps)
+    {
+        readySteps.push_back(std::move(step));
+    }
+    pendingSteps.clear();
+}
+
+bool ResourceLoader::HasReadySteps() const
+{
+    return !readySteps.empty();
+}
+
+void ResourceLoader::RunOneStep()
+{
+    if (readySteps.empty())
+    {
+        return;
+    }
+    // The step leaves the queue only after it has run; it may queue further steps meanwhile.
+    readySteps.front()->Execute();
+    readySteps.pop_front();
+}
+
+void ResourceLoader::LoadImageStep::Execute()
+{
+    if (CaseServices* services = CaseServices::Get())
+    {
+        services->LoadCaseSpriteSheet(spriteSheetId);
+    }
+}
+
+bool ResourceLoader::LoadImageStep::IsSameStep(const LoadResourceStep& other) const
+{
+    const auto* same = dynamic_cast<const LoadImageStep*>(&other);
+    return same != nullptr && same->spriteSheetId == spriteSheetId;
+}
+
+void ResourceLoader::DeleteImageStep::Execute()
+{
+    if (CaseServices* services = CaseServices::Get())
+    {
+        services->DeleteCaseSpriteSheet(spriteSheetId);
+    }
+}
+
+bool ResourceLoader::DeleteImageStep::IsSameStep(const LoadResourceStep& other) const
+{
+    const auto* same = dynamic_cast<const DeleteImageStep*>(&other);
+    return same != nullptr && same->spriteSheetId == spriteSheetId;
+}

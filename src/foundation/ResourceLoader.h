@@ -1,0 +1,193 @@
+// The one reader of asset files: the common archive "common.dat" (searched first) and the archive of the case in play,
+// and the hand-off queues between the threads that load and the main thread that makes textures and runs steps.
+//
+// Threads: every getter may run on any thread; it holds the archive lock only while it extracts bytes, and decodes,
+// parses and hands over afterwards. The main loop gives the loader one piece of work per frame: one image's texture
+// (HasImagesToFinish, FinishOneImage), else one ready step (HasReadySteps, RunOneStep). Locks: the archive lock, the
+// texture-queue lock and the step lock; no operation takes a second of them while holding one.
+#pragma once
+
+#include "foundation/SdlPointers.h"
+#include "foundation/ZipArchive.h"
+
+#include <SDL.h>
+#include <SDL_ttf.h>
+
+#include <array>
+#include <atomic>
+#include <cstdint>
+#include <deque>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <vector>
+
+class Image;
+class XmlDocument;
+
+// An open TrueType font together with the archived bytes that it reads from for as long as it is open.
+class ArchivedFont
+{
+public:
+    ArchivedFont(FileBytes bytes, TTF_Font* font) : bytes(std::move(bytes)), font(font) {}
+    ~ArchivedFont() { TTF_CloseFont(font); }
+    ArchivedFont(const ArchivedFont&) = delete;
+    ArchivedFont& operator=(const ArchivedFont&) = delete;
+
+    TTF_Font* Get() const { return font; }
+
+private:
+    FileBytes bytes;
+    TTF_Font* font;
+};
+
+class ResourceLoader
+{
+public:
+    // Work that only the main thread may do, queued by any thread.
+    class LoadResourceStep
+    {
+    public:
+        virtual ~LoadResourceStep() = default;
+        virtual void Execute() = 0;
+        // Whether the other step is of the same kind and acts on the same thing (a pending duplicate is not queued).
+        virtual bool IsSameStep(const LoadResourceStep& other) const = 0;
+    };
+
+    // Loads a case sprite sheet into the Case's sprite manager.
+    class LoadImageStep : public LoadResourceStep
+    {
+    public:
+        explicit LoadImageStep(const std::string& spriteSheetId) : spriteSheetId(spriteSheetId) {}
+        void Execute() override;
+        bool IsSameStep(const LoadResourceStep& other) const override;
+
+    private:
+        std::string spriteSheetId;
+    };
+
+    // Deletes a case sprite sheet from the Case's sprite manager.
+    class DeleteImageStep : public LoadResourceStep
+    {
+    public:
+        explicit DeleteImageStep(const std::string& spriteSheetId) : spriteSheetId(spriteSheetId) {}
+        void Execute() override;
+        bool IsSameStep(const LoadResourceStep& other) const override;
+
+    private:
+        std::string spriteSheetId;
+    };
+
+    // Where the loader hands the audio it reads: the audio layer (AudioPlayer) unless a test puts a fake in its
+    // place. Each call takes over the streams it is given.
+    class AudioTarget
+    {
+    public:
+        virtual ~AudioTarget() = default;
+        virtual bool LoadSound(const std::string& id, SDL_RWops* stream) = 0;
+        virtual void UnloadSound(const std::string& id) = 0;
+        virtual bool LoadDialog(const std::string& id, SDL_RWops* stream) = 0;
+        virtual void UnloadDialog(const std::string& id) = 0;
+        // The streams read from memory that the loader keeps until RemoveMusic of the same id has returned.
+        virtual bool AddMusic(const std::string& id, SDL_RWops* introStream, SDL_RWops* loopStream) = 0;
+        virtual void RemoveMusic(const std::string& id) = 0;
+    };
+
+    // Created on first use, which is on the main thread at start-up before any other thread exists.
+    static ResourceLoader* GetInstance();
+    // The loader if it exists, without creating it (for images destroyed at exit).
+    static ResourceLoader* FindInstance();
+    // Main thread at exit, after the other threads have ended and after the renderer is gone.
+    static void DestroyInstance();
+
+    // The caller keeps ownership and keeps the target alive while it is set; null restores the audio layer. Tests.
+    void SetAudioTarget(AudioTarget* target);
+
+    // Archives. The common archive stays open for the program's life.
+    bool LoadCommonResources(const std::string& archivePath);
+    // Closes the case archive, then opens the given one; on failure no case archive is open.
+    bool LoadCachedCase(const std::string& caseFilePath);
+    void UnloadCase();
+    // Sets the case archive aside and opens another one in its place until UnloadTemporaryCase. On failure the case
+    // archive that was open before stays open, and false is returned.
+    bool TemporarilyLoadCase(const std::string& caseFilePath);
+    void UnloadTemporaryCase();
+
+    // A new image decoded from the file, whose texture is made later on the main thread; null when the file is missing.
+    std::unique_ptr<Image> LoadImage(const std::string& path);
+    // Refills the image from the file; a missing file unloads the image's texture.
+    void ReloadImage(Image* image, const std::string& path);
+    // A picture of the common archive only; null when missing or not decodable.
+    SurfacePointer LoadSurface(const std::string& path);
+    // A document of the case archive only; null when no case archive is open or it has no such entry. A malformed
+    // document throws QuillmereException. It is also the XML reader's document provider while the loader exists.
+    std::unique_ptr<XmlDocument> LoadDocument(const std::string& path);
+    std::unique_ptr<ArchivedFont> LoadFont(const std::string& path, int pointSize);
+
+    // Sounds and dialog clips are the path followed by ".ogg".
+    void LoadSound(const std::string& id, const std::string& path);
+    void UnloadSound(const std::string& id);
+    void LoadDialog(const std::string& id, const std::string& path);
+    void UnloadDialog(const std::string& id);
+    // Music is two files: the intro, the path followed by "A.ogg", and the loop, the path followed by "B.ogg". It is
+    // registered only when both come from the same archive; their bytes are kept until UnloadMusic.
+    void LoadMusic(const std::string& id, const std::string& path);
+    void UnloadMusic(const std::string& id);
+
+    // A copy of the file's bytes (common archive first, then the case archive); nullopt when missing.
+    std::optional<FileBytes> ReadFile(const std::string& path);
+    // The SHA-256 digest of the file's bytes; 32 zero bytes when the file is missing.
+    std::array<uint8_t, 32> HashFile(const std::string& path);
+
+    // Images whose pixels are decoded and whose texture must be made on the main thread.
+    void QueueImageForTexture(Image* image);
+    // Also true while a texture given up by another thread waits to be destroyed on the main thread.
+    bool HasImagesToFinish();
+    // Main thread: destroys the textures given up by other threads, then makes the texture of the first queued image.
+    void FinishOneImage();
+    void RemoveImageToFinish(Image* image);
+    void ClearImagesToFinish();
+    // A texture given up by another thread: the main thread destroys it in FinishOneImage.
+    void QueueTextureForDestruction(SDL_Texture* texture);
+
+    // Steps for case sprite sheets; an empty id is ignored, and so is a duplicate of a step still pending.
+    void AddImageIdToLoadList(const std::string& spriteSheetId);
+    void AddImageIdToDeleteList(const std::string& spriteSheetId);
+    // Appends the step unless a pending step is the same step. Any thread.
+    void QueueStep(std::unique_ptr<LoadResourceStep> step);
+    // Main thread: releases every pending step, in order, to the ready steps.
+    void FlushSteps();
+    // Main thread.
+    bool HasReadySteps() const;
+    // Main thread: executes and deletes the first ready step.
+    void RunOneStep();
+
+private:
+    ResourceLoader();
+    ~ResourceLoader();
+    friend struct std::default_delete<ResourceLoader>;
+
+    // Under the archive lock: the common archive first, then (when searchCase) the case archive.
+    std::optional<FileBytes> Extract(const std::string& path, bool searchCommon, bool searchCase);
+    void LoadClip(const std::string& id, const std::string& path, bool dialog);
+
+    std::mutex archiveMutex;
+    std::unique_ptr<ZipArchive> commonArchive;
+    std::unique_ptr<ZipArchive> caseArchive;
+    std::unique_ptr<ZipArchive> keptCaseArchive;
+
+    std::mutex musicMutex;
+    std::map<std::string, FileBytes> musicBuffers;
+    std::atomic<AudioTarget*> audioTarget;
+
+    std::mutex textureQueueMutex;
+    std::deque<Image*> imagesAwaitingTexture;
+    std::vector<SDL_Texture*> texturesToDestroy;
+
+    std::mutex stepMutex;
+    std::deque<std::unique_ptr<LoadResourceStep>> pendingSteps;
+    // Touched only by the main thread, so it has no lock.
+    std::deque<std::unique_ptr<LoadResourceStep>> readySteps;
+};

@@ -1,0 +1,91 @@
+// Pictures made by the tests: PNG bytes of solid colours, and a software renderer standing in for the window's.
+#pragma once
+
+#include "foundation/Display.h"
+#include "foundation/SdlPointers.h"
+
+#include <SDL.h>
+#include <SDL_image.h>
+
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+namespace testsupport
+{
+
+// A 32-bit surface with alpha, filled with one colour.
+inline SurfacePointer MakeSolidSurface(int width, int height, uint8_t r, uint8_t g, uint8_t b, uint8_t a = 255)
+{
+    SurfacePointer surface(SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_RGBA32));
+    if (!surface)
+    {
+        throw std::runtime_error(SDL_GetError());
+    }
+    SDL_FillRect(surface.get(), nullptr, SDL_MapRGBA(surface->format, r, g, b, a));
+    return surface;
+}
+
+inline std::string EncodePng(SDL_Surface* surface)
+{
+    std::vector<char> buffer(static_cast<size_t>(surface->w) * surface->h * 4 + 4096);
+    SDL_RWops* stream = SDL_RWFromMem(buffer.data(), static_cast<int>(buffer.size()));
+    if (IMG_SavePNG_RW(surface, stream, 0) != 0)
+    {
+        SDL_RWclose(stream);
+        throw std::runtime_error(SDL_GetError());
+    }
+    const auto size = static_cast<size_t>(SDL_RWtell(stream));
+    SDL_RWclose(stream);
+    return std::string(buffer.data(), size);
+}
+
+inline std::string SolidPng(int width, int height, uint8_t r, uint8_t g, uint8_t b)
+{
+    return EncodePng(MakeSolidSurface(width, height, r, g, b).get());
+}
+
+// Makes this thread the main thread and draws into a software renderer over a surface of the virtual screen's size;
+// restores the display values when it goes.
+class ScopedSoftwareRenderer
+{
+public:
+    ScopedSoftwareRenderer()
+    {
+        gMainThreadId = SDL_ThreadID();
+        target = MakeSolidSurface(gScreenWidth, gScreenHeight, 0, 0, 0);
+        gRenderer = SDL_CreateSoftwareRenderer(target.get());
+        if (gRenderer == nullptr)
+        {
+            throw std::runtime_error(SDL_GetError());
+        }
+        SDL_SetRenderDrawColor(gRenderer, 0, 0, 0, 255);
+        SDL_RenderClear(gRenderer);
+    }
+    ~ScopedSoftwareRenderer()
+    {
+        SDL_DestroyRenderer(gRenderer);
+        gRenderer = nullptr;
+        gIsFullscreen = false;
+        gIsThumbnailMode = false;
+        gScreenScale = 1;
+        gHorizontalOffset = 0;
+        gVerticalOffset = 0;
+    }
+    ScopedSoftwareRenderer(const ScopedSoftwareRenderer&) = delete;
+    ScopedSoftwareRenderer& operator=(const ScopedSoftwareRenderer&) = delete;
+
+    // The colour drawn at a pixel, as 0xRRGGBBAA.
+    uint32_t PixelAt(int x, int y) const
+    {
+        SDL_RenderFlush(gRenderer);
+        const auto* row = static_cast<const uint8_t*>(target->pixels) + y * target->pitch;
+        const uint8_t* pixel = row + x * 4;
+        return (uint32_t(pixel[0]) << 24) | (uint32_t(pixel[1]) << 16) | (uint32_t(pixel[2]) << 8) | pixel[3];
+    }
+
+private:
+    SurfacePointer target;
+};
+
+}

@@ -1,0 +1,580 @@
+// The resource loader: archive precedence and switching, audio reads, hashes, and the texture and step queues.
+#include "foundation/CaseServices.h"
+#include "foundation/Image.h"
+#include "foundation/QuillmereException.h"
+#include "foundation/ResourceLoader.h"
+#include "foundation/XmlDocument.h"
+#include "foundation/XmlReader.h"
+
+#include "ArchiveFixtures.h"
+#include "PictureFixtures.h"
+#include "TestSupport.h"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <map>
+#include <string>
+#include <thread>
+#include <vector>
+
+using testsupport::ArchiveEntry;
+using testsupport::TemporaryFolder;
+using testsupport::WriteZipArchive;
+
+namespace
+{
+
+std::string ReadStream(SDL_RWops* stream)
+{
+    std::string contents;
+    char buffer[256];
+    size_t read;
+    while ((read = SDL_RWread(stream, buffer, 1, sizeof buffer)) > 0)
+    {
+        contents.append(buffer, read);
+    }
+    return contents;
+}
+
+std::string AsText(const std::optional<FileBytes>& bytes)
+{
+    if (!bytes)
+    {
+        return "<missing>";
+    }
+    return std::string(reinterpret_cast<const char*>(bytes->data.get()), bytes->size);
+}
+
+// Records what the loader hands to the audio layer; music streams are kept open, as the mixer keeps them.
+class FakeAudioTarget : public ResourceLoader::AudioTarget
+{
+public:
+    ~FakeAudioTarget() override
+    {
+        for (auto& [id, streams] : music)
+        {
+            SDL_RWclose(streams.first);
+            SDL_RWclose(streams.second);
+        }
+    }
+    bool LoadSound(const std::string& id, SDL_RWops* stream) override
+    {
+        sounds[id] = ReadStream(stream);
+        SDL_RWclose(stream);
+        return true;
+    }
+    void UnloadSound(const std::string& id) override { calls.push_back("UnloadSound " + id); }
+    bool LoadDialog(const std::string& id, SDL_RWops* stream) override
+    {
+        dialogs[id] = ReadStream(stream);
+        SDL_RWclose(stream);
+        return true;
+    }
+    void UnloadDialog(const std::string& id) override { calls.push_back("UnloadDialog " + id); }
+    bool AddMusic(const std::string& id, SDL_RWops* intro, SDL_RWops* loop) override
+    {
+        music[id] = {intro, loop};
+        return true;
+    }
+    void RemoveMusic(const std::string& id) override
+    {
+        calls.push_back("RemoveMusic " + id);
+        auto found = music.find(id);
+        if (found != music.end())
+        {
+            SDL_RWclose(found->second.first);
+            SDL_RWclose(found->second.second);
+            music.erase(found);
+        }
+    }
+
+    std::map<std::string, std::string> sounds;
+    std::map<std::string, std::string> dialogs;
+    std::map<std::string, std::pair<SDL_RWops*, SDL_RWops*>> music;
+    std::vector<std::string> calls;
+};
+
+class RecordingCaseServices : public CaseServices
+{
+public:
+    void LoadCaseSpriteSheet(const std::string& id) override { calls.push_back("load " + id); }
+    void DeleteCaseSpriteSheet(const std::string& id) override { calls.push_back("delete " + id); }
+    std::vector<std::string> calls;
+};
+
+class ResourceLoaderTest : public testing::Test
+{
+protected:
+    void SetUp() override { loader = ResourceLoader::GetInstance(); }
+    void TearDown() override
+    {
+        CaseServices::Set(nullptr);
+        ResourceLoader::DestroyInstance();
+    }
+
+    std::string Archive(const std::string& name, const std::vector<ArchiveEntry>& entries)
+    {
+        const std::string path = (folder.Path() / name).string();
+        WriteZipArchive(path, entries);
+        return path;
+    }
+
+    TemporaryFolder folder;
+    ResourceLoader* loader = nullptr;
+};
+
+TEST_F(ResourceLoaderTest, CommonArchiveAnswersBeforeTheCaseArchive)
+{
+    ASSERT_TRUE(loader->LoadCommonResources(Archive("common.dat", {{"shared.txt", "from common"}})));
+    ASSERT_TRUE(loader->LoadCachedCase(
+        Archive("a.qmrcase", {{"shared.txt", "from case"}, {"own.txt", "case only", false}})));
+
+    EXPECT_EQ(AsText(loader->ReadFile("shared.txt")), "from common");
+    EXPECT_EQ(AsText(loader->ReadFile("own.txt")), "case only");
+    EXPECT_EQ(AsText(loader->ReadFile("absent.txt")), "<missing>");
+}
+
+TEST_F(ResourceLoaderTest, EntryNamesMatchWithoutRegardToLetterCase)
+{
+    ASSERT_TRUE(loader->LoadCommonResources(
+        Archive("common.dat", {{"image/Cursor.png", "cursor"}, {"Fonts/Dialog.TTF", "font", false}})));
+    const std::pair<const char*, const char*> lookups[] = {
+        {"image/Cursor.png", "cursor"}, {"IMAGE/CURSOR.PNG", "cursor"}, {"image/cursor.png", "cursor"},
+        {"fonts/dialog.ttf", "font"},   {"image/Cursor.pn", "<missing>"}, {"image\\Cursor.png", "<missing>"},
+    };
+    for (const auto& [name, expected] : lookups)
+    {
+        SCOPED_TRACE(name);
+        EXPECT_EQ(AsText(loader->ReadFile(name)), expected);
+    }
+}
+
+TEST_F(ResourceLoaderTest, EmptyEntryIsFoundWithNoBytes)
+{
+    ASSERT_TRUE(loader->LoadCommonResources(Archive("common.dat", {{"empty.txt", ""}})));
+    const std::optional<FileBytes> bytes = loader->ReadFile("empty.txt");
+    ASSERT_TRUE(bytes.has_value());
+    EXPECT_EQ(bytes->size, 0u);
+}
+
+TEST_F(ResourceLoaderTest, FileThatIsNoArchiveDoesNotOpen)
+{
+    const std::string path = (folder.Path() / "garbage.dat").string();
+    testsupport::WriteWholeFile(path, "this is not a zip archive");
+    EXPECT_FALSE(loader->LoadCommonResources(path));
+    EXPECT_FALSE(loader->LoadCommonResources((folder.Path() / "missing.dat").string()));
+    EXPECT_EQ(AsText(loader->ReadFile("anything")), "<missing>");
+}
+
+TEST_F(ResourceLoaderTest, DamagedEntryGivesNoResourceAndAPrintedLine)
+{
+    // A long run of one letter deflates to a few bytes; overwriting them breaks the stream or its checksum.
+    const std::string contents(100000, 'q');
+    const std::string path = Archive("a.qmrcase", {{"broken.txt", contents}, {"fine.txt", "fine"}});
+    std::string archive = testsupport::ReadWholeFile(path);
+    const size_t header = archive.find("broken.txt");
+    ASSERT_NE(header, std::string::npos);
+    const size_t data = header + std::string("broken.txt").size();
+    for (size_t i = data; i < data + 40 && i < archive.size(); ++i)
+    {
+        archive[i] = static_cast<char>(archive[i] ^ 0x5A);
+    }
+    testsupport::WriteWholeFile(path, archive);
+    ASSERT_TRUE(loader->LoadCachedCase(path));
+
+    testing::internal::CaptureStdout();
+    const std::optional<FileBytes> broken = loader->ReadFile("broken.txt");
+    const std::string printed = testing::internal::GetCapturedStdout();
+    EXPECT_FALSE(broken.has_value());
+    EXPECT_THAT(printed, testing::HasSubstr("Couldn't extract \"broken.txt\""));
+    EXPECT_EQ(loader->HashFile("broken.txt"), (std::array<uint8_t, 32>{}));
+    EXPECT_EQ(loader->LoadImage("broken.txt"), nullptr);
+    EXPECT_EQ(AsText(loader->ReadFile("fine.txt")), "fine");
+}
+
+TEST_F(ResourceLoaderTest, FailedCaseLoadLeavesOnlyTheCommonArchive)
+{
+    ASSERT_TRUE(loader->LoadCommonResources(Archive("common.dat", {{"common.txt", "common"}})));
+    ASSERT_TRUE(loader->LoadCachedCase(Archive("a.qmrcase", {{"case.txt", "a"}})));
+    EXPECT_FALSE(loader->LoadCachedCase((folder.Path() / "missing.qmrcase").string()));
+    EXPECT_EQ(AsText(loader->ReadFile("case.txt")), "<missing>");
+    EXPECT_EQ(AsText(loader->ReadFile("common.txt")), "common");
+}
+
+TEST_F(ResourceLoaderTest, UnloadCaseClosesTheCaseArchive)
+{
+    ASSERT_TRUE(loader->LoadCachedCase(Archive("a.qmrcase", {{"case.txt", "a"}})));
+    loader->UnloadCase();
+    EXPECT_EQ(AsText(loader->ReadFile("case.txt")), "<missing>");
+}
+
+TEST_F(ResourceLoaderTest, TemporaryCaseStandsInUntilItIsUnloaded)
+{
+    const std::string first = Archive("a.qmrcase", {{"case.xml", "a"}, {"onlya.txt", "a"}});
+    const std::string second = Archive("b.qmrcase", {{"case.xml", "b"}});
+    ASSERT_TRUE(loader->LoadCachedCase(first));
+
+    ASSERT_TRUE(loader->TemporarilyLoadCase(second));
+    EXPECT_EQ(AsText(loader->ReadFile("case.xml")), "b");
+    EXPECT_EQ(AsText(loader->ReadFile("onlya.txt")), "<missing>");
+    loader->UnloadTemporaryCase();
+    EXPECT_EQ(AsText(loader->ReadFile("case.xml")), "a");
+    EXPECT_EQ(AsText(loader->ReadFile("onlya.txt")), "a");
+}
+
+TEST_F(ResourceLoaderTest, FailedTemporaryCaseLeavesThePreviousArchiveAsItWas)
+{
+    ASSERT_TRUE(loader->LoadCachedCase(Archive("a.qmrcase", {{"case.xml", "a"}})));
+    EXPECT_FALSE(loader->TemporarilyLoadCase((folder.Path() / "missing.qmrcase").string()));
+    EXPECT_EQ(AsText(loader->ReadFile("case.xml")), "a");
+    // Its caller does not unload after a failure; a later successful round trip still restores "a".
+    ASSERT_TRUE(loader->TemporarilyLoadCase(Archive("b.qmrcase", {{"case.xml", "b"}})));
+    loader->UnloadTemporaryCase();
+    EXPECT_EQ(AsText(loader->ReadFile("case.xml")), "a");
+}
+
+TEST_F(ResourceLoaderTest, TemporaryCaseWithoutAnOpenCaseLeavesNoneAfterwards)
+{
+    ASSERT_TRUE(loader->TemporarilyLoadCase(Archive("b.qmrcase", {{"case.xml", "b"}})));
+    EXPECT_EQ(AsText(loader->ReadFile("case.xml")), "b");
+    loader->UnloadTemporaryCase();
+    EXPECT_EQ(AsText(loader->ReadFile("case.xml")), "<missing>");
+}
+
+TEST_F(ResourceLoaderTest, HashFileGivesTheDigestOrZerosWhenMissing)
+{
+    ASSERT_TRUE(loader->LoadCachedCase(Archive("a.qmrcase", {{"case.xml", "abc"}})));
+    const std::array<uint8_t, 32> abc = {0xba, 0x78, 0x16, 0xbf, 0x8f, 0x01, 0xcf, 0xea, 0x41, 0x41, 0x40,
+                                         0xde, 0x5d, 0xae, 0x22, 0x23, 0xb0, 0x03, 0x61, 0xa3, 0x96, 0x17,
+                                         0x7a, 0x9c, 0xb4, 0x10, 0xff, 0x61, 0xf2, 0x00, 0x15, 0xad};
+    EXPECT_EQ(loader->HashFile("CASE.XML"), abc);
+    EXPECT_EQ(loader->HashFile("missing.xml"), (std::array<uint8_t, 32>{}));
+}
+
+TEST_F(ResourceLoaderTest, SoundsAndDialogClipsAreThePathWithOgg)
+{
+    FakeAudioTarget audio;
+    loader->SetAudioTarget(&audio);
+    ASSERT_TRUE(loader->LoadCommonResources(Archive("common.dat", {{"sfx/Click.ogg", "click"}})));
+    ASSERT_TRUE(loader->LoadCachedCase(Archive("a.qmrcase", {{"voice/Line1.ogg", "line"}})));
+
+    loader->LoadSound("ClickSound", "sfx/Click");
+    loader->LoadDialog("Line1", "voice/Line1");
+    loader->LoadSound("Missing", "sfx/Missing");
+    loader->UnloadSound("ClickSound");
+    loader->UnloadDialog("Line1");
+
+    EXPECT_EQ(audio.sounds, (std::map<std::string, std::string>{{"ClickSound", "click"}}));
+    EXPECT_EQ(audio.dialogs, (std::map<std::string, std::string>{{"Line1", "line"}}));
+    EXPECT_EQ(audio.calls, (std::vector<std::string>{"UnloadSound ClickSound", "UnloadDialog Line1"}));
+    loader->SetAudioTarget(nullptr);
+}
+
+TEST_F(ResourceLoaderTest, MusicIsRegisteredOnlyWithBothPartsFromOneArchive)
+{
+    struct MusicCase
+    {
+        const char* name;
+        std::vector<ArchiveEntry> common;
+        std::vector<ArchiveEntry> caseArchive;
+        bool registered;
+        const char* intro;
+        const char* loop;
+    };
+    const MusicCase cases[] = {
+        {"both in common", {{"bgm/ThemeA.ogg", "cA"}, {"bgm/ThemeB.ogg", "cB"}}, {}, true, "cA", "cB"},
+        {"both in the case", {}, {{"bgm/ThemeA.ogg", "kA"}, {"bgm/ThemeB.ogg", "kB"}}, true, "kA", "kB"},
+        {"intro in common, loop in the case", {{"bgm/ThemeA.ogg", "cA"}}, {{"bgm/ThemeB.ogg", "kB"}}, false, "", ""},
+        {"both in both", {{"bgm/ThemeA.ogg", "cA"}, {"bgm/ThemeB.ogg", "cB"}},
+         {{"bgm/ThemeA.ogg", "kA"}, {"bgm/ThemeB.ogg", "kB"}}, true, "cA", "cB"},
+        {"intro only", {}, {{"bgm/ThemeA.ogg", "kA"}}, false, "", ""},
+        {"loop only", {{"bgm/ThemeB.ogg", "cB"}}, {{"bgm/ThemeB.ogg", "kB"}}, false, "", ""},
+        {"a separator is no part of the name", {{"bgm/Theme_A.ogg", "cA"}, {"bgm/Theme_B.ogg", "cB"}}, {}, false, "",
+         ""},
+    };
+    int round = 0;
+    for (const MusicCase& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        const std::string suffix = std::to_string(round++);
+        FakeAudioTarget audio;
+        loader->SetAudioTarget(&audio);
+        std::vector<ArchiveEntry> common = c.common;
+        common.push_back({"placeholder.txt", ""});
+        std::vector<ArchiveEntry> caseEntries = c.caseArchive;
+        caseEntries.push_back({"placeholder.txt", ""});
+        ASSERT_TRUE(loader->LoadCommonResources(Archive("common" + suffix + ".dat", common)));
+        ASSERT_TRUE(loader->LoadCachedCase(Archive("case" + suffix + ".qmrcase", caseEntries)));
+
+        loader->LoadMusic("Theme", "bgm/Theme");
+        ASSERT_EQ(audio.music.count("Theme"), c.registered ? 1u : 0u);
+        if (c.registered)
+        {
+            // The streams stay readable after the load: the loader keeps the bytes while the music lives.
+            loader->UnloadCase();
+            EXPECT_EQ(ReadStream(audio.music["Theme"].first), c.intro);
+            EXPECT_EQ(ReadStream(audio.music["Theme"].second), c.loop);
+        }
+        loader->UnloadMusic("Theme");
+        EXPECT_EQ(audio.calls, (std::vector<std::string>{"RemoveMusic Theme"}));
+        loader->SetAudioTarget(nullptr);
+    }
+}
+
+TEST_F(ResourceLoaderTest, DocumentsComeFromTheCaseArchiveOnly)
+{
+    ASSERT_TRUE(loader->LoadCommonResources(Archive("common.dat", {{"common.xml", "<Common/>"}})));
+    EXPECT_EQ(loader->LoadDocument("case.xml"), nullptr);
+    ASSERT_TRUE(loader->LoadCachedCase(Archive("a.qmrcase", {{"case.xml", "<Case><Title>A</Title></Case>"},
+                                                             {"broken.xml", "<Case><Title>"}})));
+    EXPECT_EQ(loader->LoadDocument("common.xml"), nullptr);
+    EXPECT_EQ(loader->LoadDocument("missing.xml"), nullptr);
+    EXPECT_NE(loader->LoadDocument("CASE.xml"), nullptr);
+    EXPECT_THROW(loader->LoadDocument("broken.xml"), QuillmereException);
+}
+
+TEST_F(ResourceLoaderTest, XmlReaderFindsTheCaseArchiveBeforeTheDisk)
+{
+    // The same relative name on disk (from the working folder) and in the archive: the archive answers.
+    const auto previous = std::filesystem::current_path();
+    std::filesystem::current_path(folder.Path());
+    testsupport::WriteWholeFile(folder.Path() / "case.xml", "<Case><Title>disk</Title></Case>");
+    {
+        XmlReader fromDisk("case.xml");
+        fromDisk.StartElement("Case");
+        EXPECT_EQ(fromDisk.ReadTextElement("Title"), "disk");
+    }
+    ASSERT_TRUE(loader->LoadCachedCase(Archive("a.qmrcase", {{"case.xml", "<Case><Title>archive</Title></Case>"}})));
+    {
+        XmlReader fromArchive("case.xml");
+        fromArchive.StartElement("Case");
+        EXPECT_EQ(fromArchive.ReadTextElement("Title"), "archive");
+    }
+    ResourceLoader::DestroyInstance();
+    {
+        XmlReader withoutLoader("case.xml");
+        withoutLoader.StartElement("Case");
+        EXPECT_EQ(withoutLoader.ReadTextElement("Title"), "disk");
+    }
+    std::filesystem::current_path(previous);
+}
+
+TEST_F(ResourceLoaderTest, SurfacesComeFromTheCommonArchiveOnly)
+{
+    ASSERT_TRUE(loader->LoadCommonResources(
+        Archive("common.dat", {{"image/Icon.png", testsupport::SolidPng(3, 2, 255, 0, 0)}})));
+    ASSERT_TRUE(loader->LoadCachedCase(
+        Archive("a.qmrcase", {{"image/CaseIcon.png", testsupport::SolidPng(3, 2, 255, 0, 0)}})));
+    const SurfacePointer surface = loader->LoadSurface("image/icon.png");
+    ASSERT_NE(surface, nullptr);
+    EXPECT_EQ(surface->w, 3);
+    EXPECT_EQ(surface->h, 2);
+    EXPECT_EQ(loader->LoadSurface("image/CaseIcon.png"), nullptr);
+}
+
+TEST_F(ResourceLoaderTest, LoadedImageWaitsForItsTextureEvenOnTheMainThread)
+{
+    testsupport::ScopedSoftwareRenderer renderer;
+    ASSERT_TRUE(loader->LoadCachedCase(
+        Archive("a.qmrcase", {{"image/Sheet.png", testsupport::SolidPng(8, 4, 0, 255, 0)}})));
+    EXPECT_EQ(loader->LoadImage("image/Missing.png"), nullptr);
+    std::unique_ptr<Image> image = loader->LoadImage("image/Sheet.png");
+    ASSERT_NE(image, nullptr);
+    EXPECT_EQ(image->GetWidth(), 8);
+    EXPECT_EQ(image->GetHeight(), 4);
+    EXPECT_FALSE(image->IsReady());
+    EXPECT_TRUE(loader->HasImagesToFinish());
+    loader->FinishOneImage();
+    EXPECT_TRUE(image->IsReady());
+    EXPECT_FALSE(loader->HasImagesToFinish());
+}
+
+TEST_F(ResourceLoaderTest, ReloadedImageRereadsItsFileAndAMissingFileUnloadsIt)
+{
+    testsupport::ScopedSoftwareRenderer renderer;
+    ASSERT_TRUE(loader->LoadCachedCase(
+        Archive("a.qmrcase", {{"image/Sheet.png", testsupport::SolidPng(8, 4, 0, 255, 0)}})));
+    std::unique_ptr<Image> image = loader->LoadImage("image/Sheet.png");
+    loader->FinishOneImage();
+    ASSERT_TRUE(image->IsReady());
+
+    ASSERT_TRUE(loader->LoadCachedCase(
+        Archive("b.qmrcase", {{"image/Sheet.png", testsupport::SolidPng(5, 6, 0, 255, 0)}})));
+    image->Reload();
+    EXPECT_FALSE(image->IsReady());
+    EXPECT_EQ(image->GetWidth(), 5);
+    loader->FinishOneImage();
+    EXPECT_TRUE(image->IsReady());
+
+    loader->UnloadCase();
+    image->Reload();
+    EXPECT_FALSE(image->IsReady());
+    EXPECT_FALSE(loader->HasImagesToFinish());
+    EXPECT_EQ(image->GetWidth(), 5);
+}
+
+TEST_F(ResourceLoaderTest, RemovingAnImageDropsEveryOneOfItsQueueEntries)
+{
+    testsupport::ScopedSoftwareRenderer renderer;
+    std::unique_ptr<Image> image = Image::CreateFromSurface(testsupport::MakeSolidSurface(2, 2, 1, 2, 3), false);
+    std::unique_ptr<Image> other = Image::CreateFromSurface(testsupport::MakeSolidSurface(2, 2, 1, 2, 3), false);
+    loader->QueueImageForTexture(image.get());
+    loader->RemoveImageToFinish(image.get());
+    loader->FinishOneImage();
+    EXPECT_TRUE(other->IsReady());
+    EXPECT_FALSE(image->IsReady());
+    EXPECT_FALSE(loader->HasImagesToFinish());
+}
+
+TEST_F(ResourceLoaderTest, StepsRunOnceEachInTheOrderFirstQueued)
+{
+    RecordingCaseServices services;
+    CaseServices::Set(&services);
+    loader->AddImageIdToLoadList("Sheet1");
+    loader->AddImageIdToLoadList("Sheet1");
+    loader->AddImageIdToDeleteList("Sheet1");
+    loader->AddImageIdToLoadList("");
+    loader->AddImageIdToDeleteList("");
+    loader->AddImageIdToLoadList("Sheet2");
+    loader->AddImageIdToDeleteList("Sheet1");
+    EXPECT_FALSE(loader->HasReadySteps());
+
+    loader->FlushSteps();
+    // A step already released does not stop a new one of the same kind.
+    loader->AddImageIdToLoadList("Sheet1");
+    while (loader->HasReadySteps())
+    {
+        loader->RunOneStep();
+    }
+    EXPECT_EQ(services.calls, (std::vector<std::string>{"load Sheet1", "delete Sheet1", "load Sheet2"}));
+
+    loader->FlushSteps();
+    loader->RunOneStep();
+    EXPECT_FALSE(loader->HasReadySteps());
+    loader->RunOneStep();
+    EXPECT_EQ(services.calls.back(), "load Sheet1");
+    EXPECT_EQ(services.calls.size(), 4u);
+}
+
+TEST_F(ResourceLoaderTest, StepQueuedWhileItsTwinIsReadyRunsAfterIt)
+{
+    RecordingCaseServices services;
+    CaseServices::Set(&services);
+    loader->AddImageIdToLoadList("Sheet1");
+    loader->FlushSteps();
+    loader->AddImageIdToDeleteList("Sheet1");
+    loader->AddImageIdToLoadList("Sheet1");
+    loader->FlushSteps();
+    while (loader->HasReadySteps())
+    {
+        loader->RunOneStep();
+    }
+    EXPECT_EQ(services.calls, (std::vector<std::string>{"load Sheet1", "delete Sheet1", "load Sheet1"}));
+}
+
+// Threads that load, queue and switch archives beside the main thread.
+class ResourceLoaderThreadedTest : public ResourceLoaderTest
+{
+};
+
+TEST_F(ResourceLoaderThreadedTest, ImageMadeOnAWorkerStaysQueuedUntilTheMainThreadFinishesIt)
+{
+    testsupport::ScopedSoftwareRenderer renderer;
+    ASSERT_TRUE(loader->LoadCachedCase(
+        Archive("a.qmrcase", {{"image/Sheet.png", testsupport::SolidPng(8, 4, 0, 255, 0)}})));
+    std::unique_ptr<Image> fromXml;
+    std::unique_ptr<Image> fromArchive;
+    std::thread worker([&] {
+        // Even an image that asks for its texture at once waits when it is made off the main thread.
+        fromXml = Image::CreateFromSurface(testsupport::MakeSolidSurface(4, 4, 9, 9, 9), true);
+        fromArchive = loader->LoadImage("image/Sheet.png");
+    });
+    worker.join();
+    ASSERT_NE(fromArchive, nullptr);
+    EXPECT_FALSE(fromXml->IsReady());
+    EXPECT_FALSE(fromArchive->IsReady());
+    EXPECT_TRUE(loader->HasImagesToFinish());
+
+    loader->FinishOneImage();
+    EXPECT_TRUE(fromXml->IsReady());
+    EXPECT_FALSE(fromArchive->IsReady());
+    loader->FinishOneImage();
+    EXPECT_TRUE(fromArchive->IsReady());
+    EXPECT_FALSE(loader->HasImagesToFinish());
+}
+
+TEST_F(ResourceLoaderThreadedTest, TextureOfAnImageDestroyedOnAWorkerIsDestroyedOnTheMainThread)
+{
+    testsupport::ScopedSoftwareRenderer renderer;
+    std::unique_ptr<Image> image = Image::CreateFromSurface(testsupport::MakeSolidSurface(4, 4, 9, 9, 9), true);
+    ASSERT_TRUE(image->IsReady());
+    EXPECT_FALSE(loader->HasImagesToFinish());
+    std::thread worker([&] { image.reset(); });
+    worker.join();
+    // The texture waits for the main thread, which counts as work for it.
+    EXPECT_TRUE(loader->HasImagesToFinish());
+    loader->FinishOneImage();
+    EXPECT_FALSE(loader->HasImagesToFinish());
+}
+
+TEST_F(ResourceLoaderThreadedTest, WorkersReadQueueAndDestroyWhileTheMainThreadFinishesAndSwitches)
+{
+    testsupport::ScopedSoftwareRenderer renderer;
+    RecordingCaseServices services;
+    CaseServices::Set(&services);
+    const std::string png = testsupport::SolidPng(4, 4, 0, 0, 255);
+    ASSERT_TRUE(loader->LoadCommonResources(Archive("common.dat", {{"image/Common.png", png}})));
+    const std::string first = Archive("a.qmrcase", {{"case.xml", "a"}});
+    const std::string second = Archive("b.qmrcase", {{"case.xml", "b"}});
+    ASSERT_TRUE(loader->LoadCachedCase(first));
+
+    std::atomic<bool> done{false};
+    std::vector<std::thread> workers;
+    for (int w = 0; w < 3; ++w)
+    {
+        workers.emplace_back([&, w] {
+            for (int i = 0; i < 40; ++i)
+            {
+                std::unique_ptr<Image> image = loader->LoadImage("image/Common.png");
+                EXPECT_NE(image, nullptr);
+                const std::string text = AsText(loader->ReadFile("case.xml"));
+                EXPECT_TRUE(text == "a" || text == "b") << text;
+                loader->AddImageIdToLoadList("Sheet" + std::to_string(w));
+                loader->AddImageIdToDeleteList("Sheet" + std::to_string(w));
+            }
+        });
+    }
+    std::thread finisher([&] {
+        for (auto& worker : workers)
+        {
+            worker.join();
+        }
+        done.store(true);
+    });
+    int round = 0;
+    while (!done.load() || loader->HasImagesToFinish())
+    {
+        loader->FinishOneImage();
+        if (loader->TemporarilyLoadCase(round++ % 2 == 0 ? second : first))
+        {
+            loader->UnloadTemporaryCase();
+        }
+        loader->FlushSteps();
+        while (loader->HasReadySteps())
+        {
+            loader->RunOneStep();
+        }
+    }
+    finisher.join();
+    loader->FlushSteps();
+    while (loader->HasReadySteps())
+    {
+        loader->RunOneStep();
+    }
+    EXPECT_FALSE(services.calls.empty());
+    EXPECT_EQ(AsText(loader->ReadFile("case.xml")), "a");
+}
+
+}
