@@ -32,6 +32,26 @@ constexpr AVPixelFormat ArgbPixelFormat = AV_PIX_FMT_ARGB;
 constexpr AVPixelFormat ArgbPixelFormat = AV_PIX_FMT_BGRA;
 #endif
 
+// FFmpeg's full-range YUV formats, which the scaler takes as their plain twins with the range given apart.
+AVPixelFormat PlainTwin(AVPixelFormat format)
+{
+    switch (format)
+    {
+    case AV_PIX_FMT_YUVJ420P:
+        return AV_PIX_FMT_YUV420P;
+    case AV_PIX_FMT_YUVJ422P:
+        return AV_PIX_FMT_YUV422P;
+    case AV_PIX_FMT_YUVJ444P:
+        return AV_PIX_FMT_YUV444P;
+    case AV_PIX_FMT_YUVJ440P:
+        return AV_PIX_FMT_YUV440P;
+    case AV_PIX_FMT_YUVJ411P:
+        return AV_PIX_FMT_YUV411P;
+    default:
+        return format;
+    }
+}
+
 }
 
 Video::Video(bool shouldLoop) : shouldLoop(shouldLoop)
@@ -137,9 +157,7 @@ bool Video::PrepareDecoding()
     picture.reset(av_frame_alloc());
     packet.reset(av_packet_alloc());
     textureIsYuv = IsYuvTextureFormat(codecContext->pix_fmt);
-    scaler.reset(sws_getContext(width, height, codecContext->pix_fmt, width, height,
-                                textureIsYuv ? AV_PIX_FMT_YUV420P : ArgbPixelFormat, SWS_BICUBIC, nullptr, nullptr,
-                                nullptr));
+    MakeScaler({width, height, codecContext->pix_fmt, codecContext->color_range == AVCOL_RANGE_JPEG});
     texture.reset(SDL_CreateTexture(gRenderer, textureIsYuv ? SDL_PIXELFORMAT_YV12 : SDL_PIXELFORMAT_ARGB8888,
                                     SDL_TEXTUREACCESS_STREAMING, width, height));
     if (picture == nullptr || packet == nullptr || scaler == nullptr || texture == nullptr)
@@ -203,14 +221,45 @@ bool Video::DecodeNextPicture()
     }
 }
 
+void Video::MakeScaler(const PictureShape& shape)
+{
+    scalerSource = shape;
+    const AVPixelFormat plain = PlainTwin(shape.format);
+    scaler.reset(sws_getContext(shape.width, shape.height, plain, width, height,
+                                textureIsYuv ? AV_PIX_FMT_YUV420P : ArgbPixelFormat, SWS_BICUBIC, nullptr, nullptr,
+                                nullptr));
+    if (scaler == nullptr)
+    {
+        return;
+    }
+    // The YV12 texture is shown as limited-range YUV; full-range pictures are brought into that range.
+    const bool fullRange = shape.fullRange || plain != shape.format;
+    int* inverseTable = nullptr;
+    int* table = nullptr;
+    int sourceRange = 0;
+    int destinationRange = 0;
+    int brightness = 0;
+    int contrast = 0;
+    int saturation = 0;
+    if (sws_getColorspaceDetails(scaler.get(), &inverseTable, &sourceRange, &table, &destinationRange, &brightness,
+                                 &contrast, &saturation) >= 0)
+    {
+        sws_setColorspaceDetails(scaler.get(), inverseTable, fullRange ? 1 : 0, table, textureIsYuv ? 0 : 1,
+                                 brightness, contrast, saturation);
+    }
+}
+
 void Video::WritePictureToTexture()
 {
-    // A picture whose size or format differs from the opened stream's is scaled to the texture's size.
-    SwsContext* current = sws_getCachedContext(scaler.release(), picture->width, picture->height,
-                                               static_cast<AVPixelFormat>(picture->format), width, height,
-                                               textureIsYuv ? AV_PIX_FMT_YUV420P : ArgbPixelFormat, SWS_BICUBIC,
-                                               nullptr, nullptr, nullptr);
-    scaler.reset(current);
+    // A picture whose size or format differs from the one the scaler was made for gets a new scaler, which scales it
+    // to the texture's size.
+    const PictureShape shape{picture->width, picture->height, static_cast<AVPixelFormat>(picture->format),
+                             picture->color_range == AVCOL_RANGE_JPEG};
+    if (scaler == nullptr || !(shape == scalerSource))
+    {
+        MakeScaler(shape);
+    }
+    SwsContext* current = scaler.get();
     if (current == nullptr)
     {
         return;

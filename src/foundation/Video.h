@@ -101,11 +101,22 @@ private:
         void operator()(SDL_Texture* texture) const { SDL_DestroyTexture(texture); }
     };
 
+    // What the scaler converts from.
+    struct PictureShape
+    {
+        int width = 0;
+        int height = 0;
+        AVPixelFormat format = AV_PIX_FMT_NONE;
+        bool fullRange = false;
+        bool operator==(const PictureShape&) const = default;
+    };
+
     // Makes the picture, the scaler and the texture for an opened file; false when one cannot be made.
     bool PrepareDecoding();
     // Decodes the next picture of the video stream into the texture; false (texture unchanged) at the end of the
     // stream or when no picture can be had.
     bool DecodeNextPicture();
+    void MakeScaler(const PictureShape& shape);
     void WritePictureToTexture();
     void SeekToStart();
     // Enters the next frame, carrying the surplus time and wrapping or finishing at the end.
@@ -127,6 +138,7 @@ private:
     std::unique_ptr<AVFrame, FrameDeleter> picture;
     std::unique_ptr<AVPacket, PacketDeleter> packet;
     std::unique_ptr<SwsContext, ScalerDeleter> scaler;
+    PictureShape scalerSource;
     std::unique_ptr<SDL_Texture, TextureDeleter> texture;
     bool textureIsYuv = false;
     // The decoder has been sent the end of the stream and gives only its delayed pictures.
