@@ -62,6 +62,11 @@ int64_t VideoInputStream::Seek(void* opaque, int64_t offset, int whence)
     return position < 0 ? AVERROR(EINVAL) : position;
 }
 
+namespace
+{
+constexpr int DecoderThreadLimit = 4;
+}
+
 std::unique_ptr<VideoDecodingState> VideoDecodingState::Open(FileBytes bytes)
 {
     auto state = std::make_unique<VideoDecodingState>();
@@ -123,6 +128,12 @@ std::unique_ptr<VideoDecodingState> VideoDecodingState::Open(FileBytes bytes)
         throw QuillmereException("Couldn't open codec!");
     }
     state->codecContext.reset(avcodec_alloc_context3(state->codec));
+    if (state->codecContext != nullptr)
+    {
+        // The decoder's own threads work ahead on the next pictures while the main thread draws; a few are enough
+        // for the game's picture sizes, and several videos may play at once.
+        state->codecContext->thread_count = std::clamp(SDL_GetCPUCount(), 1, DecoderThreadLimit);
+    }
     if (state->codecContext == nullptr ||
         avcodec_parameters_to_context(state->codecContext.get(), parameters) < 0 ||
         avcodec_open2(state->codecContext.get(), state->codec, nullptr) < 0)
