@@ -26,10 +26,15 @@ function(quillmere_tests name)
     endif()
     add_executable(${name} ${sources})
     target_link_libraries(${name} PRIVATE ${ARG_DEPS} quillmere_test_support GTest::gmock GTest::gtest_main)
+    # gtest_discover_tests passes the list through several layers of CMake code, each taking one level of escapes
+    # (four backslashes reach its script); unescaped, only the first variable would be set.
+    set(environment SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy SDL_RENDER_DRIVER=software
+        "QUILLMERE_SOURCE_DIR=${PROJECT_SOURCE_DIR}" "QUILLMERE_BUILD_DIR=${PROJECT_BINARY_DIR}")
+    string(REPLACE ";" "\\\\\\\\\\\\\\\\;" environment "${environment}")
     gtest_discover_tests(${name}
         WORKING_DIRECTORY "${PROJECT_BINARY_DIR}"
         DISCOVERY_TIMEOUT 60
-        PROPERTIES ENVIRONMENT "SDL_VIDEODRIVER=dummy;SDL_AUDIODRIVER=dummy;SDL_RENDER_DRIVER=software;QUILLMERE_SOURCE_DIR=${PROJECT_SOURCE_DIR};QUILLMERE_BUILD_DIR=${PROJECT_BINARY_DIR}")
+        PROPERTIES ENVIRONMENT "${environment}")
 endfunction()
 
 # quillmere_benchmark(<name> <source> [DEPS <targets>...]): one Google Benchmark program.

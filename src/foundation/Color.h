@@ -3,6 +3,8 @@
 
 #include <cstdint>
 
+class XmlReader;
+
 class Color
 {
 public:
@@ -31,6 +33,10 @@ public:
         color.bByte = ToByteLimited(color.b);
         return color;
     }
+
+    // The child "Color" of the current element, whose doubles "A", "R", "G" and "B" are on the byte scale
+    // (FromByteValues).
+    explicit Color(XmlReader* reader);
 
     // Opaque white, the default tint of every draw operation.
     static const Color White;

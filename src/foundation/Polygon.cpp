@@ -1,9 +1,23 @@
-// Bounding box, point test and translation of a polygon.
+// Bounding box, point test and translation of a polygon, and its XML form.
 #include "foundation/Polygon.h"
 
 #include "foundation/Line.h"
+#include "foundation/XmlReader.h"
 
 #include <cstddef>
+
+Polygon::Polygon(XmlReader* reader)
+{
+    reader->StartElement("Polygon");
+    reader->StartList("Vertex");
+    while (reader->MoveToNextListItem())
+    {
+        const double y = reader->ReadDoubleElement("Y");
+        const double x = reader->ReadDoubleElement("X");
+        vertices.emplace_back(x, y);
+    }
+    reader->EndElement();
+}
 
 Rectangle Polygon::GetBoundingBox() const
 {

@@ -7,11 +7,16 @@
 #include <utility>
 #include <vector>
 
+class XmlReader;
+
 class Polygon
 {
 public:
     Polygon() = default;
     explicit Polygon(std::vector<Vector2> vertices) : vertices(std::move(vertices)) {}
+    // The child "Polygon" of the current element: its "Vertex" children in outline order, each with the doubles "X"
+    // and "Y" directly inside it.
+    explicit Polygon(XmlReader* reader);
 
     const std::vector<Vector2>& GetVertices() const { return vertices; }
 

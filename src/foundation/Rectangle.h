@@ -1,11 +1,15 @@
 // An axis-aligned box in virtual-screen pixels, copied by value.
 #pragma once
 
+class XmlReader;
+
 class Rectangle
 {
 public:
     constexpr Rectangle() = default;
     constexpr Rectangle(double x, double y, double width, double height) : x(x), y(y), width(width), height(height) {}
+    // The child "Rectangle" of the current element, with the doubles "X", "Y", "Width" and "Height".
+    explicit Rectangle(XmlReader* reader);
 
     // Exact comparisons of all four fields.
     bool operator==(const Rectangle& other) const = default;

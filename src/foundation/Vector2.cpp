@@ -1,7 +1,17 @@
-// Vector arithmetic in doubles.
+// Vector arithmetic in doubles, and the XML form of a vector.
 #include "foundation/Vector2.h"
 
+#include "foundation/XmlReader.h"
+
 #include <cmath>
+
+Vector2::Vector2(XmlReader* reader)
+{
+    reader->StartElement("Vector2");
+    x = reader->ReadDoubleElement("X");
+    y = reader->ReadDoubleElement("Y");
+    reader->EndElement();
+}
 
 double Vector2::Length() const
 {

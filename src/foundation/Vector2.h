@@ -1,11 +1,15 @@
 // A point or direction in virtual-screen pixels, copied by value.
 #pragma once
 
+class XmlReader;
+
 class Vector2
 {
 public:
     constexpr Vector2() = default;
     constexpr Vector2(double x, double y) : x(x), y(y) {}
+    // The child "Vector2" of the current element, with the doubles "X" and "Y".
+    explicit Vector2(XmlReader* reader);
 
     double Length() const;
     // The zero vector has no direction; it normalises to itself rather than to not-a-numbers.

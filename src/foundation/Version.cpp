@@ -1,5 +1,8 @@
-// Parsing and formatting of versions.
+// Parsing and formatting of versions, as text and as XML.
 #include "foundation/Version.h"
+
+#include "foundation/XmlReader.h"
+#include "foundation/XmlWriter.h"
 
 #include <cctype>
 #include <climits>
@@ -67,4 +70,22 @@ Version::Version(const std::string& text)
 std::string Version::ToString() const
 {
     return std::to_string(major) + "." + std::to_string(minor) + "." + std::to_string(revision);
+}
+
+Version::Version(XmlReader* reader)
+{
+    reader->StartElement("Version");
+    major = reader->ReadIntElement("Major");
+    minor = reader->ReadIntElement("Minor");
+    revision = reader->ReadIntElement("Revision");
+    reader->EndElement();
+}
+
+void Version::SaveToXml(XmlWriter* writer) const
+{
+    writer->StartElement("Version");
+    writer->WriteIntElement("Major", major);
+    writer->WriteIntElement("Minor", minor);
+    writer->WriteIntElement("Revision", revision);
+    writer->EndElement();
 }

@@ -1,7 +1,12 @@
 // Walking a parsed XML document with an element stack and lists, and the typed reads of element text.
 #include "foundation/XmlReader.h"
 
+#include "foundation/Image.h"
 #include "foundation/QuillmereException.h"
+
+#include <SDL.h>
+#include <cryptopp/base64.h>
+#include <cryptopp/filters.h>
 
 #include <algorithm>
 #include <atomic>
@@ -14,10 +19,12 @@ namespace
 
 std::atomic<XmlReader::DocumentProvider> gDocumentProvider{nullptr};
 
-// The white space of the C locale, which is what both the text condensing and stream extraction skip.
+// The white space of the C locale, which is what both the text condensing and stream extraction skip. All of it lies
+// at or below the space character, which most characters are quickly seen not to.
 bool IsSpace(char c)
 {
-    return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r';
+    return static_cast<unsigned char>(c) <= ' ' &&
+           (c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r');
 }
 
 bool IsDigit(char c)
@@ -37,6 +44,29 @@ bool IsBlank(const char* text)
 // Trimmed at both ends, with every run of white space inside as one space.
 std::string Condense(const char* text)
 {
+    // Most text is condensed already (single spaces between words): take it in one piece. Every character at or
+    // below the space, the zero included, needs a second look; the rest pass with one comparison.
+    if (!IsSpace(*text))
+    {
+        const char* end = text;
+        while (true)
+        {
+            while (static_cast<unsigned char>(*end) > ' ')
+            {
+                ++end;
+            }
+            if (*end == '\0')
+            {
+                return std::string(text, end);
+            }
+            if (*end != ' ' || static_cast<unsigned char>(end[1]) <= ' ')
+            {
+                break;
+            }
+            end += 2;
+        }
+    }
+
     while (IsSpace(*text))
     {
         ++text;
@@ -66,36 +96,56 @@ std::string TextAsRead(const char* text, bool isCdata)
     return isCdata ? std::string(text) : Condense(text);
 }
 
-bool NameIs(pugi::xml_node node, std::string_view name)
+// The name with a terminating zero, as the parser's lookups take it; on the stack for every name the files use.
+class TerminatedName
 {
-    const char* nodeName = node.name();
-    return std::strncmp(nodeName, name.data(), name.size()) == 0 && nodeName[name.size()] == '\0';
+public:
+    explicit TerminatedName(std::string_view name)
+    {
+        if (name.size() < sizeof(shortName))
+        {
+            std::memcpy(shortName, name.data(), name.size());
+            shortName[name.size()] = '\0';
+            text = shortName;
+        }
+        else
+        {
+            longName.assign(name);
+            text = longName.c_str();
+        }
+    }
+    const char* Get() const { return text; }
+
+private:
+    char shortName[64];
+    std::string longName;
+    const char* text;
+};
+
+// Processing instructions have names too; only elements count.
+pugi::xml_node SkipToElement(pugi::xml_node node, const char* name)
+{
+    while (node && node.type() != pugi::node_element)
+    {
+        node = node.next_sibling(name);
+    }
+    return node;
 }
 
 // The first child element of that name. Text and comments never match, whatever they hold.
 pugi::xml_node FindChildElement(pugi::xml_node parent, std::string_view name)
 {
-    for (pugi::xml_node child = parent.first_child(); child; child = child.next_sibling())
+    if (name.empty())
     {
-        if (child.type() == pugi::node_element && NameIs(child, name))
-        {
-            return child;
-        }
+        return pugi::xml_node();
     }
-    return pugi::xml_node();
+    const TerminatedName terminated(name);
+    return SkipToElement(parent.child(terminated.Get()), terminated.Get());
 }
 
 pugi::xml_node FindNextSiblingElement(pugi::xml_node item)
 {
-    const char* name = item.name();
-    for (pugi::xml_node sibling = item.next_sibling(); sibling; sibling = sibling.next_sibling())
-    {
-        if (sibling.type() == pugi::node_element && std::strcmp(sibling.name(), name) == 0)
-        {
-            return sibling;
-        }
-    }
-    return pugi::xml_node();
+    return SkipToElement(item.next_sibling(item.name()), item.name());
 }
 
 // The element's text: its first child when that is text or a CDATA section. Text holding only white space does not
@@ -406,7 +456,13 @@ bool XmlReader::ReadBooleanElement(std::string_view name)
 {
     bool isCdata = false;
     const char* text = ReadRequiredText(name, isCdata);
-    const bool value = std::strcmp(text, "true") == 0 || (!isCdata && Condense(text) == "true");
+    // Trimming is all that condensing could change about "true".
+    const char* word = text;
+    while (!isCdata && IsSpace(*word))
+    {
+        ++word;
+    }
+    const bool value = std::strncmp(word, "true", 4) == 0 && (isCdata ? word[4] == '\0' : IsBlank(word + 4));
     EndElement();
     return value;
 }
@@ -435,4 +491,17 @@ double XmlReader::ReadDoubleElement(std::string_view name)
     }
     EndElement();
     return value;
+}
+
+std::unique_ptr<Image> XmlReader::ReadPngElement(std::string_view name)
+{
+    bool isCdata = false;
+    const char* text = ReadRequiredText(name, isCdata);
+    std::string bytes;
+    // The filters own what is attached to them.
+    CryptoPP::StringSource decoder(reinterpret_cast<const CryptoPP::byte*>(text), std::strlen(text), true,
+                                   new CryptoPP::Base64Decoder(new CryptoPP::StringSink(bytes)));
+    EndElement();
+    // The image decodes the stream before it returns and frees the stream; the bytes are not needed after that.
+    return Image::CreateFromRWops(SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size())), true);
 }

@@ -10,6 +10,8 @@
 #include <string_view>
 #include <vector>
 
+class Image;
+
 // Callers leave the reader on a parent element; a content object starts its own element by name, reads its children
 // by name and ends its element again. Every failure throws QuillmereException with a fixed message:
 // "Element not found.", "Text does not exists in the current element", "Could not convert \"<text>\" to target
@@ -70,6 +72,10 @@ public:
     // a text without a number, or one that does not fit, throws.
     int ReadIntElement(std::string_view name);
     double ReadDoubleElement(std::string_view name);
+    // The text decoded from Base64 (characters outside its alphabet, line breaks among them, are skipped) and made
+    // into a new image as PNG data; its texture is made at once on the main thread, else queued for it. Bytes that
+    // are no PNG give an image that never gets ready.
+    std::unique_ptr<Image> ReadPngElement(std::string_view name);
 
     const std::string& GetFilePath() const { return filePath; }
 

@@ -1,13 +1,18 @@
 // Building XML text in memory and committing it to its file.
 #include "foundation/XmlWriter.h"
 
+#include "foundation/Utilities.h"
 #include "platform/FileSystem.h"
 
 #include <cryptopp/base64.h>
 #include <cryptopp/filters.h>
+#include <cryptopp/sha.h>
 
+#include <array>
 #include <charconv>
+#include <cstdint>
 #include <exception>
+#include <span>
 
 namespace
 {
@@ -16,8 +21,9 @@ const char* const gDeclaration = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>";
 
 }
 
-XmlWriter::XmlWriter(const std::string& filePath)
-    : text(gDeclaration), filePath(filePath), uncaughtExceptionsAtStart(std::uncaught_exceptions())
+XmlWriter::XmlWriter(const std::string& filePath, const std::string& fileExtension)
+    : text(gDeclaration), filePath(filePath), fileExtension(fileExtension),
+      uncaughtExceptionsAtStart(std::uncaught_exceptions())
 {
 }
 
@@ -104,6 +110,7 @@ void XmlWriter::WriteByteArrayElement(std::string_view name, const void* data, i
     std::string encoded;
     if (length > 0)
     {
+        // The filters own what is attached to them.
         CryptoPP::StringSource source(static_cast<const CryptoPP::byte*>(data), static_cast<size_t>(length), true,
                                       new CryptoPP::Base64Encoder(new CryptoPP::StringSink(encoded), true, 72));
     }
@@ -112,8 +119,20 @@ void XmlWriter::WriteByteArrayElement(std::string_view name, const void* data, i
     EndElement();
 }
 
+std::string XmlWriter::GetFilePath() const
+{
+    if (fileExtension.empty())
+    {
+        return filePath;
+    }
+    std::array<uint8_t, CryptoPP::SHA256::DIGESTSIZE> digest;
+    CryptoPP::SHA256().CalculateDigest(digest.data(), reinterpret_cast<const CryptoPP::byte*>(text.data()),
+                                       text.size());
+    return filePath + FormatUuid(std::span<const uint8_t, 16>(digest.data(), 16)) + fileExtension;
+}
+
 bool XmlWriter::Commit()
 {
     committed = true;
-    return platform::WriteFileAtomically(filePath, text);
+    return platform::WriteFileAtomically(GetFilePath(), text);
 }

@@ -14,11 +14,14 @@
 // tells whether the file was written; a writer that was never committed commits when it is destroyed, unless an
 // exception is leaving the function that was writing it, so that an unfinished document never replaces a good file.
 //
+// With a file extension the file is named by its content: the path (a folder ending in "/", or a name prefix), the
+// UUID of the SHA-256 digest of the text, then the extension; the same document always gets the same name.
+//
 // A writer belongs to one thread.
 class XmlWriter
 {
 public:
-    explicit XmlWriter(const std::string& filePath);
+    explicit XmlWriter(const std::string& filePath, const std::string& fileExtension = std::string());
     ~XmlWriter();
     XmlWriter(const XmlWriter&) = delete;
     XmlWriter& operator=(const XmlWriter&) = delete;
@@ -40,11 +43,13 @@ public:
 
     // The document written so far.
     const std::string& GetText() const { return text; }
-    const std::string& GetFilePath() const { return filePath; }
+    // The file that the document as it stands goes to.
+    std::string GetFilePath() const;
 
 private:
     std::string text;
     std::string filePath;
+    std::string fileExtension;
     std::vector<std::string> openElements;
     bool committed = false;
     // Exceptions in flight when the writer was made: more at destruction means one is passing through.

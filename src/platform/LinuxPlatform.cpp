@@ -10,6 +10,7 @@
 #include <climits>
 #include <cstdio>
 #include <cstdlib>
+#include <fcntl.h>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -123,12 +124,69 @@ public:
     }
 };
 
-// Elevation goes through pkexec only when the folders the updater writes are not writable by this user.
-bool NeedsElevation()
+std::string gElevationHelper = "pkexec";
+bool gAlwaysUseElevationHelper = false;
+
+// The variables the started programs read (folders, display); the helper starts its program with a clean
+// environment, so they are handed on through env.
+const char* const gElevatedVariables[] = {
+    "QUILLMERE_MACHINE_DIR", "XDG_DATA_HOME", "HOME", "TMPDIR", "XDG_RUNTIME_DIR", "DISPLAY", "XAUTHORITY",
+    "WAYLAND_DISPLAY",
+};
+
+// True when the user may write the folder, or may create it: the nearest existing folder above it is checked.
+bool CanWriteOrCreate(std::string folder)
 {
-    const std::string program = GetFolders().Program();
-    const std::string machine = GetFolders().MachineData();
-    return access(program.c_str(), W_OK) != 0 || (IsDirectory(machine) && access(machine.c_str(), W_OK) != 0);
+    while (!folder.empty())
+    {
+        if (IsDirectory(folder))
+        {
+            return access(folder.c_str(), W_OK) == 0;
+        }
+        while (!folder.empty() && folder.back() == '/')
+        {
+            folder.pop_back();
+        }
+        const auto slash = folder.rfind('/');
+        folder = slash == std::string::npos ? std::string() : folder.substr(0, slash + 1);
+    }
+    return false;
+}
+
+// An elevated program (the updater) writes beside itself and into the per-machine folder; when the user may write
+// both, it is started plainly.
+bool NeedsElevation(const std::string& program)
+{
+    return gAlwaysUseElevationHelper || !CanWriteOrCreate(FolderOf(program)) ||
+           !CanWriteOrCreate(GetFolders().MachineData());
+}
+
+// The "comm" field of /proc/<pid>/stat (the first 15 bytes of the running program's file name), empty when the
+// process is gone.
+std::string ProcessCommand(pid_t pid)
+{
+    const auto contents = ReadWholeFile("/proc/" + std::to_string(pid) + "/stat");
+    if (!contents)
+    {
+        return std::string();
+    }
+    const auto open = contents->find('(');
+    const auto close = contents->rfind(')');
+    if (open == std::string::npos || close == std::string::npos || close < open)
+    {
+        return std::string();
+    }
+    return contents->substr(open + 1, close - open - 1);
+}
+
+pid_t WaitFor(pid_t pid, int& status)
+{
+    pid_t waited = 0;
+    do
+    {
+        waited = waitpid(pid, &status, 0);
+    } while (waited < 0 && errno == EINTR);
+    return waited;
 }
 
 class SpawnProcessStarter final : public ProcessStarter
@@ -137,27 +195,15 @@ public:
     bool Start(const std::string& program, const std::vector<std::string>& arguments, bool waitForExit,
                bool elevate) override
     {
-        std::vector<std::string> command;
-        if (elevate && NeedsElevation())
+        if (elevate && NeedsElevation(program))
         {
-            command.push_back("pkexec");
+            return StartThroughHelper(program, arguments);
         }
-        command.push_back(program);
+        std::vector<std::string> command{program};
         command.insert(command.end(), arguments.begin(), arguments.end());
-
-        std::vector<char*> argv;
-        for (auto& part : command)
-        {
-            argv.push_back(part.data());
-        }
-        argv.push_back(nullptr);
-
-        // A program that cannot be executed is reported by posix_spawn (glibc uses a pipe to pass exec's error back).
         pid_t pid = 0;
-        const int error = command.front() == "pkexec"
-                              ? posix_spawnp(&pid, argv[0], nullptr, nullptr, argv.data(), environ)
-                              : posix_spawn(&pid, argv[0], nullptr, nullptr, argv.data(), environ);
-        if (error != 0)
+        // A program that cannot be executed is reported by posix_spawn (glibc uses a pipe to pass exec's error back).
+        if (!Spawn(command, false, pid))
         {
             return false;
         }
@@ -166,12 +212,84 @@ public:
             return true;
         }
         int status = 0;
-        pid_t waited = 0;
+        return WaitFor(pid, status) == pid && WIFEXITED(status) && WEXITSTATUS(status) == 0;
+    }
+
+private:
+    static bool Spawn(std::vector<std::string>& command, bool searchPath, pid_t& pid)
+    {
+        std::vector<char*> argv;
+        for (auto& part : command)
+        {
+            argv.push_back(part.data());
+        }
+        argv.push_back(nullptr);
+        const int error = searchPath ? posix_spawnp(&pid, argv[0], nullptr, nullptr, argv.data(), environ)
+                                     : posix_spawn(&pid, argv[0], nullptr, nullptr, argv.data(), environ);
+        return error == 0;
+    }
+
+    // Returns once the helper has either started the program (true; it is not waited for) or given up (false: the
+    // user refused or could not authenticate). The helper marks every inherited descriptor close-on-exec before it
+    // starts the program, so the end of a pipe handed to it closes at that moment or when the helper exits; which of
+    // the two happened shows in the process's name.
+    static bool StartThroughHelper(const std::string& program, const std::vector<std::string>& arguments)
+    {
+        // env would take a program path holding "=" for a variable.
+        if (program.find('=') != std::string::npos)
+        {
+            return false;
+        }
+        std::vector<std::string> command{gElevationHelper, "/usr/bin/env"};
+        for (const char* name : gElevatedVariables)
+        {
+            if (const char* value = std::getenv(name))
+            {
+                command.push_back(std::string(name) + "=" + value);
+            }
+        }
+        command.push_back(program);
+        command.insert(command.end(), arguments.begin(), arguments.end());
+
+        int pipeEnds[2];
+        if (pipe2(pipeEnds, O_CLOEXEC) != 0)
+        {
+            return false;
+        }
+        // Only the writing end is inherited. The launcher, the one caller, has no other thread that could start a
+        // process meanwhile and keep the end open.
+        fcntl(pipeEnds[1], F_SETFD, 0);
+        pid_t pid = 0;
+        const bool spawned = Spawn(command, true, pid);
+        close(pipeEnds[1]);
+        if (!spawned)
+        {
+            close(pipeEnds[0]);
+            return false;
+        }
+        char byte = 0;
+        ssize_t got = 0;
         do
         {
-            waited = waitpid(pid, &status, 0);
-        } while (waited < 0 && errno == EINTR);
-        return waited == pid && WIFEXITED(status) && WEXITSTATUS(status) == 0;
+            got = read(pipeEnds[0], &byte, 1);
+        } while (got > 0 || (got < 0 && errno == EINTR));
+        close(pipeEnds[0]);
+
+        const std::string helperName = FileNameOf(gElevationHelper).substr(0, 15);
+        if (ProcessCommand(pid) == helperName)
+        {
+            // Still the helper: it is exiting without having started the program.
+            int status = 0;
+            WaitFor(pid, status);
+            return false;
+        }
+        return true;
+    }
+
+    static std::string FileNameOf(const std::string& path)
+    {
+        const auto slash = path.rfind('/');
+        return slash == std::string::npos ? path : path.substr(slash + 1);
     }
 };
 
@@ -201,6 +319,12 @@ void SetMessageBoxes(MessageBoxes* messageBoxes)
 void SetProcessStarter(ProcessStarter* processStarter)
 {
     gProcessStarter = processStarter != nullptr ? processStarter : &gSpawnProcessStarter;
+}
+
+void SetElevationHelper(const std::string& helper, bool alwaysUseHelper)
+{
+    gElevationHelper = helper.empty() ? std::string("pkexec") : helper;
+    gAlwaysUseElevationHelper = alwaysUseHelper;
 }
 
 }

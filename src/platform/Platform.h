@@ -58,7 +58,10 @@ class ProcessStarter
 public:
     virtual ~ProcessStarter() = default;
     // Waiting: true only for a normal exit with code 0. Not waiting: true when the program started.
-    // Elevated starts are never waited for.
+    // Elevated starts are never waited for. An elevated start goes through the elevation helper (pkexec) only when
+    // the program's folder or the per-machine folder is not writable by this user; it is true once the helper has
+    // started the program, false when the user refused or the helper is missing. The helper starts the program with
+    // the folder and display variables of this process.
     virtual bool Start(const std::string& program, const std::vector<std::string>& arguments, bool waitForExit,
                        bool elevate) = 0;
 };
@@ -73,5 +76,8 @@ void SetFolders(Folders* folders);
 void SetRegistry(Registry* registry);
 void SetMessageBoxes(MessageBoxes* messageBoxes);
 void SetProcessStarter(ProcessStarter* processStarter);
+// The elevation helper of the Linux process starter; the empty text restores "pkexec". alwaysUseHelper makes every
+// elevated start use it, even when the folders are writable (tests run as root).
+void SetElevationHelper(const std::string& helper, bool alwaysUseHelper);
 
 }

@@ -13,6 +13,7 @@ std::string gUserAppDataPath;
 std::string gDialogSeenListsPath;
 std::string gSavesPath;
 std::string gExecutionPath;
+Version gVersion{1, 0, 0};
 
 namespace FileFunctions
 {

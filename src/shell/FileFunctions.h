@@ -3,6 +3,8 @@
 // (updater/UpdaterFileFunctions.h).
 #pragma once
 
+#include "foundation/Version.h"
+
 #include <string>
 
 // Folder paths end in gPathSeparator, so a file name is simply appended. Empty until SetUpFilePaths runs; written
@@ -15,6 +17,9 @@ extern std::string gUserAppDataPath;
 extern std::string gDialogSeenListsPath;
 extern std::string gSavesPath;
 extern std::string gExecutionPath;
+
+// The installed version: 1.0.0 until start-up replaces it with what GetVersion finds.
+extern Version gVersion;
 
 namespace FileFunctions
 {

@@ -1,9 +1,13 @@
-// Colour clamping, the truncated bytes and comparison by the doubles.
+// Colour clamping, the truncated bytes, comparison by the doubles and the XML form.
 #include "foundation/Color.h"
+
+#include "foundation/QuillmereException.h"
+#include "foundation/XmlReader.h"
 
 #include <gtest/gtest.h>
 
 #include <limits>
+#include <string>
 
 namespace
 {
@@ -93,4 +97,50 @@ TEST(ColorTest, CopiesCarryDoublesAndBytes)
     copy = Color(0.5, 0.25, 0.75, 1);
     EXPECT_EQ(copy, Color(0.5, 0.25, 0.75, 1));
     ExpectBytes(copy, 127, 63, 191, 255);
+}
+
+namespace
+{
+Color ColorFromXml(const std::string& a, const std::string& r, const std::string& g, const std::string& b)
+{
+    XmlReader reader;
+    reader.ParseXmlContent("<Tint><Color><B>" + b + "</B><G>" + g + "</G><R>" + r + "</R><A>" + a +
+                           "</A></Color></Tint>");
+    reader.StartElement("Tint");
+    return Color(&reader);
+}
+}
+
+TEST(ColorTest, ReadsItsElementOnTheByteScale)
+{
+    const Color color = ColorFromXml("255", "128", "0", "64");
+    ExpectBytes(color, 255, 128, 0, 64);
+    EXPECT_EQ(color.GetA(), 1);
+    EXPECT_EQ(color.GetR(), 128.0 / 255);
+    EXPECT_EQ(color.GetG(), 0);
+    EXPECT_EQ(color.GetB(), 64.0 / 255);
+}
+
+TEST(ColorTest, EveryByteValueReadsBackAsItself)
+{
+    for (int value = 0; value <= 255; ++value)
+    {
+        SCOPED_TRACE(value);
+        const std::string text = std::to_string(value);
+        ExpectBytes(ColorFromXml(text, text, text, text), value, value, value, value);
+    }
+}
+
+TEST(ColorTest, ValuesOutsideTheByteScaleAreNotClamped)
+{
+    const Color color = ColorFromXml("510", "-255", "0", "0");
+    EXPECT_EQ(color.GetA(), 2);
+    EXPECT_EQ(color.GetR(), -1);
+}
+
+TEST(ColorTest, AMissingComponentThrows)
+{
+    XmlReader reader;
+    reader.ParseXmlContent("<Color><A>255</A><R>1</R><G>2</G></Color>");
+    EXPECT_THROW(Color{&reader}, QuillmereException);
 }

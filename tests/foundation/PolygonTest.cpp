@@ -1,5 +1,8 @@
-// The point test's edge rules, the bounding box and moving an outline.
+// The point test's edge rules, the bounding box, moving an outline and the XML form.
 #include "foundation/Polygon.h"
+
+#include "foundation/QuillmereException.h"
+#include "foundation/XmlReader.h"
 
 #include <gtest/gtest.h>
 
@@ -82,4 +85,31 @@ TEST(PolygonTest, SubtractingAnOffsetMovesACopy)
     const Polygon moved = square - Vector2(1, 2);
     EXPECT_EQ(moved.GetVertices(), (std::vector<Vector2>{{-1, -2}, {9, -2}, {9, 8}, {-1, 8}}));
     EXPECT_EQ(square.GetVertices(), Square().GetVertices());
+}
+
+TEST(PolygonTest, ReadsItsVerticesInOutlineOrder)
+{
+    XmlReader reader;
+    reader.ParseXmlContent("<HitBox><Polygon><Vertex><X>0</X><Y>0</Y></Vertex><Vertex><Y>0</Y><X>10</X></Vertex>"
+                           "<Other/><Vertex><X>10</X><Y>10</Y></Vertex><Vertex><X>0</X><Y>10</Y></Vertex></Polygon>"
+                           "<After>1</After></HitBox>");
+    reader.StartElement("HitBox");
+    const Polygon polygon(&reader);
+    EXPECT_EQ(polygon.GetVertices(), (std::vector<Vector2>{{0, 0}, {10, 0}, {10, 10}, {0, 10}}));
+    EXPECT_TRUE(polygon.Contains(Vector2(5, 5)));
+    EXPECT_EQ(reader.ReadIntElement("After"), 1) << "the element was ended";
+}
+
+TEST(PolygonTest, APolygonWithoutVerticesReadsAsEmpty)
+{
+    XmlReader reader;
+    reader.ParseXmlContent("<Polygon></Polygon>");
+    EXPECT_TRUE(Polygon(&reader).GetVertices().empty());
+}
+
+TEST(PolygonTest, AVertexWithoutYThrows)
+{
+    XmlReader reader;
+    reader.ParseXmlContent("<Polygon><Vertex><X>1</X></Vertex></Polygon>");
+    EXPECT_THROW(Polygon{&reader}, QuillmereException);
 }

@@ -1,5 +1,8 @@
-// Vector arithmetic, comparisons and the top-to-bottom order of points.
+// Vector arithmetic, comparisons, the top-to-bottom order of points and the XML form.
 #include "foundation/Vector2.h"
+
+#include "foundation/QuillmereException.h"
+#include "foundation/XmlReader.h"
 
 #include <gtest/gtest.h>
 
@@ -81,4 +84,21 @@ TEST(Vector2Test, OrdersByYThenByX)
     std::vector<Vector2> points = {{3, 2}, {9, 0}, {1, 2}, {0, 5}};
     std::sort(points.begin(), points.end());
     EXPECT_EQ(points, (std::vector<Vector2>{{9, 0}, {1, 2}, {3, 2}, {0, 5}}));
+}
+
+TEST(Vector2Test, ReadsItsElementWithTheChildrenInAnyOrder)
+{
+    XmlReader reader;
+    reader.ParseXmlContent("<Position><Other>1</Other><Vector2><Y>-2.5</Y><X>1e2</X></Vector2></Position>");
+    reader.StartElement("Position");
+    EXPECT_EQ(Vector2(&reader), Vector2(100, -2.5));
+    EXPECT_TRUE(reader.ElementExists("Other")) << "the element was ended";
+}
+
+TEST(Vector2Test, AMissingCoordinateThrows)
+{
+    XmlReader reader;
+    reader.ParseXmlContent("<Position><Vector2><X>1</X></Vector2></Position>");
+    reader.StartElement("Position");
+    EXPECT_THROW(Vector2{&reader}, QuillmereException);
 }

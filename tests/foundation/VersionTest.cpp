@@ -1,5 +1,11 @@
-// Version order, text form and the partial parse of version texts.
+// Version order, text form, the partial parse of version texts and the XML form.
 #include "foundation/Version.h"
+
+#include "foundation/QuillmereException.h"
+#include "foundation/XmlReader.h"
+#include "foundation/XmlWriter.h"
+
+#include "TestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -62,4 +68,39 @@ TEST(VersionTest, TextFormSurvivesARoundTrip)
 {
     const Version version(4, 17, 2);
     EXPECT_EQ(Version(version.ToString()), version);
+}
+
+TEST(VersionTest, WritesItsElementAndReadsItBack)
+{
+    testsupport::TemporaryFolder folder;
+    const std::string path = folder.PathWithSlash() + "version.xml";
+    {
+        XmlWriter writer(path);
+        Version(1, 2, 3).SaveToXml(&writer);
+        EXPECT_EQ(writer.GetText(), "<?xml version=\"1.0\" encoding=\"UTF-8\"?>"
+                                    "<Version><Major>1</Major><Minor>2</Minor><Revision>3</Revision></Version>");
+        ASSERT_TRUE(writer.Commit());
+    }
+    XmlReader reader(path);
+    EXPECT_EQ(Version(&reader), Version(1, 2, 3));
+}
+
+TEST(VersionTest, ReadsTheChildrenInAnyOrderAndNegativeNumbers)
+{
+    XmlReader reader;
+    reader.ParseXmlContent("<Version><Revision>-1</Revision><Major>10</Major><Minor> 0 </Minor></Version>");
+    EXPECT_EQ(Version(&reader), Version(10, 0, -1));
+}
+
+TEST(VersionTest, AMissingOrUnreadableNumberThrows)
+{
+    for (const char* xml : {"<Version><Major>1</Major><Minor>2</Minor></Version>",
+                            "<Version><Major>1</Major><Minor>two</Minor><Revision>3</Revision></Version>",
+                            "<Other/>"})
+    {
+        SCOPED_TRACE(xml);
+        XmlReader reader;
+        reader.ParseXmlContent(xml);
+        EXPECT_THROW(Version{&reader}, QuillmereException);
+    }
 }

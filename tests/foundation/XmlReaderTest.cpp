@@ -1,8 +1,12 @@
 // The XML reader: element lookup, lists, typed reads, text rules, documents from disk and from the provider.
 #include "foundation/XmlReader.h"
 
+#include "foundation/Image.h"
 #include "foundation/QuillmereException.h"
+#include "foundation/ResourceLoader.h"
+#include "foundation/XmlWriter.h"
 
+#include "PictureFixtures.h"
 #include "TestSupport.h"
 
 #include <gtest/gtest.h>
@@ -168,6 +172,8 @@ TEST(XmlReaderTest, ElementsWithoutTextReadAsEmptyTextAndFailTypedReads)
         EXPECT_EQ(MessageOf([&] { reader->ReadDoubleElement("E"); }), missingText);
         reader->EndElement();
         EXPECT_EQ(MessageOf([&] { reader->ReadBooleanElement("E"); }), missingText);
+        reader->EndElement();
+        EXPECT_EQ(MessageOf([&] { reader->ReadPngElement("E"); }), missingText);
         reader->EndElement();
         EXPECT_TRUE(reader->ElementExists("E"));
     }
@@ -442,4 +448,46 @@ TEST(XmlReaderTest, WithoutAProviderEveryPathIsReadFromDisk)
     XmlReader reader(relative);
     reader.StartElement("Case");
     EXPECT_EQ(reader.ReadTextElement("Source"), "disk");
+}
+
+class XmlReaderPngTest : public testing::Test
+{
+protected:
+    void TearDown() override { ResourceLoader::DestroyInstance(); }
+    testsupport::ScopedSoftwareRenderer renderer;
+};
+
+TEST_F(XmlReaderPngTest, ReadsBackAPictureThatTheWriterWrote)
+{
+    TemporaryFolder folder;
+    const std::string path = folder.PathWithSlash() + "save.sav";
+    const std::string png = testsupport::SolidPng(3, 2, 255, 0, 0);
+    ASSERT_GT(png.size(), 54u) << "the Base64 text spans several lines";
+    {
+        XmlWriter writer(path);
+        writer.StartElement("CaseMetadata");
+        writer.WriteByteArrayElement("Screenshot", png.data(), static_cast<int>(png.size()));
+        writer.EndElement();
+        ASSERT_TRUE(writer.Commit());
+    }
+    XmlReader reader(path);
+    reader.StartElement("CaseMetadata");
+    const std::unique_ptr<Image> image = reader.ReadPngElement("Screenshot");
+    ASSERT_NE(image, nullptr);
+    EXPECT_TRUE(image->IsReady());
+    EXPECT_EQ(image->GetWidth(), 3);
+    EXPECT_EQ(image->GetHeight(), 2);
+    EXPECT_TRUE(reader.ElementExists("Screenshot")) << "the element was ended";
+}
+
+TEST_F(XmlReaderPngTest, TextThatIsNoPictureGivesAnImageThatNeverGetsReady)
+{
+    auto reader = ReaderOf("<M><Screenshot>bm90IGEgcGljdHVyZQ==</Screenshot><Blank>====</Blank></M>");
+    reader->StartElement("M");
+    const std::unique_ptr<Image> image = reader->ReadPngElement("Screenshot");
+    ASSERT_NE(image, nullptr);
+    EXPECT_FALSE(image->IsReady());
+    const std::unique_ptr<Image> blank = reader->ReadPngElement("Blank");
+    ASSERT_NE(blank, nullptr);
+    EXPECT_FALSE(blank->IsReady());
 }

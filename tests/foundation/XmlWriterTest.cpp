@@ -226,3 +226,35 @@ TEST(XmlWriterTest, AWriteIntoAMissingFolderReportsFailure)
     XmlWriter writer(folder.PathWithSlash() + "missing/version.xml");
     EXPECT_FALSE(writer.Commit());
 }
+
+TEST(XmlWriterTest, AContentNamedFileIsNamedByTheDigestOfItsText)
+{
+    TemporaryFolder folder;
+    {
+        XmlWriter writer(folder.PathWithSlash(), ".sav");
+        // The SHA-256 digest of the declaration alone begins 12c29731e40adc0c969c3ed5c6240389.
+        EXPECT_EQ(writer.GetFilePath(), folder.PathWithSlash() + "12C29731-E40A-5C0C-969C-3ED5C6240389.sav");
+        ASSERT_TRUE(writer.Commit());
+    }
+    EXPECT_EQ(ReadWholeFile(folder.Path() / "12C29731-E40A-5C0C-969C-3ED5C6240389.sav"), gDeclaration);
+}
+
+TEST(XmlWriterTest, TheSameContentGetsTheSameNameAndAnyChangeAnother)
+{
+    TemporaryFolder folder;
+    auto nameOf = [&](const std::string& saveName) {
+        XmlWriter writer(folder.PathWithSlash() + "save-", ".sav");
+        writer.StartElement("CaseMetadata");
+        writer.WriteTextElement("SaveName", saveName);
+        writer.EndElement();
+        EXPECT_TRUE(writer.Commit());
+        return writer.GetFilePath();
+    };
+    const std::string first = nameOf("Before the trial");
+    EXPECT_EQ(nameOf("Before the trial"), first);
+    const std::string other = nameOf("Before the trial!");
+    EXPECT_NE(other, first);
+    EXPECT_EQ(first.size(), (folder.PathWithSlash() + "save-").size() + 36 + 4);
+    EXPECT_EQ(first.substr(first.size() - 4), ".sav");
+    EXPECT_EQ(platform::ListFiles(folder.PathWithSlash()).size(), 2u);
+}

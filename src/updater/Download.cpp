@@ -1,0 +1,126 @@
+// The transfers of the update check and of the updater's file downloads.
+#include "updater/Download.h"
+
+CURL* gCurlHandle = nullptr;
+TransferLimits gTransferLimits;
+
+namespace
+{
+
+// What one download is receiving into; handed to the write callback.
+struct Receiving
+{
+    std::string* text = nullptr;
+    std::vector<unsigned char>* buffer = nullptr;
+    const ProgressFunction* progress = nullptr;
+    size_t ceiling = 0;
+    size_t received = 0;
+};
+
+// Taking fewer bytes than offered makes libcurl end the transfer with a write error.
+bool TakeChunk(Receiving& receiving, size_t chunk)
+{
+    if (chunk > receiving.ceiling - receiving.received)
+    {
+        return false;
+    }
+    receiving.received += chunk;
+    return true;
+}
+
+size_t WriteToStringCallback(char* data, size_t size, size_t count, void* userData)
+{
+    auto& receiving = *static_cast<Receiving*>(userData);
+    const size_t chunk = size * count;
+    if (!TakeChunk(receiving, chunk))
+    {
+        return 0;
+    }
+    receiving.text->append(data, chunk);
+    return chunk;
+}
+
+size_t WriteToBufferCallback(char* data, size_t size, size_t count, void* userData)
+{
+    auto& receiving = *static_cast<Receiving*>(userData);
+    const size_t chunk = size * count;
+    if (!TakeChunk(receiving, chunk))
+    {
+        return 0;
+    }
+    // The vector grows by doubling, so a large file costs no copy per chunk.
+    receiving.buffer->insert(receiving.buffer->end(), data, data + chunk);
+    if (*receiving.progress && (*receiving.progress)(receiving.received, chunk) != 0)
+    {
+        return 0;
+    }
+    return chunk;
+}
+
+bool Transfer(const std::string& url, curl_write_callback write, Receiving& receiving)
+{
+    if (gCurlHandle == nullptr)
+    {
+        return false;
+    }
+    curl_easy_setopt(gCurlHandle, CURLOPT_URL, url.c_str());
+    curl_easy_setopt(gCurlHandle, CURLOPT_WRITEFUNCTION, write);
+    curl_easy_setopt(gCurlHandle, CURLOPT_WRITEDATA, &receiving);
+    curl_easy_setopt(gCurlHandle, CURLOPT_CONNECTTIMEOUT_MS, gTransferLimits.connectTimeoutMs);
+    curl_easy_setopt(gCurlHandle, CURLOPT_LOW_SPEED_LIMIT, gTransferLimits.lowSpeedBytesPerSecond);
+    curl_easy_setopt(gCurlHandle, CURLOPT_LOW_SPEED_TIME, gTransferLimits.lowSpeedSeconds);
+    // An announced length above the ceiling is refused before any byte arrives.
+    curl_easy_setopt(gCurlHandle, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(receiving.ceiling));
+    // The updater downloads on its own threads; time-outs must not use signals there.
+    curl_easy_setopt(gCurlHandle, CURLOPT_NOSIGNAL, 1L);
+    return curl_easy_perform(gCurlHandle) == CURLE_OK;
+}
+
+}
+
+void SetUpTransfers()
+{
+    curl_global_init(CURL_GLOBAL_ALL);
+    gCurlHandle = curl_easy_init();
+}
+
+void CleanUpTransfers()
+{
+    if (gCurlHandle != nullptr)
+    {
+        curl_easy_cleanup(gCurlHandle);
+        gCurlHandle = nullptr;
+    }
+    curl_global_cleanup();
+}
+
+bool DownloadToString(const std::string& url, std::string& text, size_t ceiling)
+{
+    text.clear();
+    Receiving receiving;
+    receiving.text = &text;
+    receiving.ceiling = ceiling;
+    if (!Transfer(url, WriteToStringCallback, receiving))
+    {
+        text.clear();
+        return false;
+    }
+    return true;
+}
+
+bool DownloadToBuffer(const std::string& url, std::vector<unsigned char>& buffer, const ProgressFunction& progress,
+                      size_t ceiling)
+{
+    buffer.clear();
+    Receiving receiving;
+    receiving.buffer = &buffer;
+    receiving.progress = &progress;
+    receiving.ceiling = ceiling;
+    if (!Transfer(url, WriteToBufferCallback, receiving))
+    {
+        buffer.clear();
+        buffer.shrink_to_fit();
+        return false;
+    }
+    return true;
+}
