@@ -495,7 +495,7 @@ int SDLCALL DeleteVideo(void* video)
     return 0;
 }
 
-TEST_F(VideoTest, VideoDeletedOnACaseThreadLeavesItsTextureToTheMainThread)
+TEST_F(VideoTest, ThreadedDeletionOnACaseThreadLeavesTheTextureToTheMainThread)
 {
     auto video = MakeVideo("colours-yuv420p.mov", 3, 100, false);
     video->LoadFile();
