@@ -7,6 +7,7 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <linux/fs.h>
+#include <string_view>
 #include <sys/stat.h>
 #include <sys/syscall.h>
 #include <unistd.h>
@@ -23,7 +24,7 @@ std::string FolderOf(const std::string& path)
     return slash == std::string::npos ? std::string(".") : (slash == 0 ? std::string("/") : path.substr(0, slash));
 }
 
-bool WriteAll(int fd, const std::string& contents)
+bool WriteAll(int fd, std::string_view contents)
 {
     size_t written = 0;
     while (written < contents.size())
@@ -42,9 +43,10 @@ bool WriteAll(int fd, const std::string& contents)
     return true;
 }
 
-}
-
-bool WriteFileAtomically(const std::string& path, const std::string& contents)
+// Fills a temporary file in the target's folder through fill (given its descriptor), syncs it and renames it over
+// the target. The rename replaces whatever name stands at the target, a link included, and never writes through it.
+template <typename Fill>
+bool ReplaceAtomically(const std::string& path, Fill fill)
 {
     const std::string folder = FolderOf(path);
     std::string temporary = path + ".XXXXXX";
@@ -54,13 +56,14 @@ bool WriteFileAtomically(const std::string& path, const std::string& contents)
         return false;
     }
 
+    // Only a regular file lends its mode; a link or anything else at the target does not.
     mode_t mode = 0644;
     struct stat existing;
-    if (stat(path.c_str(), &existing) == 0)
+    if (lstat(path.c_str(), &existing) == 0 && S_ISREG(existing.st_mode))
     {
         mode = existing.st_mode & 07777;
     }
-    bool ok = fchmod(fd, mode) == 0 && WriteAll(fd, contents) && fsync(fd) == 0;
+    bool ok = fchmod(fd, mode) == 0 && fill(fd) && fsync(fd) == 0;
     ok = close(fd) == 0 && ok;
     if (ok && rename(temporary.c_str(), path.c_str()) != 0)
     {
@@ -80,6 +83,52 @@ bool WriteFileAtomically(const std::string& path, const std::string& contents)
         close(folderFd);
     }
     return true;
+}
+
+bool CopyAll(int from, int to)
+{
+    char buffer[65536];
+    while (true)
+    {
+        const ssize_t count = read(from, buffer, sizeof(buffer));
+        if (count < 0)
+        {
+            if (errno == EINTR)
+            {
+                continue;
+            }
+            return false;
+        }
+        if (count == 0)
+        {
+            return true;
+        }
+        if (!WriteAll(to, std::string_view(buffer, static_cast<size_t>(count))))
+        {
+            return false;
+        }
+    }
+}
+
+}
+
+bool WriteFileAtomically(const std::string& path, const std::string& contents)
+{
+    return ReplaceAtomically(path, [&](int fd) { return WriteAll(fd, contents); });
+}
+
+bool CopyFileAtomically(const std::string& from, const std::string& to)
+{
+    const int source = open(from.c_str(), O_RDONLY | O_CLOEXEC);
+    if (source < 0)
+    {
+        return false;
+    }
+    struct stat info;
+    bool ok = fstat(source, &info) == 0 && S_ISREG(info.st_mode);
+    ok = ok && ReplaceAtomically(to, [&](int fd) { return CopyAll(source, fd); });
+    close(source);
+    return ok;
 }
 
 std::optional<std::string> ReadWholeFile(const std::string& path)
@@ -115,6 +164,34 @@ bool IsRegularFile(const std::string& path)
 {
     struct stat info;
     return stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode);
+}
+
+bool CanReadFile(const std::string& path)
+{
+    // Non-blocking, so that a pipe under the name is answered at once instead of waiting for a writer.
+    const int fd = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0)
+    {
+        return false;
+    }
+    struct stat info;
+    const bool regular = fstat(fd, &info) == 0 && S_ISREG(info.st_mode);
+    close(fd);
+    return regular;
+}
+
+bool IsSameFile(const std::string& first, const std::string& second)
+{
+    struct stat a;
+    struct stat b;
+    return stat(first.c_str(), &a) == 0 && stat(second.c_str(), &b) == 0 && a.st_dev == b.st_dev &&
+           a.st_ino == b.st_ino;
+}
+
+bool IsSymbolicLink(const std::string& path)
+{
+    struct stat info;
+    return lstat(path.c_str(), &info) == 0 && S_ISLNK(info.st_mode);
 }
 
 bool IsDirectory(const std::string& path)

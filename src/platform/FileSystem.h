@@ -10,14 +10,22 @@ namespace platform
 
 // Writes the bytes to a temporary file in the target's folder, flushes and syncs it, then renames it over the target.
 // On any failure the previous file is left as it was and false is returned. The new file's mode is that of the file
-// it replaces, else 0644.
+// it replaces, else 0644. A link at the target is replaced by the new file, never followed.
 bool WriteFileAtomically(const std::string& path, const std::string& contents);
+// The same for a copy of a regular file, read and written in pieces so that a large file is never held whole.
+bool CopyFileAtomically(const std::string& from, const std::string& to);
 
 // The whole file, or nullopt when it cannot be read.
 std::optional<std::string> ReadWholeFile(const std::string& path);
 
 bool FileExists(const std::string& path);
+// True when the path names a regular file (after links) that opens for reading.
+bool CanReadFile(const std::string& path);
+// True when both paths exist and name the same file (after links).
+bool IsSameFile(const std::string& first, const std::string& second);
 bool IsRegularFile(const std::string& path);
+// True when the path itself is a symbolic link (whatever it points at, if anything).
+bool IsSymbolicLink(const std::string& path);
 bool IsDirectory(const std::string& path);
 
 // Creates the folder and its missing parents; true when the folder exists afterwards.

@@ -1,6 +1,7 @@
 // The folder globals, the paths built on them and the file-name helpers.
 #include "shell/FileFunctions.h"
 
+#include "platform/FileSystem.h"
 #include "platform/Platform.h"
 
 #include <algorithm>
@@ -30,6 +31,19 @@ void SetUpFilePaths()
     gDialogSeenListsPath = gUserAppDataPath + "DialogSeenLists" + gPathSeparator;
     gSavesPath = gUserAppDataPath + "Saves" + gPathSeparator;
     gExecutionPath = folders.Program();
+}
+
+bool CreateUserFolders()
+{
+    // Before SetUpFilePaths the folders would resolve against the working folder.
+    if (gUserAppDataPath.empty())
+    {
+        return false;
+    }
+    const bool user = platform::CreateFolders(gUserAppDataPath);
+    const bool dialogSeenLists = platform::CreateFolders(gDialogSeenListsPath);
+    const bool saves = platform::CreateFolders(gSavesPath);
+    return user && dialogSeenLists && saves;
 }
 
 std::string GetExecutionPath() { return gExecutionPath; }

@@ -27,6 +27,10 @@ namespace FileFunctions
 // Fills the folder globals from the platform's folders. The program folder comes from the running program's own
 // path (platform::Folders::Program), never from the command line. No folder is created here.
 void SetUpFilePaths();
+// Creates the per-user folder, its "DialogSeenLists" and "Saves" folders and their missing parents, so that a fresh
+// account's settings and saves can be written. The game calls it right after SetUpFilePaths; the updater, which may
+// run elevated, does not, so that no per-user folder is ever made by another user. True when all three exist.
+bool CreateUserFolders();
 
 std::string GetExecutionPath();
 std::string GetCommonAppDataPath();

@@ -5,6 +5,10 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <string>
+#include <vector>
+
 #include <sys/stat.h>
 
 using testsupport::ReadWholeFile;
@@ -86,4 +90,73 @@ TEST(FileSystemTest, RenameNeverReplacesAnExistingFile)
     EXPECT_TRUE(platform::RenameNoReplace(from, to));
     EXPECT_FALSE(platform::FileExists(from));
     EXPECT_EQ(ReadWholeFile(to), "from");
+}
+
+TEST(FileSystemTest, AtomicWriteReplacesALinkAtTheTargetInsteadOfFollowingIt)
+{
+    TemporaryFolder folder;
+    const std::string victim = folder.PathWithSlash() + "victim";
+    const std::string link = folder.PathWithSlash() + "link";
+    WriteWholeFile(victim, "must stay");
+    chmod(victim.c_str(), 04755);
+    std::filesystem::create_symlink(victim, link);
+    EXPECT_TRUE(platform::IsSymbolicLink(link));
+
+    ASSERT_TRUE(platform::WriteFileAtomically(link, "new"));
+    EXPECT_FALSE(platform::IsSymbolicLink(link));
+    EXPECT_EQ(ReadWholeFile(link), "new");
+    EXPECT_EQ(ReadWholeFile(victim), "must stay");
+    struct stat info;
+    ASSERT_EQ(stat(link.c_str(), &info), 0);
+    EXPECT_EQ(info.st_mode & 07777, 0644u) << "a link lends no mode";
+}
+
+TEST(FileSystemTest, AtomicCopyWritesBesideTheTargetAndKeepsItOnFailure)
+{
+    TemporaryFolder folder;
+    const std::string from = folder.PathWithSlash() + "from";
+    const std::string to = folder.PathWithSlash() + "to";
+    std::string contents(300000, '\0');
+    for (size_t i = 0; i < contents.size(); ++i)
+    {
+        contents[i] = static_cast<char>(i * 7);
+    }
+    WriteWholeFile(from, contents);
+    ASSERT_TRUE(platform::CopyFileAtomically(from, to));
+    EXPECT_EQ(ReadWholeFile(to), contents);
+
+    WriteWholeFile(from, contents + "more");
+    {
+        testsupport::ScopedFileSizeLimit fullDisk(1000);
+        EXPECT_FALSE(platform::CopyFileAtomically(from, to));
+    }
+    EXPECT_EQ(ReadWholeFile(to), contents);
+    EXPECT_EQ(platform::ListFiles(folder.PathWithSlash()), (std::vector<std::string>{"from", "to"}));
+
+    EXPECT_FALSE(platform::CopyFileAtomically(folder.PathWithSlash() + "missing", to));
+    EXPECT_FALSE(platform::CopyFileAtomically(folder.PathWithSlash(), to)) << "only a regular file is copied";
+    EXPECT_EQ(ReadWholeFile(to), contents);
+}
+
+TEST(FileSystemTest, ReadableFilesAndSameFiles)
+{
+    TemporaryFolder folder;
+    const std::string file = folder.PathWithSlash() + "file";
+    const std::string link = folder.PathWithSlash() + "link";
+    const std::string pipe = folder.PathWithSlash() + "pipe";
+    WriteWholeFile(file, "x");
+    std::filesystem::create_symlink(file, link);
+    ASSERT_EQ(mkfifo(pipe.c_str(), 0600), 0);
+
+    EXPECT_TRUE(platform::CanReadFile(file));
+    EXPECT_TRUE(platform::CanReadFile(link));
+    EXPECT_FALSE(platform::CanReadFile(pipe)) << "answered at once, without waiting for a writer";
+    EXPECT_FALSE(platform::CanReadFile(folder.PathWithSlash()));
+    EXPECT_FALSE(platform::CanReadFile(folder.PathWithSlash() + "missing"));
+
+    EXPECT_TRUE(platform::IsSameFile(file, link));
+    EXPECT_TRUE(platform::IsSameFile(file, folder.PathWithSlash() + "./file"));
+    EXPECT_FALSE(platform::IsSameFile(file, pipe));
+    EXPECT_FALSE(platform::IsSameFile(file, folder.PathWithSlash() + "missing"));
+    EXPECT_FALSE(platform::IsSymbolicLink(file));
 }

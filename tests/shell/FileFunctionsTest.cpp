@@ -1,9 +1,14 @@
 // The folder globals, the paths built on them and the file-name helpers.
 #include "shell/FileFunctions.h"
 
+#include "platform/FileSystem.h"
+
 #include "FakePlatform.h"
+#include "TestSupport.h"
 
 #include <gtest/gtest.h>
+
+#include <filesystem>
 
 TEST(FileFunctionsTest, FoldersComeFromThePlatformWithTrailingSlashes)
 {
@@ -74,4 +79,31 @@ TEST(FileFunctionsTest, BackslashesBecomeSlashes)
 {
     EXPECT_EQ(FileFunctions::ConvertBackslashesToSlashes("data\\fonts/a.ttf"), "data/fonts/a.ttf");
     EXPECT_EQ(FileFunctions::ConvertBackslashesToSlashes("plain"), "plain");
+}
+
+TEST(FileFunctionsTest, UserFoldersAreCreatedWithTheirParents)
+{
+    testsupport::TemporaryFolder folder;
+    const std::string user = folder.PathWithSlash() + "fresh/home/.local/share/Quillmere/";
+    testsupport::FakeFolders folders(user, folder.PathWithSlash() + "machine/", "/opt/quillmere/", "/tmp/");
+    FileFunctions::SetUpFilePaths();
+    EXPECT_FALSE(platform::FileExists(user)) << "setting up the paths creates nothing";
+
+    EXPECT_TRUE(FileFunctions::CreateUserFolders());
+    EXPECT_TRUE(platform::IsDirectory(user + "DialogSeenLists/"));
+    EXPECT_TRUE(platform::IsDirectory(user + "Saves/"));
+    EXPECT_FALSE(platform::FileExists(folder.PathWithSlash() + "machine/")) << "the per-machine folder is not made";
+
+    // Running again with one folder missing makes only that one and keeps what is in the others.
+    testsupport::WriteWholeFile(user + "Saves/keep", "x");
+    std::filesystem::remove(user + "DialogSeenLists/");
+    EXPECT_TRUE(FileFunctions::CreateUserFolders());
+    EXPECT_TRUE(platform::IsDirectory(user + "DialogSeenLists/"));
+    EXPECT_EQ(testsupport::ReadWholeFile(user + "Saves/keep"), "x");
+
+    // A folder that cannot be made (below a plain file, which stops root too) is reported.
+    testsupport::WriteWholeFile(folder.Path() / "file", "x");
+    testsupport::FakeFolders blocked(folder.PathWithSlash() + "file/Quillmere/", "/m/", "/p/", "/t/");
+    FileFunctions::SetUpFilePaths();
+    EXPECT_FALSE(FileFunctions::CreateUserFolders());
 }

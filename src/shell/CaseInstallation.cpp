@@ -1,0 +1,148 @@
+// Case installation and the signature verdicts.
+#include "shell/CaseInstallation.h"
+
+#include "foundation/QuillmereException.h"
+#include "foundation/ResourceLoader.h"
+#include "foundation/Utilities.h"
+#include "foundation/XmlReader.h"
+#include "platform/FileSystem.h"
+#include "shell/CaseListings.h"
+#include "shell/FileFunctions.h"
+
+#include <array>
+#include <cstdint>
+#include <limits>
+#include <span>
+
+std::map<std::string, bool> gCaseSignatureValidByPath;
+
+namespace FileFunctions
+{
+
+namespace
+{
+
+// Puts the set-aside case archive back however the check ends.
+class TemporaryCase
+{
+public:
+    explicit TemporaryCase(ResourceLoader& loader) : loader(loader) {}
+    ~TemporaryCase() { loader.UnloadTemporaryCase(); }
+    TemporaryCase(const TemporaryCase&) = delete;
+    TemporaryCase& operator=(const TemporaryCase&) = delete;
+
+private:
+    ResourceLoader& loader;
+};
+
+// The verdict for the case archive that is open. The metadata is taken from the archive's bytes, never through a
+// path that could fall back to a file on disk when the archive lacks it ("common.dat" holds no case files).
+bool IsOpenCaseSigned(ResourceLoader& loader)
+{
+    try
+    {
+        const std::optional<FileBytes> metadata = loader.ReadFile("caseMetadata.xml");
+        if (!metadata)
+        {
+            return false;
+        }
+        XmlReader reader;
+        reader.ParseXmlContent(std::string(reinterpret_cast<const char*>(metadata->data.get()), metadata->size));
+        reader.StartElement("CaseMetadata");
+        if (!reader.ElementExists("Signatures"))
+        {
+            return false;
+        }
+        reader.StartElement("Signatures");
+        const std::string signature = reader.ReadTextElement("CaseFile");
+        reader.EndElement();
+        reader.EndElement();
+        if (signature.empty())
+        {
+            return false;
+        }
+
+        // A missing "case.xml" is verified as no bytes at all.
+        const std::optional<FileBytes> caseXml = loader.ReadFile("case.xml");
+        static const uint8_t noBytes = 0;
+        const uint8_t* data = caseXml ? caseXml->data.get() : &noBytes;
+        const size_t size = caseXml ? caseXml->size : 0;
+        if (size > std::numeric_limits<uint32_t>::max())
+        {
+            return false;
+        }
+        return VerifySignature(data, static_cast<uint32_t>(size), signature);
+    }
+    catch (const QuillmereException&)
+    {
+        return false;
+    }
+}
+
+bool ComputeCaseSignature(const std::string& caseFilePath)
+{
+    ResourceLoader& loader = *ResourceLoader::GetInstance();
+    bool verdict = false;
+    // A file that does not open is judged false at once: the archive that stays open belongs to another case, and
+    // neither its metadata nor its place as the case archive may be touched.
+    if (loader.TemporarilyLoadCase(caseFilePath))
+    {
+        const TemporaryCase restore(loader);
+        verdict = IsOpenCaseSigned(loader);
+    }
+    gCaseSignatureValidByPath[caseFilePath] = verdict;
+    return verdict;
+}
+
+}
+
+bool ValidateCaseFile(const std::string& caseFilePath, std::string& caseUuid)
+{
+    ResourceLoader& loader = *ResourceLoader::GetInstance();
+    if (!loader.LoadCachedCase(caseFilePath))
+    {
+        return false;
+    }
+    const std::array<uint8_t, 32> digest = loader.HashFile("case.xml");
+    caseUuid = FormatUuid(std::span<const uint8_t, 16>(digest.data(), 16));
+    return true;
+}
+
+bool CopyCaseFileToCaseFolder(const std::string& caseFilePath, const std::string& caseUuid)
+{
+    // Only a UUID names an installed case, so the copy can land nowhere but in the cases folder.
+    if (!IsCaseUuid(caseUuid) || gCasesPath.empty() || !platform::CreateFolders(gCasesPath))
+    {
+        return false;
+    }
+    const std::string destination = gCasesPath + caseUuid + ".qmrcase";
+    if (!platform::IsSymbolicLink(destination) && platform::IsSameFile(caseFilePath, destination))
+    {
+        return true;
+    }
+    return platform::CopyFileAtomically(caseFilePath, destination);
+}
+
+void LoadCaseSignatures()
+{
+    gCaseSignatureValidByPath.clear();
+    for (const std::string& path : GetCaseFilePaths())
+    {
+        ComputeCaseSignature(path);
+    }
+}
+
+bool VerifyCaseSignature(const std::string& caseFilePath, bool useCachedResult)
+{
+    if (useCachedResult)
+    {
+        const auto cached = gCaseSignatureValidByPath.find(caseFilePath);
+        if (cached != gCaseSignatureValidByPath.end())
+        {
+            return cached->second;
+        }
+    }
+    return ComputeCaseSignature(caseFilePath);
+}
+
+}
