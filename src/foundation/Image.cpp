@@ -2,6 +2,7 @@
 #include "foundation/Image.h"
 
 #include "foundation/Display.h"
+#include "foundation/Font.h"
 #include "foundation/ResourceLoader.h"
 
 #include <SDL_image.h>
@@ -79,6 +80,12 @@ void RemoveFromTextureQueue(Image* image)
     }
 }
 
+}
+
+void Image::FontSource::Reload()
+{
+    // Replaces the atlas image, which owns this source: nothing of this object is touched afterwards.
+    font->BuildGlyphAtlas();
 }
 
 void Image::ResourceLoaderSource::Reload()
@@ -221,6 +228,11 @@ void Image::Reload()
 void Image::SetResourceLoaderSource(const std::string& path)
 {
     source = std::make_unique<ResourceLoaderSource>(this, path);
+}
+
+void Image::SetFontSource(Font* font)
+{
+    source = std::make_unique<FontSource>(font);
 }
 
 void Image::ReloadAll()

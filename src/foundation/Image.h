@@ -22,6 +22,8 @@
 #include <optional>
 #include <string>
 
+class Font;
+
 class Image
 {
 public:
@@ -31,6 +33,17 @@ public:
     public:
         virtual ~Source() = default;
         virtual void Reload() = 0;
+    };
+
+    // Rebuilds the glyph atlas of a font, which replaces the font's atlas image (this source's image) by a new one.
+    class FontSource : public Source
+    {
+    public:
+        explicit FontSource(Font* font) : font(font) {}
+        void Reload() override;
+
+    private:
+        Font* font;
     };
 
     // Reads the picture again from the archives.
@@ -83,6 +96,7 @@ public:
     void UnloadTexture();
     void Reload();
     void SetResourceLoaderSource(const std::string& path);
+    void SetFontSource(Font* font);
     // Main thread; no other thread may create or destroy images meanwhile.
     static void ReloadAll();
 

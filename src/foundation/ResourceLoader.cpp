@@ -45,6 +45,16 @@ SDL_RWops* StreamOver(const FileBytes& bytes)
 
 }
 
+TTF_Font* ArchivedFont::OpenCopy() const
+{
+    TTF_Font* copy = TTF_OpenFontRW(StreamOver(bytes), 1, pointSize);
+    if (copy != nullptr)
+    {
+        TTF_SetFontStyle(copy, TTF_GetFontStyle(font));
+    }
+    return copy;
+}
+
 ResourceLoader* ResourceLoader::GetInstance()
 {
     if (!gInstance)
@@ -201,7 +211,7 @@ std::unique_ptr<ArchivedFont> ResourceLoader::LoadFont(const std::string& path, 
     {
         return nullptr;
     }
-    return std::make_unique<ArchivedFont>(std::move(*bytes), font);
+    return std::make_unique<ArchivedFont>(std::move(*bytes), font, pointSize);
 }
 
 void ResourceLoader::LoadClip(const std::string& id, const std::string& path, bool dialog)

@@ -31,16 +31,23 @@ class XmlDocument;
 class ArchivedFont
 {
 public:
-    ArchivedFont(FileBytes bytes, TTF_Font* font) : bytes(std::move(bytes)), font(font) {}
+    ArchivedFont(FileBytes bytes, TTF_Font* font, int pointSize)
+        : bytes(std::move(bytes)), font(font), pointSize(pointSize)
+    {
+    }
     ~ArchivedFont() { TTF_CloseFont(font); }
     ArchivedFont(const ArchivedFont&) = delete;
     ArchivedFont& operator=(const ArchivedFont&) = delete;
 
     TTF_Font* Get() const { return font; }
+    // A second, independent handle over the same bytes, at the same size and in the same style, for another thread;
+    // null when it cannot be opened. The caller closes it before this object goes.
+    TTF_Font* OpenCopy() const;
 
 private:
     FileBytes bytes;
     TTF_Font* font;
+    int pointSize;
 };
 
 class ResourceLoader
