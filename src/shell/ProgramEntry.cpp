@@ -1,0 +1,5 @@
+// The values the game's start-up sets.
+#include "shell/ProgramEntry.h"
+
+std::string gProductName = "Quillmere";
+std::string gWindowTitle;
