@@ -11,7 +11,6 @@
 #include <algorithm>
 #include <atomic>
 #include <charconv>
-#include <climits>
 #include <cstring>
 
 namespace
@@ -467,12 +466,13 @@ bool XmlReader::ReadBooleanElement(std::string_view name)
     return value;
 }
 
-int XmlReader::ReadIntElement(std::string_view name)
+template <typename Number>
+Number XmlReader::ReadNumberElement(std::string_view name, bool (*extract)(const char*, Number&))
 {
     bool isCdata = false;
     const char* text = ReadRequiredText(name, isCdata);
-    int value = 0;
-    if (!ExtractInt(text, value))
+    Number value = 0;
+    if (!extract(text, value))
     {
         ThrowConversionError(text, isCdata);
     }
@@ -480,17 +480,14 @@ int XmlReader::ReadIntElement(std::string_view name)
     return value;
 }
 
+int XmlReader::ReadIntElement(std::string_view name)
+{
+    return ReadNumberElement(name, ExtractInt);
+}
+
 double XmlReader::ReadDoubleElement(std::string_view name)
 {
-    bool isCdata = false;
-    const char* text = ReadRequiredText(name, isCdata);
-    double value = 0;
-    if (!ExtractDouble(text, value))
-    {
-        ThrowConversionError(text, isCdata);
-    }
-    EndElement();
-    return value;
+    return ReadNumberElement(name, ExtractDouble);
 }
 
 std::unique_ptr<Image> XmlReader::ReadPngElement(std::string_view name)

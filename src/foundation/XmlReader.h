@@ -15,8 +15,9 @@ class Image;
 // Callers leave the reader on a parent element; a content object starts its own element by name, reads its children
 // by name and ends its element again. Every failure throws QuillmereException with a fixed message:
 // "Element not found.", "Text does not exists in the current element", "Could not convert \"<text>\" to target
-// type", "Couldn't load <path>" or "Error parsing xml." (both followed by the parser's error details). A read that
-// throws leaves its element open; a reader that has thrown is only destroyed afterwards.
+// type", "Couldn't load <path>" or "Error parsing xml." (both followed by the parser's error details), or the
+// provider's own error for a malformed archive entry. A read that throws leaves its element open; a reader that has
+// thrown is only destroyed afterwards.
 //
 // Element text is trimmed, every run of white space inside it is one space, and an element holding only white
 // space, nothing, or a comment or element first has no text. A CDATA section counts as text, as it stands.
@@ -34,7 +35,7 @@ public:
     // "version.xml") and never reach it. The resource loader installs one that answers from the open case archive;
     // the updater and the launcher install none and read the disk only.
     using DocumentProvider = std::unique_ptr<XmlDocument> (*)(const std::string& path);
-    // Set during start-up, before any reader runs on another thread; null removes it.
+    // Any thread (readers take the provider as it is when they parse); null removes it.
     static void SetDocumentProvider(DocumentProvider provider);
 
     XmlReader();
@@ -91,6 +92,9 @@ private:
     // Starts the element and takes its text, throwing when it has none; the caller ends the element once the text is
     // converted. The text is as the file has it: to be trimmed and condensed unless it is a CDATA section.
     const char* ReadRequiredText(std::string_view name, bool& isCdata);
+    // Converts the required text with the extraction, throwing the conversion error when it fails.
+    template <typename Number>
+    Number ReadNumberElement(std::string_view name, bool (*extract)(const char*, Number&));
 
     std::string filePath;
     std::unique_ptr<XmlDocument> document;

@@ -133,5 +133,6 @@ TEST(XmlDocumentTest, LoadingLeavesTheStreamOpenAndReloadsFromItsStart)
     ASSERT_TRUE(document.TryLoadFileFromRWops(stream.Get()));
     ASSERT_TRUE(document.TryLoadFileFromRWops(stream.Get()));
     EXPECT_EQ(TextOfFirstChild(document), "again");
-    EXPECT_EQ(document.GetRoot().first_child().next_sibling(), pugi::xml_node()) << "the second load replaced the first";
+    EXPECT_EQ(document.GetRoot().first_child().next_sibling(), pugi::xml_node())
+        << "the second load replaced the first";
 }
