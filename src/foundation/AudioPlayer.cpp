@@ -423,6 +423,18 @@ void UnloadDialog(const std::string& id)
     gDialogs.erase(entry);
 }
 
+bool HasMusic(const std::string& id)
+{
+    std::lock_guard lock(gLock);
+    return Find(gMusic, id + IntroSuffix) != nullptr && Find(gMusic, id + LoopSuffix) != nullptr;
+}
+
+bool HasSound(const std::string& id)
+{
+    std::lock_guard lock(gLock);
+    return Find(gSounds, id) != nullptr;
+}
+
 bool PlayMusic(const std::string& id)
 {
     std::lock_guard lock(gLock);
