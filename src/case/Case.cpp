@@ -1,6 +1,7 @@
 // The Case instance under its creation lock, its managers and its parent-location lists.
 #include "case/Case.h"
 
+#include "case/AudioManager.h"
 #include "case/ContentManager.h"
 #include "case/EvidenceManager.h"
 #include "case/FieldCharacterManager.h"
@@ -29,7 +30,8 @@ void Case::DeleteInstance()
 }
 
 Case::Case()
-    : contentManager(std::make_unique<ContentManager>()),
+    : audioManager(std::make_unique<AudioManager>()),
+      contentManager(std::make_unique<ContentManager>()),
       evidenceManager(std::make_unique<EvidenceManager>()),
       fieldCharacterManager(std::make_unique<FieldCharacterManager>()),
       fieldCutsceneManager(std::make_unique<FieldCutsceneManager>()),
@@ -41,6 +43,7 @@ Case::Case()
 Case::~Case()
 {
     // The managers go in the order they were made, not in the reverse order members would.
+    audioManager.reset();
     contentManager.reset();
     evidenceManager.reset();
     fieldCharacterManager.reset();

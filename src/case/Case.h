@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+class AudioManager;
 class ContentManager;
 class EvidenceManager;
 class FieldCharacterManager;
@@ -35,6 +36,7 @@ public:
     Case(const Case&) = delete;
     Case& operator=(const Case&) = delete;
 
+    AudioManager* GetAudioManager() const { return audioManager.get(); }
     ContentManager* GetContentManager() const { return contentManager.get(); }
     EvidenceManager* GetEvidenceManager() const { return evidenceManager.get(); }
     FieldCharacterManager* GetFieldCharacterManager() const { return fieldCharacterManager.get(); }
@@ -66,6 +68,7 @@ private:
     static std::unique_ptr<Case> instance;
 
     // In the order they are created and deleted.
+    std::unique_ptr<AudioManager> audioManager;
     std::unique_ptr<ContentManager> contentManager;
     std::unique_ptr<EvidenceManager> evidenceManager;
     std::unique_ptr<FieldCharacterManager> fieldCharacterManager;
