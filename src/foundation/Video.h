@@ -2,8 +2,9 @@
 // straight into a streaming texture, which is drawn into the virtual screen.
 //
 // Threads: main thread only (loading and drawing need the renderer; updating decodes into the texture); no lock.
-// Performance: exactly one picture is decoded per frame change, with no frame queue of our own; a planar YUV video is
-// uploaded as its three planes into a YV12 texture, without a conversion to RGB.
+// Performance: exactly one picture is taken from the decoder per frame change, with no frame queue of our own (the
+// decoder's own threads, at most four, work ahead); a planar YUV video is uploaded as its three planes into a YV12
+// texture, without a conversion to RGB.
 #pragma once
 
 #include "foundation/AnimationSound.h"

@@ -410,24 +410,20 @@ bool XmlReader::MoveToNextListItem()
     if (!list.started)
     {
         list.started = true;
-        list.next = FindChildElement(GetCurrentNode(), list.itemName);
-        if (!list.next)
-        {
-            lists.pop_back();
-            return false;
-        }
+        list.item = FindChildElement(GetCurrentNode(), list.itemName);
     }
     else
     {
+        // Closes the previous item, whatever the caller left open inside it.
         EndElement();
-        if (!list.next)
-        {
-            lists.pop_back();
-            return false;
-        }
+        list.item = FindNextSiblingElement(list.item);
     }
-    elements.push_back(list.next);
-    list.next = FindNextSiblingElement(list.next);
+    if (!list.item)
+    {
+        lists.pop_back();
+        return false;
+    }
+    elements.push_back(list.item);
     return true;
 }
 

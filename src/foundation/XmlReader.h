@@ -22,9 +22,11 @@ class Image;
 // Element text is trimmed, every run of white space inside it is one space, and an element holding only white
 // space, nothing, or a comment or element first has no text. A CDATA section counts as text, as it stands.
 //
-// Speed: every lookup walks the children of the current element from the first, and a list pre-fetches its next
-// item when it hands out the current one, so walking a list costs the distance between its items. Numbers are
-// converted without streams or allocation.
+// Speed: every lookup walks the children of the current element from the first, and a list goes on from the item it
+// handed out last, so walking a list costs the distance between its items. The next item is looked for only at the
+// advance, after the caller has read the current one: the parser lays nodes out in document order, so the walk then
+// runs through memory in order instead of jumping ahead at each item. Numbers are converted without streams or
+// allocation.
 //
 // One reader belongs to one thread; readers on different threads share nothing but the document provider.
 class XmlReader
@@ -84,7 +86,8 @@ private:
     struct ListState
     {
         std::string itemName;
-        pugi::xml_node next;
+        // The item handed out last; its next sibling of the same name is the next item.
+        pugi::xml_node item;
         bool started = false;
     };
 

@@ -63,6 +63,8 @@ protected:
             entries.push_back({std::string("video/") + fixture.file,
                                testsupport::ReadWholeFile(mediafixtures::Path(fixture.file)), false});
         }
+        entries.push_back({"video/size-change.mjpeg",
+                           testsupport::ReadWholeFile(mediafixtures::Path("size-change.mjpeg")), false});
         entries.push_back({"video/not-a-video.mov", "these bytes are no video at all", true});
         entries.push_back({"video/empty.mov", "", true});
         entries.push_back({"video/tone.ogg", testsupport::ReadWholeFile(mediafixtures::Path("clip.ogg")), false});
@@ -342,6 +344,24 @@ TEST_F(VideoTest, PictureSizeComesFromTheFileWhateverTheDescriptionSays)
         EXPECT_TRUE(Shows(*video, 1));
         EXPECT_TRUE(HasColour(100 + FixtureWidth + 2, 100 + FixtureHeight / 2, {0, 0, 0}));
     }
+}
+
+TEST_F(VideoTest, PictureOfAnotherSizeInTheStreamIsScaledToTheTexture)
+{
+    // Pictures 0 and 1 are 64 by 48, pictures 2 and 3 are 32 by 24.
+    auto video = MakeVideo("size-change.mjpeg", 4, 100, false);
+    video->LoadFile();
+    ASSERT_TRUE(video->IsLoaded());
+    video->Reset();
+    video->Update(200);
+    EXPECT_EQ(video->GetWidth(), FixtureWidth);
+    Clear();
+    video->Draw({100, 100});
+    EXPECT_TRUE(HasColour(101, 101, PictureColour(2)));
+    EXPECT_TRUE(HasColour(100 + FixtureWidth - 2, 100 + FixtureHeight - 2, PictureColour(2)));
+    EXPECT_TRUE(HasColour(100 + FixtureWidth + 1, 100 + FixtureHeight - 2, {0, 0, 0}));
+    video->Update(100);
+    EXPECT_TRUE(Shows(*video, 3));
 }
 
 TEST_F(VideoTest, FileThatCannotBeOpenedPrintsALineDrawsNothingAndTheFramesGoOn)
