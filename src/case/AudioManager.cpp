@@ -28,13 +28,17 @@ void Remember(std::vector<std::string>& ids, const std::string& id)
 }
 
 AudioManager::AudioManager()
+    : music{&AudioPlayer::GetPlayingMusic, &AudioPlayer::ClearPlayingMusic, &AudioPlayer::PlayMusic,
+            &AudioPlayer::StopMusic, &AudioPlayer::SetMusicVolume, &AudioPlayer::SetMusicVolumeMultiplier},
+      ambiance{&AudioPlayer::GetPlayingAmbiance, &AudioPlayer::ClearPlayingAmbiance, &AudioPlayer::PlayAmbiance,
+               &AudioPlayer::StopAmbiance, &AudioPlayer::SetAmbianceVolume, &AudioPlayer::SetAmbianceVolumeMultiplier}
 {
     if (AudioPlayer::IsEnabled())
     {
-        musicVolume = gBackgroundMusicVolume;
-        ambianceVolume = gSoundEffectsVolume;
-        AudioPlayer::SetMusicVolume(musicVolume);
-        AudioPlayer::SetAmbianceVolume(ambianceVolume);
+        music.volume = gBackgroundMusicVolume;
+        ambiance.volume = gSoundEffectsVolume;
+        music.setLevel(music.volume);
+        ambiance.setLevel(ambiance.volume);
     }
 }
 
@@ -125,24 +129,83 @@ void AudioManager::StartStepEase(std::unique_ptr<LinearStepEase>& ease, double s
     ease->Begin();
 }
 
-void AudioManager::PlayBgmWithId(const std::string& id)
+void AudioManager::PlayWithId(Channel& channel, const std::string& id)
 {
     if (id.empty())
     {
-        AudioPlayer::StopMusic();
+        channel.stop();
         return;
     }
-    if (AudioPlayer::GetPlayingMusic() == id && !musicFade)
+    if (channel.getPlaying() == id && !channel.fade)
     {
         return;
     }
-    musicFade.reset();
-    AudioPlayer::SetMusicVolume(musicVolume);
-    // A cancelled fade of this very music: it goes on at full volume.
-    if (AudioPlayer::GetPlayingMusic() != id)
+    channel.fade.reset();
+    channel.setLevel(channel.volume);
+    // A cancelled fade of this very id: it goes on at full volume.
+    if (channel.getPlaying() != id)
     {
-        AudioPlayer::PlayMusic(id);
+        channel.play(id);
     }
+}
+
+void AudioManager::StopCurrent(Channel& channel, bool isInstant)
+{
+    if (channel.getPlaying().empty())
+    {
+        return;
+    }
+    if (isInstant)
+    {
+        channel.stop();
+        return;
+    }
+    // It sounds on while it fades, but no longer counts as playing.
+    channel.clearPlaying();
+    StartStepEase(channel.fade, 1.0, 0.0);
+    channel.fadeEndAction = FadeEndAction::Stop;
+}
+
+void AudioManager::SetVolume(Channel& channel, double volume)
+{
+    channel.volume = volume;
+    channel.setLevel(channel.fade ? volume * channel.fade->GetCurrentValue() : volume);
+}
+
+bool AudioManager::UpdateFade(Channel& channel, int msDelta)
+{
+    if (!channel.fade)
+    {
+        return false;
+    }
+    channel.fade->Update(msDelta);
+    channel.setLevel(channel.volume * channel.fade->GetCurrentValue());
+    if (!channel.fade->GetIsFinished())
+    {
+        return false;
+    }
+    channel.fade.reset();
+    return true;
+}
+
+void AudioManager::UpdateDuck(Channel& channel, int msDelta)
+{
+    if (!channel.duck)
+    {
+        return;
+    }
+    channel.duck->Update(msDelta);
+    channel.duckFactor = channel.duck->GetCurrentValue();
+    channel.setMultiplier(channel.duckFactor);
+    if (channel.duck->GetIsFinished())
+    {
+        channel.duck.reset();
+    }
+}
+
+void AudioManager::PlayBgmWithId(const std::string& id)
+{
+    PlayWithId(music, id);
 }
 
 void AudioManager::PauseCurrentBgm()
@@ -151,8 +214,8 @@ void AudioManager::PauseCurrentBgm()
     {
         return;
     }
-    StartStepEase(musicFade, 1.0, 0.0);
-    musicFadeEndAction = FadeEndAction::Pause;
+    StartStepEase(music.fade, 1.0, 0.0);
+    music.fadeEndAction = FadeEndAction::Pause;
 }
 
 void AudioManager::ResumeCurrentBgm()
@@ -163,57 +226,28 @@ void AudioManager::ResumeCurrentBgm()
         return;
     }
     AudioPlayer::ResumeMusic();
-    StartStepEase(musicFade, 0.0, 1.0);
-    musicFadeEndAction = FadeEndAction::None;
+    StartStepEase(music.fade, 0.0, 1.0);
+    music.fadeEndAction = FadeEndAction::None;
 }
 
 void AudioManager::StopCurrentBgm(bool isInstant)
 {
-    if (AudioPlayer::GetPlayingMusic().empty())
-    {
-        return;
-    }
-    if (isInstant)
-    {
-        AudioPlayer::StopMusic();
-        return;
-    }
-    // The music sounds on while it fades, but no longer counts as playing.
-    AudioPlayer::ClearPlayingMusic();
-    StartStepEase(musicFade, 1.0, 0.0);
-    musicFadeEndAction = FadeEndAction::Stop;
+    StopCurrent(music, isInstant);
 }
 
 void AudioManager::PlayAmbianceWithId(const std::string& id)
 {
-    if (id.empty())
-    {
-        AudioPlayer::StopAmbiance();
-        return;
-    }
-    if (AudioPlayer::GetPlayingAmbiance() == id && !ambianceFade)
-    {
-        return;
-    }
-    ambianceFade.reset();
-    AudioPlayer::SetAmbianceVolume(ambianceVolume);
-    if (AudioPlayer::GetPlayingAmbiance() != id)
-    {
-        AudioPlayer::PlayAmbiance(id);
-    }
+    PlayWithId(ambiance, id);
 }
 
 void AudioManager::PauseCurrentAmbiance()
 {
     const std::string playing = AudioPlayer::GetPlayingAmbiance();
-    if (playing.empty())
+    if (!playing.empty())
     {
-        return;
+        pausedAmbianceId = playing;
+        StopCurrent(ambiance, false);
     }
-    pausedAmbianceId = playing;
-    AudioPlayer::ClearPlayingAmbiance();
-    StartStepEase(ambianceFade, 1.0, 0.0);
-    ambianceFadeEndAction = FadeEndAction::Stop;
 }
 
 void AudioManager::ResumeCurrentAmbiance()
@@ -223,104 +257,59 @@ void AudioManager::ResumeCurrentAmbiance()
 
 void AudioManager::StopCurrentAmbiance(bool isInstant)
 {
-    if (AudioPlayer::GetPlayingAmbiance().empty())
-    {
-        return;
-    }
-    if (isInstant)
-    {
-        AudioPlayer::StopAmbiance();
-        return;
-    }
-    AudioPlayer::ClearPlayingAmbiance();
-    StartStepEase(ambianceFade, 1.0, 0.0);
-    ambianceFadeEndAction = FadeEndAction::Stop;
+    StopCurrent(ambiance, isInstant);
 }
 
 void AudioManager::Update(int msDelta)
 {
-    if (musicFade)
+    if (UpdateFade(music, msDelta))
     {
-        musicFade->Update(msDelta);
-        AudioPlayer::SetMusicVolume(musicVolume * musicFade->GetCurrentValue());
-        if (musicFade->GetIsFinished())
+        if (music.fadeEndAction == FadeEndAction::Pause)
         {
-            if (musicFadeEndAction == FadeEndAction::Pause)
-            {
-                AudioPlayer::PauseMusic();
-            }
-            else if (musicFadeEndAction == FadeEndAction::Stop)
-            {
-                AudioPlayer::StopMusic();
-            }
-            musicFade.reset();
+            AudioPlayer::PauseMusic();
+        }
+        else if (music.fadeEndAction == FadeEndAction::Stop)
+        {
+            AudioPlayer::StopMusic();
         }
     }
-    if (musicDuck)
+    UpdateDuck(music, msDelta);
+    // The ambiance has no pause: only stopping fades end it.
+    if (UpdateFade(ambiance, msDelta) && ambiance.fadeEndAction != FadeEndAction::None)
     {
-        musicDuck->Update(msDelta);
-        musicDuckFactor = musicDuck->GetCurrentValue();
-        AudioPlayer::SetMusicVolumeMultiplier(musicDuckFactor);
-        if (musicDuck->GetIsFinished())
-        {
-            musicDuck.reset();
-        }
+        AudioPlayer::StopAmbiance();
     }
-    if (ambianceFade)
-    {
-        ambianceFade->Update(msDelta);
-        AudioPlayer::SetAmbianceVolume(ambianceVolume * ambianceFade->GetCurrentValue());
-        if (ambianceFade->GetIsFinished())
-        {
-            if (ambianceFadeEndAction != FadeEndAction::None)
-            {
-                AudioPlayer::StopAmbiance();
-            }
-            ambianceFade.reset();
-        }
-    }
-    if (ambianceDuck)
-    {
-        ambianceDuck->Update(msDelta);
-        ambianceDuckFactor = ambianceDuck->GetCurrentValue();
-        AudioPlayer::SetAmbianceVolumeMultiplier(ambianceDuckFactor);
-        if (ambianceDuck->GetIsFinished())
-        {
-            ambianceDuck.reset();
-        }
-    }
+    UpdateDuck(ambiance, msDelta);
 }
 
 void AudioManager::SetBgmVolume(double volume)
 {
-    musicVolume = volume;
-    AudioPlayer::SetMusicVolume(musicFade ? volume * musicFade->GetCurrentValue() : volume);
+    SetVolume(music, volume);
 }
 
 void AudioManager::SetAmbianceVolume(double volume)
 {
-    ambianceVolume = volume;
-    AudioPlayer::SetAmbianceVolume(ambianceFade ? volume * ambianceFade->GetCurrentValue() : volume);
+    SetVolume(ambiance, volume);
 }
 
 void AudioManager::DuckBgm()
 {
-    StartStepEase(musicDuck, 1.0, DuckedFactor);
+    StartStepEase(music.duck, 1.0, DuckedFactor);
 }
 
 void AudioManager::UnduckBgm()
 {
-    StartStepEase(musicDuck, musicDuckFactor, 1.0);
+    StartStepEase(music.duck, music.duckFactor, 1.0);
 }
 
 void AudioManager::DuckAmbiance()
 {
-    StartStepEase(ambianceDuck, 1.0, DuckedFactor);
+    StartStepEase(ambiance.duck, 1.0, DuckedFactor);
 }
 
 void AudioManager::UnduckAmbiance()
 {
-    StartStepEase(ambianceDuck, ambianceDuckFactor, 1.0);
+    StartStepEase(ambiance.duck, ambiance.duckFactor, 1.0);
 }
 
 void AudioManager::PlayFootstepSound(const std::string& textureName, double volume)

@@ -70,25 +70,40 @@ private:
         Stop = 2,
     };
 
+    // The music or the ambiance as this manager drives it: the audio layer's operations on that channel, and the
+    // manager's own setting, fade and duck for it.
+    struct Channel
+    {
+        std::string (*getPlaying)();
+        void (*clearPlaying)();
+        bool (*play)(const std::string& id);
+        bool (*stop)();
+        double (*setLevel)(double level);
+        double (*setMultiplier)(double factor);
+
+        // The level setting, 0 to 1, and the last duck value sent.
+        double volume = 0;
+        double duckFactor = 1.0;
+        FadeEndAction fadeEndAction = FadeEndAction::Stop;
+        std::unique_ptr<LinearStepEase> fade{};
+        std::unique_ptr<LinearStepEase> duck{};
+    };
+
     // Every fade and duck: 1000 ms in ten steps of 100 ms, begun at once; it replaces the running one.
     static void StartStepEase(std::unique_ptr<LinearStepEase>& ease, double startValue, double endValue);
+    static void PlayWithId(Channel& channel, const std::string& id);
+    static void StopCurrent(Channel& channel, bool isInstant);
+    static void SetVolume(Channel& channel, double volume);
+    // Advances the fade and sends its level; true on the frame it finishes.
+    static bool UpdateFade(Channel& channel, int msDelta);
+    static void UpdateDuck(Channel& channel, int msDelta);
 
     std::vector<std::string> loadedMusicIds;
     std::vector<std::string> loadedSoundIds;
     std::map<std::string, std::vector<std::string>> footstepSoundIdsByTexture;
 
-    FadeEndAction musicFadeEndAction = FadeEndAction::Stop;
-    std::unique_ptr<LinearStepEase> musicFade;
-    std::unique_ptr<LinearStepEase> musicDuck;
-    FadeEndAction ambianceFadeEndAction = FadeEndAction::Stop;
-    std::unique_ptr<LinearStepEase> ambianceFade;
-    std::unique_ptr<LinearStepEase> ambianceDuck;
-
-    // The level settings, 0 to 1, and the last duck values sent.
-    double musicVolume = 0;
-    double musicDuckFactor = 1.0;
-    double ambianceVolume = 0;
-    double ambianceDuckFactor = 1.0;
+    Channel music;
+    Channel ambiance;
     // The ambiance that was playing when it was last paused.
     std::string pausedAmbianceId;
 };

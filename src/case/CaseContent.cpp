@@ -14,6 +14,18 @@ std::atomic<CaseEncounter::OneShotMaker> gOneShotEncounterMaker{nullptr};
 std::atomic<CaseFieldCharacter::Reader> gFieldCharacterReader{nullptr};
 std::atomic<CaseFieldCutscene::Reader> gFieldCutsceneReader{nullptr};
 
+// Calls what is registered, or throws the message when nothing is.
+template <typename Function, typename Argument>
+auto CallRegistered(const std::atomic<Function>& registered, const char* message, Argument&& argument)
+{
+    const Function function = registered.load();
+    if (function == nullptr)
+    {
+        throw QuillmereException(message);
+    }
+    return function(std::forward<Argument>(argument));
+}
+
 }
 
 void CaseConversation::SetReader(Reader reader)
@@ -23,12 +35,7 @@ void CaseConversation::SetReader(Reader reader)
 
 std::unique_ptr<CaseConversation> CaseConversation::LoadFromXml(XmlReader& reader)
 {
-    const Reader read = gConversationReader.load();
-    if (read == nullptr)
-    {
-        throw QuillmereException("No reader of conversations is registered.");
-    }
-    return read(reader);
+    return CallRegistered(gConversationReader, "No reader of conversations is registered.", reader);
 }
 
 void CaseEncounter::SetOneShotMaker(OneShotMaker maker)
@@ -39,12 +46,7 @@ void CaseEncounter::SetOneShotMaker(OneShotMaker maker)
 std::unique_ptr<CaseEncounter> CaseEncounter::CreateWithOneShotConversation(
     std::unique_ptr<CaseConversation> conversation)
 {
-    const OneShotMaker make = gOneShotEncounterMaker.load();
-    if (make == nullptr)
-    {
-        throw QuillmereException("No maker of encounters is registered.");
-    }
-    return make(std::move(conversation));
+    return CallRegistered(gOneShotEncounterMaker, "No maker of encounters is registered.", std::move(conversation));
 }
 
 void CaseFieldCharacter::SetReader(Reader reader)
@@ -54,12 +56,7 @@ void CaseFieldCharacter::SetReader(Reader reader)
 
 std::unique_ptr<CaseFieldCharacter> CaseFieldCharacter::LoadFromXml(XmlReader& reader)
 {
-    const Reader read = gFieldCharacterReader.load();
-    if (read == nullptr)
-    {
-        throw QuillmereException("No reader of field characters is registered.");
-    }
-    return read(reader);
+    return CallRegistered(gFieldCharacterReader, "No reader of field characters is registered.", reader);
 }
 
 void CaseFieldCutscene::SetReader(Reader reader)
@@ -69,10 +66,5 @@ void CaseFieldCutscene::SetReader(Reader reader)
 
 std::unique_ptr<CaseFieldCutscene> CaseFieldCutscene::LoadFromXml(XmlReader& reader)
 {
-    const Reader read = gFieldCutsceneReader.load();
-    if (read == nullptr)
-    {
-        throw QuillmereException("No reader of field cutscenes is registered.");
-    }
-    return read(reader);
+    return CallRegistered(gFieldCutsceneReader, "No reader of field cutscenes is registered.", reader);
 }

@@ -1,25 +1,10 @@
-// Reading the evidence of "case.xml", the held state with its snapshot, reset and save-game element, and the
-// combination lookup.
+// Reading the evidence of "case.xml", the held state with its snapshot, reset and save-game element, the pictures
+// and the combination lookup.
 #include "case/EvidenceManager.h"
 
-#include "case/Case.h"
 #include "case/SpriteManager.h"
 #include "foundation/XmlReader.h"
 #include "foundation/XmlWriter.h"
-
-namespace
-{
-
-Sprite* ResolveSprite(Sprite*& kept, const std::string& spriteId)
-{
-    if (kept == nullptr)
-    {
-        kept = Case::GetInstance()->GetSpriteManager()->GetSpriteFromId(spriteId);
-    }
-    return kept;
-}
-
-}
 
 Evidence::Evidence(XmlReader& reader)
 {
@@ -135,13 +120,13 @@ std::string EvidenceManager::GetDescriptionForId(const std::string& id) const
 Sprite* EvidenceManager::GetSmallSpriteForId(const std::string& id)
 {
     Evidence* item = FindItem(id);
-    return item != nullptr ? ResolveSprite(item->smallSprite, item->smallSpriteId) : nullptr;
+    return item != nullptr ? ResolveCaseSprite(item->smallSprite, item->smallSpriteId) : nullptr;
 }
 
 Sprite* EvidenceManager::GetLargeSpriteForId(const std::string& id)
 {
     Evidence* item = FindItem(id);
-    return item != nullptr ? ResolveSprite(item->largeSprite, item->largeSpriteId) : nullptr;
+    return item != nullptr ? ResolveCaseSprite(item->largeSprite, item->largeSpriteId) : nullptr;
 }
 
 CaseConversation* EvidenceManager::GetCombinationConversation(const std::string& evidenceId1,

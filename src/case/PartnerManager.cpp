@@ -19,15 +19,6 @@ std::string ReadOptionalText(XmlReader& reader, const char* name)
     return reader.ElementExists(name) ? reader.ReadTextElement(name) : std::string();
 }
 
-Sprite* ResolveSprite(Sprite*& kept, const std::string& spriteId)
-{
-    if (kept == nullptr)
-    {
-        kept = Case::GetInstance()->GetSpriteManager()->GetSpriteFromId(spriteId);
-    }
-    return kept;
-}
-
 }
 
 Animation* FieldCursorDefinition::GetAnimation()
@@ -115,12 +106,12 @@ CaseEncounter* Partner::GetConversationEncounter() const
 
 Sprite* Partner::GetIconSprite()
 {
-    return ResolveSprite(iconSprite, iconSpriteId);
+    return ResolveCaseSprite(iconSprite, iconSpriteId);
 }
 
 Sprite* Partner::GetProfileImageSprite()
 {
-    return ResolveSprite(profileImageSprite, profileImageSpriteId);
+    return ResolveCaseSprite(profileImageSprite, profileImageSpriteId);
 }
 
 void Partner::ToggleFieldAbility()

@@ -1,6 +1,7 @@
 // Sprites by id, sheet images under the manager's lock, and the load and delete steps per location.
 #include "case/SpriteManager.h"
 
+#include "case/Case.h"
 #include "foundation/Image.h"
 #include "foundation/ResourceLoader.h"
 #include "foundation/Sprite.h"
@@ -177,4 +178,13 @@ void SpriteManager::DeleteAllImages()
     {
         loader->AddImageIdToDeleteList(spriteSheetId);
     }
+}
+
+Sprite* ResolveCaseSprite(Sprite*& kept, const std::string& spriteId)
+{
+    if (kept == nullptr)
+    {
+        kept = Case::GetInstance()->GetSpriteManager()->GetSpriteFromId(spriteId);
+    }
+    return kept;
 }

@@ -77,3 +77,7 @@ private:
     // An entry may hold no image: a sheet whose file could not be read.
     std::map<std::string, std::unique_ptr<Image>> sheetImagesById;
 };
+
+// Resolves a sprite id of case content in the Case's sprite manager: keeps what it finds, and looks again next time
+// while it has found nothing.
+Sprite* ResolveCaseSprite(Sprite*& kept, const std::string& spriteId);
