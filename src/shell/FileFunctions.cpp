@@ -1,6 +1,7 @@
 // The folder globals, the paths built on them and the file-name helpers.
 #include "shell/FileFunctions.h"
 
+#include "foundation/XmlReader.h"
 #include "platform/FileSystem.h"
 #include "platform/Platform.h"
 
@@ -31,6 +32,17 @@ void SetUpFilePaths()
     gDialogSeenListsPath = gUserAppDataPath + "DialogSeenLists" + gPathSeparator;
     gSavesPath = gUserAppDataPath + "Saves" + gPathSeparator;
     gExecutionPath = folders.Program();
+}
+
+Version GetVersion()
+{
+    const std::string text = platform::GetRegistry().ReadDisplayVersion();
+    if (!text.empty())
+    {
+        return Version(text);
+    }
+    XmlReader reader(GetVersionFilePath());
+    return Version(&reader);
 }
 
 bool CreateUserFolders()

@@ -36,6 +36,11 @@ std::string GetExecutionPath();
 std::string GetCommonAppDataPath();
 std::string GetUserAppDataPath();
 
+// The installed version: the registry value "DisplayVersion" when it holds any text (read as "%d.%d.%d"), else
+// "version.xml" in the per-machine folder. Throws QuillmereException when that file is missing, malformed or
+// incomplete.
+Version GetVersion();
+
 std::string GetCommonResourcesFilePath();
 std::string GetVersionFilePath();
 std::string GetConfigFilePath();

@@ -17,36 +17,21 @@ struct Receiving
     size_t received = 0;
 };
 
-// Taking fewer bytes than offered makes libcurl end the transfer with a write error.
-bool TakeChunk(Receiving& receiving, size_t chunk)
+// Appends the chunk to the text or the buffer being received. Taking fewer bytes than offered (over the ceiling, or
+// cancelled) makes libcurl end the transfer with a write error.
+size_t WriteCallback(char* data, size_t size, size_t count, void* userData)
 {
+    auto& receiving = *static_cast<Receiving*>(userData);
+    const size_t chunk = size * count;
     if (chunk > receiving.ceiling - receiving.received)
     {
-        return false;
+        return 0;
     }
     receiving.received += chunk;
-    return true;
-}
-
-size_t WriteToStringCallback(char* data, size_t size, size_t count, void* userData)
-{
-    auto& receiving = *static_cast<Receiving*>(userData);
-    const size_t chunk = size * count;
-    if (!TakeChunk(receiving, chunk))
+    if (receiving.text != nullptr)
     {
-        return 0;
-    }
-    receiving.text->append(data, chunk);
-    return chunk;
-}
-
-size_t WriteToBufferCallback(char* data, size_t size, size_t count, void* userData)
-{
-    auto& receiving = *static_cast<Receiving*>(userData);
-    const size_t chunk = size * count;
-    if (!TakeChunk(receiving, chunk))
-    {
-        return 0;
+        receiving.text->append(data, chunk);
+        return chunk;
     }
     // The vector grows by doubling, so a large file costs no copy per chunk.
     receiving.buffer->insert(receiving.buffer->end(), data, data + chunk);
@@ -57,14 +42,14 @@ size_t WriteToBufferCallback(char* data, size_t size, size_t count, void* userDa
     return chunk;
 }
 
-bool Transfer(const std::string& url, curl_write_callback write, Receiving& receiving)
+bool Transfer(const std::string& url, Receiving& receiving)
 {
     if (gCurlHandle == nullptr)
     {
         return false;
     }
     curl_easy_setopt(gCurlHandle, CURLOPT_URL, url.c_str());
-    curl_easy_setopt(gCurlHandle, CURLOPT_WRITEFUNCTION, write);
+    curl_easy_setopt(gCurlHandle, CURLOPT_WRITEFUNCTION, WriteCallback);
     curl_easy_setopt(gCurlHandle, CURLOPT_WRITEDATA, &receiving);
     curl_easy_setopt(gCurlHandle, CURLOPT_CONNECTTIMEOUT_MS, gTransferLimits.connectTimeoutMs);
     curl_easy_setopt(gCurlHandle, CURLOPT_LOW_SPEED_LIMIT, gTransferLimits.lowSpeedBytesPerSecond);
@@ -100,7 +85,7 @@ bool DownloadToString(const std::string& url, std::string& text, size_t ceiling)
     Receiving receiving;
     receiving.text = &text;
     receiving.ceiling = ceiling;
-    if (!Transfer(url, WriteToStringCallback, receiving))
+    if (!Transfer(url, receiving))
     {
         text.clear();
         return false;
@@ -116,7 +101,7 @@ bool DownloadToBuffer(const std::string& url, std::vector<unsigned char>& buffer
     receiving.buffer = &buffer;
     receiving.progress = &progress;
     receiving.ceiling = ceiling;
-    if (!Transfer(url, WriteToBufferCallback, receiving))
+    if (!Transfer(url, receiving))
     {
         buffer.clear();
         buffer.shrink_to_fit();

@@ -2,7 +2,12 @@
 #include "updater/UpdateCheck.h"
 
 #include "BuildSettings.h"
+#include "foundation/QuillmereException.h"
+#include "foundation/Utilities.h"
 #include "platform/Platform.h"
+#include "shell/FileFunctions.h"
+#include "updater/Download.h"
+#include "updater/VersionsList.h"
 
 #include <cstdio>
 
@@ -39,4 +44,40 @@ bool AskToUpdate(const Version& installed, const Version& newest, int64_t downlo
                                 "\n\nDownload update? (Download size: " + FormatSize(downloadSize) +
                                 ". Requires administrator privileges.)";
     return platform::GetMessageBoxes().AskYesNo("Update available", message);
+}
+
+bool CheckForUpdates(std::string& listText, UpdateQuestion question)
+{
+    listText.clear();
+    std::string list;
+    std::string signature;
+    if (!DownloadToString(gVersionsListUrl, list, gVersionsListCeiling) ||
+        !DownloadToString(gVersionsListUrl + ".signature", signature, gSignatureCeiling))
+    {
+        return false;
+    }
+    if (!VerifySignature(reinterpret_cast<const uint8_t*>(list.data()), static_cast<uint32_t>(list.size()),
+                         signature))
+    {
+        return false;
+    }
+    VersionsList versions;
+    try
+    {
+        versions = ReadVersionsList(list, gVersion, VersionsListDetail::ActionsAndSizes);
+    }
+    catch (const QuillmereException&)
+    {
+        return false;
+    }
+    if (versions.versions.empty())
+    {
+        return false;
+    }
+    if (question == UpdateQuestion::Ask && !AskToUpdate(gVersion, versions.newestVersion, versions.totalDeltaSize))
+    {
+        return false;
+    }
+    listText = std::move(list);
+    return true;
 }

@@ -16,3 +16,17 @@ std::string FormatSize(int64_t bytes);
 
 // Asks whether to download the update; true only for "Yes".
 bool AskToUpdate(const Version& installed, const Version& newest, int64_t downloadSize);
+
+enum class UpdateQuestion
+{
+    // The launcher asks "Update available" before it answers true.
+    Ask,
+    // The updater asks in its own screen.
+    DoNotAsk,
+};
+
+// Downloads the versions list and its detached signature, verifies the signature over the exact bytes received,
+// and only then reads those same bytes: true when the list offers a version newer than gVersion (and, when asking,
+// the user chose "Yes"); only then is the list handed out. Every failure (no connection, an error page, a bad
+// signature, a list that can't be read) is false, silently.
+bool CheckForUpdates(std::string& listText, UpdateQuestion question);

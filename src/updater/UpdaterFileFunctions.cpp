@@ -1,6 +1,7 @@
 // The temporary folder, the versions-list hand-over, the staged update's file operations and program starts.
 #include "updater/UpdaterFileFunctions.h"
 
+#include "foundation/XmlWriter.h"
 #include "platform/FileSystem.h"
 #include "platform/Platform.h"
 
@@ -23,6 +24,23 @@ std::string GetFileNameFromUrl(const std::string& url)
 {
     const auto slash = url.rfind('/');
     return slash == std::string::npos ? url : url.substr(slash + 1);
+}
+
+bool SaveVersion(const Version& version)
+{
+    platform::Registry& registry = platform::GetRegistry();
+    if (registry.WriteDisplayVersion(version.ToString()))
+    {
+        return true;
+    }
+    XmlWriter writer(GetVersionFilePath());
+    version.SaveToXml(&writer);
+    if (!writer.Commit())
+    {
+        return false;
+    }
+    // Readers take any registry value first; one left from an earlier version would hide the file just written.
+    return registry.RemoveDisplayVersion();
 }
 
 std::string SaveVersionsList(const std::string& listText)

@@ -22,6 +22,11 @@ std::string GetDialogFontFilePath();
 // The text after the last "/"; the whole text when there is none.
 std::string GetFileNameFromUrl(const std::string& url);
 
+// Records the version as the installed version: the registry value when it can be set, else "version.xml" in the
+// per-machine folder; an older registry value that would hide that file from readers is removed. True when
+// GetVersion now finds the version.
+bool SaveVersion(const Version& version);
+
 // Writes the list, exactly as downloaded, to gTempFolderPath + "qmr-versions.xml" and returns that path; the empty
 // text when it can't be written.
 std::string SaveVersionsList(const std::string& listText);

@@ -5,6 +5,7 @@
 
 #include "FakePlatform.h"
 #include "TestSupport.h"
+#include "foundation/QuillmereException.h"
 
 #include <gtest/gtest.h>
 
@@ -79,6 +80,61 @@ TEST(FileFunctionsTest, BackslashesBecomeSlashes)
 {
     EXPECT_EQ(FileFunctions::ConvertBackslashesToSlashes("data\\fonts/a.ttf"), "data/fonts/a.ttf");
     EXPECT_EQ(FileFunctions::ConvertBackslashesToSlashes("plain"), "plain");
+}
+
+namespace
+{
+
+// A per-machine folder of its own, set up as the program sees it, with a fake registry.
+struct VersionSources
+{
+    VersionSources() : folders("/u/", machine.PathWithSlash(), "/p/", "/t/") { FileFunctions::SetUpFilePaths(); }
+
+    void WriteVersionFile(const std::string& text) const
+    {
+        testsupport::WriteWholeFile(machine.Path() / "version.xml", text);
+    }
+
+    testsupport::TemporaryFolder machine;
+    testsupport::FakeFolders folders;
+    testsupport::FakeRegistry registry;
+};
+
+}
+
+TEST(FileFunctionsTest, RegistryValueIsTakenWithoutTouchingVersionXml)
+{
+    VersionSources sources;
+    sources.registry.displayVersion = "2.0.1";
+    sources.WriteVersionFile("not xml at all");
+    EXPECT_EQ(FileFunctions::GetVersion(), Version(2, 0, 1));
+}
+
+TEST(FileFunctionsTest, WithoutARegistryValueVersionXmlIsRead)
+{
+    VersionSources sources;
+    sources.WriteVersionFile("<?xml version=\"1.0\" encoding=\"UTF-8\"?><Version><Major>1</Major><Minor>3</Minor>"
+                             "<Revision>7</Revision><Other>x</Other></Version>");
+    EXPECT_EQ(FileFunctions::GetVersion(), Version(1, 3, 7));
+    EXPECT_EQ(sources.registry.calls, std::vector<std::string>{"read"});
+}
+
+TEST(FileFunctionsTest, MissingOrIncompleteVersionXmlThrows)
+{
+    VersionSources sources;
+    EXPECT_THROW(FileFunctions::GetVersion(), QuillmereException);
+    sources.WriteVersionFile("<Version><Major>1</Major><Minor>3</Minor></Version>");
+    try
+    {
+        FileFunctions::GetVersion();
+        ADD_FAILURE() << "no error for a version without Revision";
+    }
+    catch (const QuillmereException& error)
+    {
+        EXPECT_STREQ(error.what(), "Element not found.");
+    }
+    sources.WriteVersionFile("<Version><Major>1</Major>");
+    EXPECT_THROW(FileFunctions::GetVersion(), QuillmereException);
 }
 
 TEST(FileFunctionsTest, UserFoldersAreCreatedWithTheirParents)

@@ -6,8 +6,13 @@
 #include <sstream>
 #include <stdexcept>
 #include <csignal>
+#include <spawn.h>
 #include <sys/resource.h>
+#include <sys/wait.h>
 #include <unistd.h>
+#include <vector>
+
+extern char** environ;
 
 namespace testsupport
 {
@@ -80,6 +85,38 @@ void WriteWholeFile(const std::filesystem::path& path, const std::string& conten
 {
     std::ofstream out(path, std::ios::binary | std::ios::trunc);
     out << contents;
+}
+
+std::string SignWithDevelopmentKey(const std::string& bytes)
+{
+    TemporaryFolder folder;
+    const std::string data = (folder.Path() / "data").string();
+    const std::string signature = (folder.Path() / "signature").string();
+    const std::string key = (SourceDir() / "tests/fixtures/development-private-key.pem").string();
+    WriteWholeFile(data, bytes);
+    std::vector<std::string> command = {"openssl", "dgst", "-sha256", "-sign", key, "-out", signature, data};
+    std::vector<char*> argv;
+    for (auto& part : command)
+    {
+        argv.push_back(part.data());
+    }
+    argv.push_back(nullptr);
+    pid_t pid = 0;
+    int status = 0;
+    if (posix_spawnp(&pid, "openssl", nullptr, nullptr, argv.data(), environ) != 0 ||
+        waitpid(pid, &status, 0) != pid || !WIFEXITED(status) || WEXITSTATUS(status) != 0)
+    {
+        throw std::runtime_error("openssl couldn't sign with the development key");
+    }
+    const std::string binary = ReadWholeFile(signature);
+    static const char digits[] = "0123456789abcdef";
+    std::string hex;
+    for (const unsigned char byte : binary)
+    {
+        hex += digits[byte >> 4];
+        hex += digits[byte & 15];
+    }
+    return hex;
 }
 
 }

@@ -43,6 +43,11 @@ private:
     void (*previousHandler)(int);
 };
 
+// The RSA PKCS#1 v1.5 SHA-256 signature of the bytes with the development private key
+// (tests/fixtures/development-private-key.pem), made by the openssl program, as lower-case hexadecimal text.
+// Throws when openssl fails.
+std::string SignWithDevelopmentKey(const std::string& bytes);
+
 std::string ReadWholeFile(const std::filesystem::path& path);
 void WriteWholeFile(const std::filesystem::path& path, const std::string& contents);
 

@@ -3,6 +3,7 @@
 
 #include "FakePlatform.h"
 #include "TestSupport.h"
+#include "foundation/QuillmereException.h"
 
 #include <gtest/gtest.h>
 
@@ -54,6 +55,61 @@ TEST(UpdaterFileFunctionsTest, FileNameFromUrlIsTheLastPart)
     EXPECT_EQ(FileFunctions::GetFileNameFromUrl("http://host/updates/1.2.0/Quillmere.delta"), "Quillmere.delta");
     EXPECT_EQ(FileFunctions::GetFileNameFromUrl("no-slash"), "no-slash");
     EXPECT_EQ(FileFunctions::GetFileNameFromUrl("http://host/updates/"), "");
+}
+
+TEST(UpdaterFileFunctionsTest, VersionIsRecordedInVersionXmlWhenTheRegistryCannotBeWritten)
+{
+    Tree tree;
+    testsupport::FakeRegistry registry;
+    std::filesystem::create_directories(tree.root.Path() / "machine");
+    ASSERT_TRUE(FileFunctions::SaveVersion(Version(1, 3, 0)));
+    EXPECT_EQ(ReadWholeFile(tree.root.Path() / "machine/version.xml"),
+              "<?xml version=\"1.0\" encoding=\"UTF-8\"?><Version><Major>1</Major><Minor>3</Minor>"
+              "<Revision>0</Revision></Version>");
+    EXPECT_EQ(FileFunctions::GetVersion(), Version(1, 3, 0));
+}
+
+TEST(UpdaterFileFunctionsTest, AWritableRegistryTakesTheVersionAndTheFileIsLeftAlone)
+{
+    Tree tree;
+    testsupport::FakeRegistry registry;
+    registry.writable = true;
+    std::filesystem::create_directories(tree.root.Path() / "machine");
+    WriteWholeFile(tree.root.Path() / "machine/version.xml", "stale");
+    ASSERT_TRUE(FileFunctions::SaveVersion(Version(2, 0, 1)));
+    EXPECT_EQ(registry.displayVersion, "2.0.1");
+    EXPECT_EQ(ReadWholeFile(tree.root.Path() / "machine/version.xml"), "stale");
+    EXPECT_EQ(FileFunctions::GetVersion(), Version(2, 0, 1));
+}
+
+TEST(UpdaterFileFunctionsTest, AnOlderRegistryValueNeverHidesTheRecordedVersion)
+{
+    Tree tree;
+    std::filesystem::create_directories(tree.root.Path() / "machine");
+    {
+        // The value can't be set but can be removed: the file is written first, then the old value goes.
+        testsupport::FakeRegistry registry;
+        registry.displayVersion = "1.0.0";
+        registry.removable = true;
+        ASSERT_TRUE(FileFunctions::SaveVersion(Version(1, 3, 0)));
+        EXPECT_EQ(registry.calls, (std::vector<std::string>{"write 1.3.0", "remove"}));
+        EXPECT_EQ(FileFunctions::GetVersion(), Version(1, 3, 0));
+    }
+    {
+        // Neither: the new version would not be found, and the caller is told.
+        testsupport::FakeRegistry registry;
+        registry.displayVersion = "1.0.0";
+        EXPECT_FALSE(FileFunctions::SaveVersion(Version(1, 4, 0)));
+    }
+}
+
+TEST(UpdaterFileFunctionsTest, AVersionThatCannotBeWrittenIsReported)
+{
+    Tree tree;
+    testsupport::FakeRegistry registry;
+    // The per-machine folder does not exist.
+    EXPECT_FALSE(FileFunctions::SaveVersion(Version(1, 3, 0)));
+    EXPECT_THROW(FileFunctions::GetVersion(), QuillmereException);
 }
 
 TEST(UpdaterFileFunctionsTest, VersionsListIsSavedExactlyInTheTemporaryFolder)

@@ -1,0 +1,4 @@
+// Entry point of QuillmereLauncher.
+#include "launcher/Launcher.h"
+
+int main() { return RunLauncher(); }
