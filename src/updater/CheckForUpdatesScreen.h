@@ -41,6 +41,7 @@ public:
         Applying = 2,
     };
 
+    // Without a font the status line is not drawn; everything else runs as usual.
     explicit CheckForUpdatesScreen(std::unique_ptr<Font> font);
     ~CheckForUpdatesScreen() override;
     CheckForUpdatesScreen(const CheckForUpdatesScreen&) = delete;
@@ -70,7 +71,7 @@ private:
     void AnimateDots(int elapsedMilliseconds);
     void Finish();
     void StartThread(SDL_ThreadFunction function, const char* name);
-    void ShowError(const std::string& textBeforeName, const std::string& failedPath) const;
+    void ShowError(const std::string& firstSentence) const;
 
     std::string GetCheckingText() const;
     std::string GetDownloadingText(std::string* widestVariant) const;

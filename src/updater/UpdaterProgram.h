@@ -1,0 +1,27 @@
+// QuillmereUpdater: its window, its 60 frames per second loop around the updater screen, and the game started when
+// the screen finishes.
+#pragma once
+
+#include "shell/ScreenManager.h"
+
+#include <string>
+
+// The first command-line argument: the path of the versions list that the launcher verified and saved, or empty.
+extern std::string gVersionsListPath;
+// "Quillmere Updater v" followed by the installed version.
+extern std::string gWindowTitle;
+// Set by the frame loop when the window is closing; the updater screen turns it into a cancel and clears it.
+// Main thread only.
+extern bool gQuitRequested;
+
+// The whole program; returns the exit code: 1 after a start-up failure (the game is not started), else 0 once the
+// game was started, whatever became of the update.
+int RunUpdater(int argc, char** argv);
+
+// SDL with video, timer and events only (no sound or haptics are needed), the transfers, the window, a renderer
+// (accelerated, else software), the font library and the screen manager with its one screen. False on failure.
+bool InitializeGame();
+// Registers "CheckForUpdatesScreen" with the status font and makes it current (which starts its check).
+void LoadGameResources(ScreenManager& screenManager);
+// Releases whatever InitializeGame set up.
+void ShutdownGame();
