@@ -88,11 +88,11 @@ std::unique_ptr<Font> Font::FromFile(const std::string& path, int pointSize, int
     return std::unique_ptr<Font>(new Font(std::move(opened), path, shadowOffset, bold, true));
 }
 
-Font::Font(std::unique_ptr<ArchivedFont> font, const std::string& name, int shadowOffset, bool bold,
+Font::Font(std::unique_ptr<ArchivedFont> opened, const std::string& name, int shadowOffset, bool bold,
            bool createAtlasTextureNow)
-    : font(std::move(font)), shadowOffset(shadowOffset), createAtlasTextureNow(createAtlasTextureNow)
+    : font(std::move(opened)), shadowOffset(shadowOffset), createAtlasTextureNow(createAtlasTextureNow)
 {
-    if (!this->font)
+    if (!font)
     {
         throw QuillmereException("Couldn't load font " + name);
     }

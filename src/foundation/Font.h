@@ -76,7 +76,7 @@ public:
     static constexpr Rectangle NoClip = Rectangle(-1, -1, -1, -1);
 
 private:
-    Font(std::unique_ptr<ArchivedFont> font, const std::string& name, int shadowOffset, bool bold,
+    Font(std::unique_ptr<ArchivedFont> opened, const std::string& name, int shadowOffset, bool bold,
          bool createAtlasTextureNow);
 
     using GlyphRow = std::array<Rectangle, CharacterCount>;
