@@ -169,6 +169,29 @@ bool PlayLoopingOnChannel(const std::string& id, int channel)
     return Mix_PlayChannel(channel, chunk, -1) == channel;
 }
 
+void ApplyMusicVolume()
+{
+    Mix_VolumeMusic(ToMixerVolume(gMusicLevel * gMusicMultiplier));
+}
+
+void ApplyAmbianceVolume()
+{
+    Mix_Volume(AmbianceChannel, ToMixerVolume(gAmbianceLevel * gAmbianceMultiplier));
+}
+
+// Stores a level and applies the mixer volumes that depend on it; while disabled the stored level stays.
+template <typename Apply>
+double StoreLevel(double& level, double value, Apply apply)
+{
+    std::lock_guard lock(gLock);
+    if (gEnabled.load())
+    {
+        level = value;
+        apply();
+    }
+    return level;
+}
+
 }
 
 int ToMixerVolume(double product)
@@ -230,72 +253,33 @@ void SetEnabled(bool enabled)
 
 double SetMusicVolume(double level)
 {
-    std::lock_guard lock(gLock);
-    if (!gEnabled.load())
-    {
-        return gMusicLevel;
-    }
-    gMusicLevel = level;
-    Mix_VolumeMusic(ToMixerVolume(gMusicLevel * gMusicMultiplier));
-    return gMusicLevel;
+    return StoreLevel(gMusicLevel, level, ApplyMusicVolume);
 }
 
 double SetMusicVolumeMultiplier(double factor)
 {
-    std::lock_guard lock(gLock);
-    if (!gEnabled.load())
-    {
-        return gMusicMultiplier;
-    }
-    gMusicMultiplier = factor;
-    Mix_VolumeMusic(ToMixerVolume(gMusicLevel * gMusicMultiplier));
-    return gMusicMultiplier;
+    return StoreLevel(gMusicMultiplier, factor, ApplyMusicVolume);
 }
 
 double SetAmbianceVolume(double level)
 {
-    std::lock_guard lock(gLock);
-    if (!gEnabled.load())
-    {
-        return gAmbianceLevel;
-    }
-    gAmbianceLevel = level;
-    Mix_Volume(AmbianceChannel, ToMixerVolume(gAmbianceLevel * gAmbianceMultiplier));
-    return gAmbianceLevel;
+    return StoreLevel(gAmbianceLevel, level, ApplyAmbianceVolume);
 }
 
 double SetAmbianceVolumeMultiplier(double factor)
 {
-    std::lock_guard lock(gLock);
-    if (!gEnabled.load())
-    {
-        return gAmbianceMultiplier;
-    }
-    gAmbianceMultiplier = factor;
-    Mix_Volume(AmbianceChannel, ToMixerVolume(gAmbianceLevel * gAmbianceMultiplier));
-    return gAmbianceMultiplier;
+    return StoreLevel(gAmbianceMultiplier, factor, ApplyAmbianceVolume);
 }
 
 double SetSoundVolume(double level)
 {
-    std::lock_guard lock(gLock);
-    if (gEnabled.load())
-    {
-        gSoundLevel = level;
-    }
-    return gSoundLevel;
+    // Read by the next plays, loads and refreshes.
+    return StoreLevel(gSoundLevel, level, [] {});
 }
 
 double SetVoiceVolume(double level)
 {
-    std::lock_guard lock(gLock);
-    if (!gEnabled.load())
-    {
-        return gVoiceLevel;
-    }
-    gVoiceLevel = level;
-    Mix_Volume(DialogChannel, ToMixerVolume(gVoiceLevel));
-    return gVoiceLevel;
+    return StoreLevel(gVoiceLevel, level, [] { Mix_Volume(DialogChannel, ToMixerVolume(gVoiceLevel)); });
 }
 
 double GetMusicVolume()
@@ -437,6 +421,18 @@ void UnloadDialog(const std::string& id)
         StopDialogLocked();
     }
     gDialogs.erase(entry);
+}
+
+bool HasMusic(const std::string& id)
+{
+    std::lock_guard lock(gLock);
+    return Find(gMusic, id + IntroSuffix) != nullptr && Find(gMusic, id + LoopSuffix) != nullptr;
+}
+
+bool HasSound(const std::string& id)
+{
+    std::lock_guard lock(gLock);
+    return Find(gSounds, id) != nullptr;
 }
 
 bool PlayMusic(const std::string& id)

@@ -58,6 +58,9 @@ bool LoadSound(const std::string& id, SDL_RWops* stream);
 bool LoadDialog(const std::string& id, SDL_RWops* stream);
 void UnloadSound(const std::string& id);
 void UnloadDialog(const std::string& id);
+// Whether music (both parts) or a sound is stored under the id, whoever loaded it.
+bool HasMusic(const std::string& id);
+bool HasSound(const std::string& id);
 
 bool PlayMusic(const std::string& id);
 bool StopMusic();

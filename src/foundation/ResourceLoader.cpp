@@ -4,6 +4,8 @@
 #include "foundation/AudioPlayer.h"
 #include "foundation/CaseServices.h"
 #include "foundation/Image.h"
+#include "foundation/Video.h"
+#include "foundation/VideoInputStream.h"
 #include "foundation/XmlDocument.h"
 #include "foundation/XmlReader.h"
 
@@ -300,6 +302,16 @@ std::optional<FileBytes> ResourceLoader::ReadFile(const std::string& path)
     return Extract(path, true, true);
 }
 
+std::unique_ptr<VideoDecodingState> ResourceLoader::LoadVideo(const std::string& path)
+{
+    std::optional<FileBytes> bytes = Extract(path, true, true);
+    if (!bytes)
+    {
+        return nullptr;
+    }
+    return VideoDecodingState::Open(std::move(*bytes));
+}
+
 std::array<uint8_t, 32> ResourceLoader::HashFile(const std::string& path)
 {
     std::array<uint8_t, 32> digest{};
@@ -375,6 +387,22 @@ void ResourceLoader::AddImageIdToDeleteList(const std::string& spriteSheetId)
     }
 }
 
+void ResourceLoader::AddVideoToLoadList(Video* video)
+{
+    if (video != nullptr)
+    {
+        QueueStep(std::make_unique<LoadVideoStep>(video));
+    }
+}
+
+void ResourceLoader::AddVideoToDeleteList(Video* video)
+{
+    if (video != nullptr)
+    {
+        QueueStep(std::make_unique<DeleteVideoStep>(video));
+    }
+}
+
 void ResourceLoader::QueueStep(std::unique_ptr<LoadResourceStep> step)
 {
     std::lock_guard lock(stepMutex);
@@ -438,4 +466,26 @@ bool ResourceLoader::DeleteImageStep::IsSameStep(const LoadResourceStep& other) 
 {
     const auto* same = dynamic_cast<const DeleteImageStep*>(&other);
     return same != nullptr && same->spriteSheetId == spriteSheetId;
+}
+
+void ResourceLoader::LoadVideoStep::Execute()
+{
+    video->LoadFile();
+}
+
+bool ResourceLoader::LoadVideoStep::IsSameStep(const LoadResourceStep& other) const
+{
+    const auto* same = dynamic_cast<const LoadVideoStep*>(&other);
+    return same != nullptr && same->video == video;
+}
+
+void ResourceLoader::DeleteVideoStep::Execute()
+{
+    video->UnloadFile();
+}
+
+bool ResourceLoader::DeleteVideoStep::IsSameStep(const LoadResourceStep& other) const
+{
+    const auto* same = dynamic_cast<const DeleteVideoStep*>(&other);
+    return same != nullptr && same->video == video;
 }

@@ -25,6 +25,8 @@
 #include <vector>
 
 class Image;
+class Video;
+struct VideoDecodingState;
 class XmlDocument;
 
 // An open TrueType font together with the archived bytes that it reads from for as long as it is open.
@@ -87,6 +89,30 @@ public:
         std::string spriteSheetId;
     };
 
+    // Opens a video's file and decoder.
+    class LoadVideoStep : public LoadResourceStep
+    {
+    public:
+        explicit LoadVideoStep(Video* video) : video(video) {}
+        void Execute() override;
+        bool IsSameStep(const LoadResourceStep& other) const override;
+
+    private:
+        Video* video;  // owned by its animation manager or screen
+    };
+
+    // Closes a video's decoder and frees its file, keeping its frames.
+    class DeleteVideoStep : public LoadResourceStep
+    {
+    public:
+        explicit DeleteVideoStep(Video* video) : video(video) {}
+        void Execute() override;
+        bool IsSameStep(const LoadResourceStep& other) const override;
+
+    private:
+        Video* video;
+    };
+
     // Where the loader hands the audio it reads: the audio layer (AudioPlayer) unless a test puts a fake in its
     // place. Each call takes over the streams it is given.
     class AudioTarget
@@ -143,6 +169,11 @@ public:
     void LoadMusic(const std::string& id, const std::string& path);
     void UnloadMusic(const std::string& id);
 
+    // The video file opened for decoding from memory (VideoDecodingState::Open), or null when the file is in neither
+    // archive. Throws QuillmereException "Couldn't open video file!", "Couldn't find video stream info!" or "Couldn't
+    // open codec!" after freeing what it made. The archive lock is held only while the bytes are extracted.
+    std::unique_ptr<VideoDecodingState> LoadVideo(const std::string& path);
+
     // A copy of the file's bytes (common archive first, then the case archive); nullopt when missing.
     std::optional<FileBytes> ReadFile(const std::string& path);
     // The SHA-256 digest of the file's bytes; 32 zero bytes when the file is missing.
@@ -162,6 +193,9 @@ public:
     // Steps for case sprite sheets; an empty id is ignored, and so is a duplicate of a step still pending.
     void AddImageIdToLoadList(const std::string& spriteSheetId);
     void AddImageIdToDeleteList(const std::string& spriteSheetId);
+    // Steps for videos; a null video is ignored, and so is a duplicate of a step still pending.
+    void AddVideoToLoadList(Video* video);
+    void AddVideoToDeleteList(Video* video);
     // Appends the step unless a pending step is the same step. Any thread.
     void QueueStep(std::unique_ptr<LoadResourceStep> step);
     // Main thread: releases every pending step, in order, to the ready steps.

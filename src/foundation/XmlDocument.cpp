@@ -14,42 +14,22 @@ namespace
 {
 
 // Comments, processing instructions, declarations and document types stay nodes so that "first child" means what it
-// means in the file; line ends are normalised before parsing, so the parser need not do it again.
-constexpr unsigned int gParseOptions = pugi::parse_cdata | pugi::parse_escapes | pugi::parse_comments |
-                                       pugi::parse_pi | pugi::parse_declaration | pugi::parse_doctype;
+// means in the file. The parser turns CR LF and a lone CR into LF wherever text is kept (text, CDATA, comments).
+constexpr unsigned int gParseOptions = pugi::parse_cdata | pugi::parse_escapes | pugi::parse_eol |
+                                       pugi::parse_comments | pugi::parse_pi | pugi::parse_declaration |
+                                       pugi::parse_doctype;
 
 const char* const gFailedToOpenFile = "Failed to open file";
 const char* const gDocumentEmpty = "Error document empty.";
 
-// The text up to its first zero byte, with CR LF and a lone CR turned into LF.
-std::string_view NormaliseLineEnds(std::string_view text, std::string& storage)
+// The text up to its first zero byte.
+std::string_view UpToFirstZero(std::string_view text)
 {
     if (const void* zero = std::memchr(text.data(), '\0', text.size()))
     {
-        text = text.substr(0, static_cast<const char*>(zero) - text.data());
+        return text.substr(0, static_cast<size_t>(static_cast<const char*>(zero) - text.data()));
     }
-    if (std::memchr(text.data(), '\r', text.size()) == nullptr)
-    {
-        return text;
-    }
-    storage.clear();
-    storage.reserve(text.size());
-    for (size_t i = 0; i < text.size(); ++i)
-    {
-        if (text[i] == '\r')
-        {
-            storage += '\n';
-            if (i + 1 < text.size() && text[i + 1] == '\n')
-            {
-                ++i;
-            }
-        }
-        else
-        {
-            storage += text[i];
-        }
-    }
-    return storage;
+    return text;
 }
 
 }
@@ -129,10 +109,9 @@ void XmlDocument::SetError(const std::string& description, int line, int column)
 bool XmlDocument::ParseText(std::string_view text)
 {
     SetError(std::string(), 0, 0);
-    std::string storage;
-    const std::string_view normalised = NormaliseLineEnds(text, storage);
+    const std::string_view parsed = UpToFirstZero(text);
     const pugi::xml_parse_result result =
-        document.load_buffer(normalised.data(), normalised.size(), gParseOptions, pugi::encoding_utf8);
+        document.load_buffer(parsed.data(), parsed.size(), gParseOptions, pugi::encoding_utf8);
     if (result.status == pugi::status_ok)
     {
         return true;
@@ -150,12 +129,13 @@ bool XmlDocument::ParseText(std::string_view text)
     }
 
     document.reset();
-    const size_t offset = std::min(static_cast<size_t>(result.offset), normalised.size());
+    // Lines end in LF, CR LF or a lone CR, as everywhere else.
+    const size_t offset = std::min(static_cast<size_t>(result.offset), parsed.size());
     int line = 1;
     size_t lineStart = 0;
     for (size_t i = 0; i < offset; ++i)
     {
-        if (normalised[i] == '\n')
+        if (parsed[i] == '\n' || (parsed[i] == '\r' && (i + 1 >= parsed.size() || parsed[i + 1] != '\n')))
         {
             ++line;
             lineStart = i + 1;

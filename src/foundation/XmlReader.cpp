@@ -11,7 +11,6 @@
 #include <algorithm>
 #include <atomic>
 #include <charconv>
-#include <climits>
 #include <cstring>
 
 namespace
@@ -411,24 +410,20 @@ bool XmlReader::MoveToNextListItem()
     if (!list.started)
     {
         list.started = true;
-        list.next = FindChildElement(GetCurrentNode(), list.itemName);
-        if (!list.next)
-        {
-            lists.pop_back();
-            return false;
-        }
+        list.item = FindChildElement(GetCurrentNode(), list.itemName);
     }
     else
     {
+        // Closes the previous item, whatever the caller left open inside it.
         EndElement();
-        if (!list.next)
-        {
-            lists.pop_back();
-            return false;
-        }
+        list.item = FindNextSiblingElement(list.item);
     }
-    elements.push_back(list.next);
-    list.next = FindNextSiblingElement(list.next);
+    if (!list.item)
+    {
+        lists.pop_back();
+        return false;
+    }
+    elements.push_back(list.item);
     return true;
 }
 
@@ -467,12 +462,13 @@ bool XmlReader::ReadBooleanElement(std::string_view name)
     return value;
 }
 
-int XmlReader::ReadIntElement(std::string_view name)
+template <typename Number>
+Number XmlReader::ReadNumberElement(std::string_view name, bool (*extract)(const char*, Number&))
 {
     bool isCdata = false;
     const char* text = ReadRequiredText(name, isCdata);
-    int value = 0;
-    if (!ExtractInt(text, value))
+    Number value = 0;
+    if (!extract(text, value))
     {
         ThrowConversionError(text, isCdata);
     }
@@ -480,17 +476,14 @@ int XmlReader::ReadIntElement(std::string_view name)
     return value;
 }
 
+int XmlReader::ReadIntElement(std::string_view name)
+{
+    return ReadNumberElement(name, ExtractInt);
+}
+
 double XmlReader::ReadDoubleElement(std::string_view name)
 {
-    bool isCdata = false;
-    const char* text = ReadRequiredText(name, isCdata);
-    double value = 0;
-    if (!ExtractDouble(text, value))
-    {
-        ThrowConversionError(text, isCdata);
-    }
-    EndElement();
-    return value;
+    return ReadNumberElement(name, ExtractDouble);
 }
 
 std::unique_ptr<Image> XmlReader::ReadPngElement(std::string_view name)

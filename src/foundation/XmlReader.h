@@ -15,15 +15,18 @@ class Image;
 // Callers leave the reader on a parent element; a content object starts its own element by name, reads its children
 // by name and ends its element again. Every failure throws QuillmereException with a fixed message:
 // "Element not found.", "Text does not exists in the current element", "Could not convert \"<text>\" to target
-// type", "Couldn't load <path>" or "Error parsing xml." (both followed by the parser's error details). A read that
-// throws leaves its element open; a reader that has thrown is only destroyed afterwards.
+// type", "Couldn't load <path>" or "Error parsing xml." (both followed by the parser's error details), or the
+// provider's own error for a malformed archive entry. A read that throws leaves its element open; a reader that has
+// thrown is only destroyed afterwards.
 //
 // Element text is trimmed, every run of white space inside it is one space, and an element holding only white
 // space, nothing, or a comment or element first has no text. A CDATA section counts as text, as it stands.
 //
-// Speed: every lookup walks the children of the current element from the first, and a list pre-fetches its next
-// item when it hands out the current one, so walking a list costs the distance between its items. Numbers are
-// converted without streams or allocation.
+// Speed: every lookup walks the children of the current element from the first, and a list goes on from the item it
+// handed out last, so walking a list costs the distance between its items. The next item is looked for only at the
+// advance, after the caller has read the current one: the parser lays nodes out in document order, so the walk then
+// runs through memory in order instead of jumping ahead at each item. Numbers are converted without streams or
+// allocation.
 //
 // One reader belongs to one thread; readers on different threads share nothing but the document provider.
 class XmlReader
@@ -34,7 +37,7 @@ public:
     // "version.xml") and never reach it. The resource loader installs one that answers from the open case archive;
     // the updater and the launcher install none and read the disk only.
     using DocumentProvider = std::unique_ptr<XmlDocument> (*)(const std::string& path);
-    // Set during start-up, before any reader runs on another thread; null removes it.
+    // Any thread (readers take the provider as it is when they parse); null removes it.
     static void SetDocumentProvider(DocumentProvider provider);
 
     XmlReader();
@@ -83,7 +86,8 @@ private:
     struct ListState
     {
         std::string itemName;
-        pugi::xml_node next;
+        // The item handed out last; its next sibling of the same name is the next item.
+        pugi::xml_node item;
         bool started = false;
     };
 
@@ -91,6 +95,9 @@ private:
     // Starts the element and takes its text, throwing when it has none; the caller ends the element once the text is
     // converted. The text is as the file has it: to be trimmed and condensed unless it is a CDATA section.
     const char* ReadRequiredText(std::string_view name, bool& isCdata);
+    // Converts the required text with the extraction, throwing the conversion error when it fails.
+    template <typename Number>
+    Number ReadNumberElement(std::string_view name, bool (*extract)(const char*, Number&));
 
     std::string filePath;
     std::unique_ptr<XmlDocument> document;

@@ -119,7 +119,8 @@ bool WriteFileAtomically(const std::string& path, const std::string& contents)
 
 bool CopyFileAtomically(const std::string& from, const std::string& to)
 {
-    const int source = open(from.c_str(), O_RDONLY | O_CLOEXEC);
+    // Non-blocking only so that a pipe is refused at once; reads of a regular file are not affected.
+    const int source = open(from.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
     if (source < 0)
     {
         return false;

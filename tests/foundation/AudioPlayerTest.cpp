@@ -278,6 +278,23 @@ TEST_F(AudioPlayerTest, RemovingThePlayingMusicStopsIt)
     EXPECT_FALSE(AudioPlayer::PlayMusic("Theme"));
 }
 
+TEST_F(AudioPlayerTest, TablesTellWhetherAnIdIsStored)
+{
+    EXPECT_FALSE(AudioPlayer::HasMusic("Theme"));
+    AddTheme();
+    EXPECT_TRUE(AudioPlayer::HasMusic("Theme"));
+    EXPECT_FALSE(AudioPlayer::HasSound("Theme"));
+    AudioPlayer::RemoveMusic("Theme");
+    EXPECT_FALSE(AudioPlayer::HasMusic("Theme"));
+
+    ASSERT_TRUE(AudioPlayer::LoadSound("Knock", OpenFixture("clip.ogg")));
+    ASSERT_TRUE(AudioPlayer::LoadDialog("Line", OpenFixture("clip.ogg")));
+    EXPECT_TRUE(AudioPlayer::HasSound("Knock"));
+    EXPECT_FALSE(AudioPlayer::HasSound("Line"));
+    AudioPlayer::UnloadSound("Knock");
+    EXPECT_FALSE(AudioPlayer::HasSound("Knock"));
+}
+
 TEST_F(AudioPlayerTest, QuitEmptiesTheTables)
 {
     AddTheme();

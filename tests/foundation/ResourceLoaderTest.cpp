@@ -7,6 +7,7 @@
 #include "foundation/XmlReader.h"
 
 #include "ArchiveFixtures.h"
+#include "FakeCaseServices.h"
 #include "PictureFixtures.h"
 #include "TestSupport.h"
 
@@ -96,7 +97,7 @@ public:
     std::vector<std::string> calls;
 };
 
-class RecordingCaseServices : public CaseServices
+class RecordingCaseServices : public FakeCaseServices
 {
 public:
     void LoadCaseSpriteSheet(const std::string& id) override { calls.push_back("load " + id); }

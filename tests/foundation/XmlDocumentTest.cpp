@@ -43,9 +43,9 @@ private:
 TEST(XmlDocumentTest, StreamsWithAnyLineEndsParseAlike)
 {
     const std::string documents[] = {
-        "<A>\n<B>one\ntwo</B>\n</A>",
-        "<A>\r\n<B>one\r\ntwo</B>\r\n</A>",
-        "<A>\r<B>one\rtwo</B>\r</A>",
+        "<A>\n<B>one\ntwo</B>\n<C><![CDATA[x\n\ny]]></C><!--a\nb--></A>",
+        "<A>\r\n<B>one\r\ntwo</B>\r\n<C><![CDATA[x\r\n\r\ny]]></C><!--a\r\nb--></A>",
+        "<A>\r<B>one\rtwo</B>\r<C><![CDATA[x\r\ry]]></C><!--a\rb--></A>",
     };
     for (const std::string& text : documents)
     {
@@ -53,7 +53,10 @@ TEST(XmlDocumentTest, StreamsWithAnyLineEndsParseAlike)
         Stream stream(text);
         XmlDocument document;
         ASSERT_TRUE(document.TryLoadFileFromRWops(stream.Get())) << document.GetErrorDetails();
-        EXPECT_EQ(TextOfFirstChild(document), "one\ntwo");
+        const pugi::xml_node root = document.GetRoot().first_child();
+        EXPECT_STREQ(root.child("B").first_child().value(), "one\ntwo");
+        EXPECT_STREQ(root.child("C").first_child().value(), "x\n\ny");
+        EXPECT_STREQ(root.last_child().value(), "a\nb");
     }
 }
 
@@ -108,6 +111,25 @@ TEST(XmlDocumentTest, NoStreamFailsToOpen)
     EXPECT_EQ(document.GetErrorDescription(), "Failed to open file");
 }
 
+TEST(XmlDocumentTest, ErrorLinesCountEveryKindOfLineEnd)
+{
+    for (const std::string text : {"<A>\n\n<B></A>", "<A>\r\n\r\n<B></A>", "<A>\r\r<B></A>"})
+    {
+        XmlDocument document;
+        EXPECT_FALSE(document.Parse(text));
+        EXPECT_EQ(document.GetErrorLine(), 3) << document.GetErrorDetails();
+    }
+}
+
+TEST(XmlDocumentTest, AZeroByteEndsTheTextWhereverItStands)
+{
+    XmlDocument document;
+    EXPECT_FALSE(document.Parse(std::string("<A>x\0y</A>", 10)));
+    EXPECT_TRUE(document.Parse(std::string("<A>x</A>\0\0garbage<", 18)));
+    EXPECT_FALSE(document.Parse(std::string("\0<A>x</A>", 9)));
+    EXPECT_EQ(document.GetErrorDescription(), "Error document empty.");
+}
+
 TEST(XmlDocumentTest, AMalformedStreamThrowsWithThePosition)
 {
     Stream stream("<A>\r\n<B></A>");
@@ -133,5 +155,6 @@ TEST(XmlDocumentTest, LoadingLeavesTheStreamOpenAndReloadsFromItsStart)
     ASSERT_TRUE(document.TryLoadFileFromRWops(stream.Get()));
     ASSERT_TRUE(document.TryLoadFileFromRWops(stream.Get()));
     EXPECT_EQ(TextOfFirstChild(document), "again");
-    EXPECT_EQ(document.GetRoot().first_child().next_sibling(), pugi::xml_node()) << "the second load replaced the first";
+    EXPECT_EQ(document.GetRoot().first_child().next_sibling(), pugi::xml_node())
+        << "the second load replaced the first";
 }

@@ -56,7 +56,7 @@ const IntCase intCases[] = {
     {" 7 ", 7}, {"12ab", 12}, {"3.7", 3}, {"-42", -42}, {"+5", 5}, {"007", 7}, {"0x10", 0},
     {"2147483647", 2147483647}, {"-2147483648", -2147483647 - 1}, {"abc", std::nullopt}, {"-", std::nullopt},
     {"+", std::nullopt}, {"- 5", std::nullopt}, {"2147483648", std::nullopt}, {"-2147483649", std::nullopt},
-    {"99999999999999999999999", std::nullopt},
+    {"99999999999999999999999", std::nullopt}, {"<![CDATA[ \t8 ]]>", 8},
 };
 
 TEST(XmlReaderTest, ReadsIntsAsAStreamWould)
@@ -72,10 +72,8 @@ TEST(XmlReaderTest, ReadsIntsAsAStreamWould)
         }
         else
         {
-            // The message carries the text as the reader sees it: trimmed and condensed.
-            std::string trimmed = c.text;
             EXPECT_EQ(MessageOf([&] { reader->ReadIntElement("N"); }),
-                      "Could not convert \"" + trimmed + "\" to target type");
+                      std::string("Could not convert \"") + c.text + "\" to target type");
         }
     }
 }
@@ -126,7 +124,8 @@ TEST(XmlReaderTest, NumberConversionAgreesWithStreamExtraction)
         std::istringstream intStream(text);
         int expectedInt = 0;
         intStream >> expectedInt;
-        const std::optional<std::string> intError = MessageOf([&] { EXPECT_EQ(reader->ReadIntElement("V"), expectedInt); });
+        const std::optional<std::string> intError =
+            MessageOf([&] { EXPECT_EQ(reader->ReadIntElement("V"), expectedInt); });
         EXPECT_EQ(intError.has_value(), intStream.fail());
         if (intError)
         {
@@ -142,11 +141,21 @@ TEST(XmlReaderTest, NumberConversionAgreesWithStreamExtraction)
     }
 }
 
+TEST(XmlReaderTest, AConversionErrorQuotesTheTextAsTheReaderSeesIt)
+{
+    auto reader = ReaderOf("<R><N>  no\n   number </N><C><![CDATA[ raw\ttext ]]></C></R>");
+    reader->StartElement("R");
+    EXPECT_EQ(MessageOf([&] { reader->ReadIntElement("N"); }), "Could not convert \"no number\" to target type");
+    reader->EndElement();
+    EXPECT_EQ(MessageOf([&] { reader->ReadDoubleElement("C"); }),
+              "Could not convert \" raw\ttext \" to target type");
+}
+
 TEST(XmlReaderTest, BooleansAreTrueOnlyForTheExactTextTrue)
 {
     const std::pair<const char*, bool> cases[] = {
         {"true", true}, {" true\n", true}, {"false", false}, {"1", false}, {"True", false}, {"TRUE", false},
-        {"yes", false}, {"true1", false},
+        {"yes", false}, {"true1", false}, {"<![CDATA[true]]>", true}, {"<![CDATA[ true ]]>", false},
     };
     for (const auto& [text, expected] : cases)
     {
@@ -352,7 +361,8 @@ TEST(XmlReaderTest, MissingOrMalformedFilesThrowCouldNotLoad)
     TemporaryFolder folder;
     const std::string missing = folder.PathWithSlash() + "missing.xml";
     EXPECT_EQ(MessageOf([&] { XmlReader reader(missing); }),
-              "Couldn't load " + missing + "\nDescription: Failed to open file\nFile: " + missing + "\nLine: 0\nColumn: 0");
+              "Couldn't load " + missing + "\nDescription: Failed to open file\nFile: " + missing +
+                  "\nLine: 0\nColumn: 0");
 
     const std::string malformed = folder.PathWithSlash() + "malformed.xml";
     WriteWholeFile(malformed, "<Config><Volume>");

@@ -417,3 +417,16 @@ TEST_F(CaseInstallationTest, LoadCaseSignaturesJudgesEveryInstalledCaseAndReplac
         EXPECT_EQ(FileFunctions::VerifyCaseSignature(path, true), expected.at(path));
     }
 }
+
+TEST_F(CaseInstallationTest, MetadataMissingFromTheArchiveIsNeverTakenFromTheWorkingFolder)
+{
+    // A signed metadata file in the working folder, beside a case archive that has none of its own.
+    const std::string caseFile = MakeCase("NoMetadata.qmrcase", gCaseXml, std::nullopt);
+    WriteWholeFile(Path("caseMetadata.xml"),
+                   Metadata("<Signatures><CaseFile>" + Sign(gCaseXml) + "</CaseFile></Signatures>"));
+    const std::filesystem::path workingFolder = std::filesystem::current_path();
+    std::filesystem::current_path(folder.Path());
+    const bool verdict = FileFunctions::VerifyCaseSignature(caseFile, false);
+    std::filesystem::current_path(workingFolder);
+    EXPECT_FALSE(verdict);
+}

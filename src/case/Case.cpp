@@ -1,0 +1,109 @@
+// The Case instance under its creation lock, its managers and its parent-location lists.
+#include "case/Case.h"
+
+#include "case/AudioManager.h"
+#include "case/ContentManager.h"
+#include "case/EvidenceManager.h"
+#include "case/FieldCharacterManager.h"
+#include "case/FieldCutsceneManager.h"
+#include "case/FlagManager.h"
+#include "case/PartnerManager.h"
+#include "foundation/XmlReader.h"
+
+std::mutex Case::instanceMutex;
+std::unique_ptr<Case> Case::instance;
+
+Case* Case::GetInstance()
+{
+    std::lock_guard lock(instanceMutex);
+    if (!instance)
+    {
+        instance = std::make_unique<Case>();
+    }
+    return instance.get();
+}
+
+void Case::DeleteInstance()
+{
+    std::lock_guard lock(instanceMutex);
+    instance.reset();
+}
+
+Case::Case()
+    : audioManager(std::make_unique<AudioManager>()),
+      contentManager(std::make_unique<ContentManager>()),
+      evidenceManager(std::make_unique<EvidenceManager>()),
+      fieldCharacterManager(std::make_unique<FieldCharacterManager>()),
+      fieldCutsceneManager(std::make_unique<FieldCutsceneManager>()),
+      flagManager(std::make_unique<FlagManager>()),
+      partnerManager(std::make_unique<PartnerManager>())
+{
+}
+
+Case::~Case()
+{
+    // The managers go in the order they were made, not in the reverse order members would.
+    audioManager.reset();
+    contentManager.reset();
+    evidenceManager.reset();
+    fieldCharacterManager.reset();
+    fieldCutsceneManager.reset();
+    flagManager.reset();
+    partnerManager.reset();
+}
+
+void Case::SaveDialogState()
+{
+    evidenceManager->SaveState();
+    flagManager->SaveState();
+    partnerManager->SaveState();
+}
+
+void Case::RestoreDialogState()
+{
+    evidenceManager->RestoreState();
+    flagManager->RestoreState();
+    partnerManager->RestoreState();
+}
+
+void Case::LoadParentLocationListsFromXml(XmlReader& reader)
+{
+    ReadParentLocationLists(reader, "ParentLocationListsBySpriteSheetId", "SpriteSheetId",
+                            parentLocationListsBySpriteSheetId);
+    ReadParentLocationLists(reader, "ParentLocationListsByVideoId", "VideoId", parentLocationListsByVideoId);
+}
+
+void Case::ReadParentLocationLists(XmlReader& reader, const char* listsName, const char* idName,
+                                   ParentLocationLists& lists)
+{
+    reader.StartElement(listsName);
+    reader.StartList("Entry");
+    while (reader.MoveToNextListItem())
+    {
+        std::vector<std::string>& locations = lists[reader.ReadTextElement(idName)];
+        reader.StartElement("LocationList");
+        reader.StartList("Entry");
+        while (reader.MoveToNextListItem())
+        {
+            locations.push_back(reader.ReadTextElement("LocationId"));
+        }
+        reader.EndElement();
+    }
+    reader.EndElement();
+}
+
+std::vector<std::string> Case::GetParentLocationListForSpriteSheetId(const std::string& spriteSheetId) const
+{
+    return FindParentLocationList(parentLocationListsBySpriteSheetId, spriteSheetId);
+}
+
+std::vector<std::string> Case::GetParentLocationListForVideoId(const std::string& videoId) const
+{
+    return FindParentLocationList(parentLocationListsByVideoId, videoId);
+}
+
+std::vector<std::string> Case::FindParentLocationList(const ParentLocationLists& lists, const std::string& id)
+{
+    const auto entry = lists.find(id);
+    return entry == lists.end() ? std::vector<std::string>() : entry->second;
+}

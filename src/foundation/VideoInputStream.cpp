@@ -1,0 +1,149 @@
+// FFmpeg's demuxer and decoder opened over a video file held in memory.
+#include "foundation/VideoInputStream.h"
+
+#include "foundation/QuillmereException.h"
+
+#include <algorithm>
+#include <climits>
+#include <cstring>
+#include <vector>
+
+VideoInputStream::VideoInputStream(const uint8_t* bytes, size_t size)
+{
+    if (size > static_cast<size_t>(INT_MAX))
+    {
+        throw QuillmereException("Couldn't open video file!");
+    }
+    stream = SDL_RWFromConstMem(bytes, static_cast<int>(size));
+    auto* buffer = static_cast<unsigned char*>(av_malloc(BufferSize));
+    if (stream == nullptr || buffer == nullptr)
+    {
+        av_free(buffer);
+        if (stream != nullptr)
+        {
+            SDL_RWclose(stream);
+        }
+        throw QuillmereException("Couldn't open video file!");
+    }
+    ioContext = avio_alloc_context(buffer, BufferSize, 0, this, Read, nullptr, Seek);
+    if (ioContext == nullptr)
+    {
+        av_free(buffer);
+        SDL_RWclose(stream);
+        throw QuillmereException("Couldn't open video file!");
+    }
+}
+
+VideoInputStream::~VideoInputStream()
+{
+    // The demuxer may have replaced the buffer it was given, so the context's current buffer is the one to free.
+    av_freep(&ioContext->buffer);
+    avio_context_free(&ioContext);
+    SDL_RWclose(stream);
+}
+
+int VideoInputStream::Read(void* opaque, uint8_t* buffer, int size)
+{
+    auto* self = static_cast<VideoInputStream*>(opaque);
+    const size_t count = SDL_RWread(self->stream, buffer, 1, static_cast<size_t>(std::max(size, 0)));
+    return count == 0 ? AVERROR_EOF : static_cast<int>(count);
+}
+
+int64_t VideoInputStream::Seek(void* opaque, int64_t offset, int whence)
+{
+    auto* self = static_cast<VideoInputStream*>(opaque);
+    if (whence & AVSEEK_SIZE)
+    {
+        return SDL_RWsize(self->stream);
+    }
+    whence &= ~AVSEEK_FORCE;
+    const int sdlWhence = whence == SEEK_CUR ? RW_SEEK_CUR : whence == SEEK_END ? RW_SEEK_END : RW_SEEK_SET;
+    const Sint64 position = SDL_RWseek(self->stream, offset, sdlWhence);
+    return position < 0 ? AVERROR(EINVAL) : position;
+}
+
+namespace
+{
+constexpr int DecoderThreadLimit = 4;
+}
+
+std::unique_ptr<VideoDecodingState> VideoDecodingState::Open(FileBytes bytes)
+{
+    auto state = std::make_unique<VideoDecodingState>();
+    state->fileBytes = std::move(bytes);
+    const uint8_t* data = state->fileBytes.data.get();
+    const size_t size = state->fileBytes.size;
+    state->inputStream = std::make_unique<VideoInputStream>(data, size);
+
+    AVFormatContext* formatContext = avformat_alloc_context();
+    if (formatContext == nullptr)
+    {
+        throw QuillmereException("Couldn't open video file!");
+    }
+    formatContext->pb = state->inputStream->GetIoContext();
+    formatContext->flags = AVFMT_FLAG_CUSTOM_IO;
+
+    // The prober reads past the bytes it is given, so they are followed by zeroed padding; a short file is probed as
+    // the bytes it has.
+    const size_t probeSize = std::min(size, static_cast<size_t>(VideoInputStream::BufferSize));
+    std::vector<uint8_t> probeBuffer(probeSize + AVPROBE_PADDING_SIZE, 0);
+    if (probeSize > 0)
+    {
+        std::memcpy(probeBuffer.data(), data, probeSize);
+    }
+    AVProbeData probeData{};
+    probeData.filename = "";
+    probeData.buf = probeBuffer.data();
+    probeData.buf_size = static_cast<int>(probeSize);
+    const AVInputFormat* inputFormat = av_probe_input_format(&probeData, 1);
+
+    // A failed open frees the context it was given.
+    if (avformat_open_input(&formatContext, "DummyFilename", inputFormat, nullptr) < 0)
+    {
+        throw QuillmereException("Couldn't open video file!");
+    }
+    state->formatContext.reset(formatContext);
+
+    if (avformat_find_stream_info(formatContext, nullptr) < 0)
+    {
+        throw QuillmereException("Couldn't find video stream info!");
+    }
+    for (unsigned int index = 0; index < formatContext->nb_streams; ++index)
+    {
+        if (formatContext->streams[index]->codecpar->codec_type == AVMEDIA_TYPE_VIDEO)
+        {
+            state->streamIndex = static_cast<int>(index);
+            break;
+        }
+    }
+    if (state->streamIndex < 0)
+    {
+        throw QuillmereException("Couldn't find video stream info!");
+    }
+
+    const AVCodecParameters* parameters = formatContext->streams[state->streamIndex]->codecpar;
+    state->codec = avcodec_find_decoder(parameters->codec_id);
+    if (state->codec == nullptr)
+    {
+        throw QuillmereException("Couldn't open codec!");
+    }
+    state->codecContext.reset(avcodec_alloc_context3(state->codec));
+    if (state->codecContext != nullptr)
+    {
+        // The decoder's own threads work ahead on the next pictures while the main thread draws; a few are enough
+        // for the game's picture sizes, and several videos may play at once.
+        state->codecContext->thread_count = std::clamp(SDL_GetCPUCount(), 1, DecoderThreadLimit);
+    }
+    if (state->codecContext == nullptr ||
+        avcodec_parameters_to_context(state->codecContext.get(), parameters) < 0 ||
+        avcodec_open2(state->codecContext.get(), state->codec, nullptr) < 0)
+    {
+        throw QuillmereException("Couldn't open codec!");
+    }
+    if (state->codecContext->width <= 0 || state->codecContext->height <= 0 ||
+        state->codecContext->pix_fmt == AV_PIX_FMT_NONE)
+    {
+        throw QuillmereException("Couldn't find video stream info!");
+    }
+    return state;
+}

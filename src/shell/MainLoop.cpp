@@ -1,0 +1,224 @@
+// The frame in its fixed order, the event table and the shut-down order.
+#include "shell/MainLoop.h"
+
+#include "foundation/AudioPlayer.h"
+#include "foundation/Clock.h"
+#include "foundation/Display.h"
+#include "foundation/ResourceLoader.h"
+#include "shell/CaseDataHooks.h"
+#include "shell/FramePacing.h"
+#include "shell/MouseHelper.h"
+#include "shell/ScreenManager.h"
+#include "shell/ShutdownWaiters.h"
+#include "shell/SingleInstanceCheck.h"
+#include "shell/TextInputHelper.h"
+
+#include <SDL_ttf.h>
+
+#include <utility>
+
+bool gQuitRequested = false;
+bool gToggleFullscreenRequested = false;
+double gFramerate = 60.0;
+
+MainLoop::MainLoop(DelayFunction delay) : delay(std::move(delay))
+{
+}
+
+void MainLoop::Run()
+{
+    while (!gQuitRequested)
+    {
+        RunFrame();
+    }
+}
+
+void MainLoop::RunFrame()
+{
+    const double frameStart = static_cast<double>(Clock::GetTicks());
+    const int elapsed = FramePacing::ElapsedMilliseconds(previousFrameStart, frameStart);
+
+    ToggleFullscreenIfRequested();
+
+    SDL_Event event;
+    while (SDL_PollEvent(&event) != 0)
+    {
+        HandleEvent(event);
+    }
+    RaiseWindowOnRequest();
+
+    // At most one piece of main-thread work per frame, textures first, so that loading never stalls a frame long.
+    if (ResourceLoader* loader = ResourceLoader::FindInstance())
+    {
+        if (loader->HasImagesToFinish())
+        {
+            loader->FinishOneImage();
+        }
+        else if (loader->HasReadySteps())
+        {
+            loader->RunOneStep();
+        }
+    }
+
+    if (CaseDataHooks* hooks = CaseDataHooks::Get())
+    {
+        hooks->UpdateSharedAudio(elapsed);
+    }
+
+    // The screens ask again during their update for the cursor and text they want.
+    MouseHelper::SetCursorType(CursorType::Normal);
+    gMouseOverText.clear();
+
+    MouseHelper::Update();
+    TextInputHelper::Update(elapsed);
+    if (gScreenManager != nullptr)
+    {
+        gScreenManager->Update(elapsed);
+        if (gScreenManager->IsQuitRequested())
+        {
+            gQuitRequested = true;
+        }
+    }
+
+    MouseHelper::ClearClick();
+    MouseHelper::ClearDoubleClick();
+
+    Draw();
+
+    const double timeSpent = static_cast<double>(Clock::GetTicks()) - frameStart;
+    const FramePacing::FrameWait wait = FramePacing::ComputeFrameWait(gFramerate, timeSpent, carriedFraction);
+    carriedFraction = wait.carriedFraction;
+    delay(wait.waitMilliseconds);
+    previousFrameStart = frameStart;
+}
+
+void MainLoop::ToggleFullscreenIfRequested()
+{
+    if (!gToggleFullscreenRequested)
+    {
+        return;
+    }
+    gIsFullscreen = !gIsFullscreen;
+    if (gWindow != nullptr)
+    {
+        SDL_SetWindowFullscreen(gWindow, gIsFullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
+        if (!gIsFullscreen)
+        {
+            SDL_SetWindowSize(gWindow, gScreenWidth, gScreenHeight);
+        }
+    }
+    // The scale and the letterbox were computed for the desktop at start-up and stay as they are.
+    gToggleFullscreenRequested = false;
+}
+
+void MainLoop::PassMouseState()
+{
+    MouseHelper::UpdateState(leftButtonDown, mouseX, mouseY, mouseInsideWindow);
+}
+
+void MainLoop::HandleEvent(const SDL_Event& event)
+{
+    switch (event.type)
+    {
+    case SDL_QUIT:
+        // The rest of this frame still runs.
+        gQuitRequested = true;
+        break;
+    case SDL_WINDOWEVENT:
+        if (event.window.event == SDL_WINDOWEVENT_ENTER)
+        {
+            leftButtonDown = (SDL_GetMouseState(nullptr, nullptr) & SDL_BUTTON_LMASK) != 0;
+            mouseInsideWindow = true;
+        }
+        else if (event.window.event == SDL_WINDOWEVENT_LEAVE)
+        {
+            // A press still in progress completes as a release at the last position.
+            leftButtonDown = false;
+            mouseInsideWindow = false;
+        }
+        PassMouseState();
+        break;
+    case SDL_MOUSEMOTION:
+        mouseX = event.motion.x;
+        mouseY = event.motion.y;
+        PassMouseState();
+        break;
+    case SDL_MOUSEBUTTONDOWN:
+    case SDL_MOUSEBUTTONUP:
+        // The position comes from the motion events only.
+        if (event.button.button == SDL_BUTTON_LEFT)
+        {
+            leftButtonDown = event.button.state == SDL_PRESSED;
+        }
+        PassMouseState();
+        break;
+    case SDL_KEYDOWN:
+        TextInputHelper::OnKeyDown(event.key.keysym.sym);
+        break;
+    case SDL_KEYUP:
+        TextInputHelper::OnKeyUp(event.key.keysym.sym);
+        break;
+    case SDL_TEXTINPUT:
+        TextInputHelper::OnTextInput(event.text.text);
+        break;
+    default:
+        break;
+    }
+}
+
+void MainLoop::Draw()
+{
+    if (gRenderer == nullptr)
+    {
+        if (gScreenManager != nullptr)
+        {
+            gScreenManager->Draw();
+        }
+        return;
+    }
+    SDL_SetRenderDrawColor(gRenderer, 0, 0, 0, 255);
+    SDL_RenderClear(gRenderer);
+    if (gScreenManager != nullptr)
+    {
+        gScreenManager->Draw();
+    }
+    SDL_RenderPresent(gRenderer);
+}
+
+void ShutdownGame()
+{
+    if (gScreenManager == nullptr)
+    {
+        return;
+    }
+    if (CaseDataHooks* hooks = CaseDataHooks::Get())
+    {
+        hooks->DeleteCase();
+    }
+    AudioPlayer::Quit();
+    gScreenManager.reset();
+    TTF_Quit();
+    if (gRenderer != nullptr)
+    {
+        SDL_DestroyRenderer(gRenderer);
+        gRenderer = nullptr;
+    }
+    if (gWindow != nullptr)
+    {
+        SDL_DestroyWindow(gWindow);
+        gWindow = nullptr;
+    }
+}
+
+void ShutDown()
+{
+    // The case loading and unloading threads use the Case and the shared resources: they end first.
+    ShutdownWaiters::WaitForAll();
+    if (CaseDataHooks* hooks = CaseDataHooks::Get())
+    {
+        hooks->DeleteSharedResources();
+    }
+    ShutdownGame();
+    ReleaseInstance();
+    ResourceLoader::DestroyInstance();
+}

@@ -1,0 +1,126 @@
+// The Case instance, its parent-location lists and the dialog-state snapshot of its managers.
+#include "case/Case.h"
+
+#include "case/EvidenceManager.h"
+#include "case/FlagManager.h"
+#include "case/PartnerManager.h"
+#include "foundation/QuillmereException.h"
+
+#include "CaseContentFakes.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <thread>
+#include <vector>
+
+namespace
+{
+
+using casefakes::ReaderOn;
+using CaseTest = casefakes::CaseDataTest;
+
+TEST_F(CaseTest, GetInstanceCreatesOneEmptyCaseUntilItIsDeleted)
+{
+    Case* first = Case::GetInstance();
+    EXPECT_EQ(Case::GetInstance(), first);
+    EXPECT_EQ(first->GetPartnerManager()->GetCurrentPartner(), nullptr);
+    EXPECT_EQ(first->GetEvidenceManager()->GetHeldCount(), 0);
+    EXPECT_TRUE(first->GetEvidenceManager()->GetIdList().empty());
+    EXPECT_TRUE(first->GetParentLocationListForSpriteSheetId("Any").empty());
+
+    first->GetFlagManager()->SetFlag("KeptWhileTheCaseLives");
+    EXPECT_TRUE(Case::GetInstance()->GetFlagManager()->IsFlagSet("KeptWhileTheCaseLives"));
+    Case::DeleteInstance();
+    EXPECT_FALSE(Case::GetInstance()->GetFlagManager()->IsFlagSet("KeptWhileTheCaseLives"));
+}
+
+TEST_F(CaseTest, ParentLocationListsCollectEveryEntryOfAnIdInFileOrder)
+{
+    Case* currentCase = Case::GetInstance();
+    auto reader = ReaderOn(
+        "<Case><ParentLocationListsByVideoId><Entry><VideoId>Rain</VideoId><LocationList><Entry>"
+        "<LocationId>Street</LocationId></Entry></LocationList></Entry></ParentLocationListsByVideoId>"
+        "<ParentLocationListsBySpriteSheetId>"
+        "<Entry><SpriteSheetId>Lamp</SpriteSheetId><LocationList><Entry><LocationId>Street</LocationId></Entry>"
+        "<Entry><LocationId>Alley</LocationId></Entry></LocationList></Entry>"
+        "<Entry><SpriteSheetId>Portraits</SpriteSheetId><LocationList><Entry><LocationId>CommonFiles</LocationId>"
+        "</Entry></LocationList></Entry>"
+        "<Entry><SpriteSheetId>Lamp</SpriteSheetId><LocationList><Entry><LocationId>Street</LocationId></Entry>"
+        "<Entry><LocationId>Square</LocationId></Entry></LocationList></Entry>"
+        "<Entry><SpriteSheetId>Empty</SpriteSheetId><LocationList /></Entry>"
+        "</ParentLocationListsBySpriteSheetId></Case>",
+        "Case");
+    currentCase->LoadParentLocationListsFromXml(*reader);
+    using Ids = std::vector<std::string>;
+    EXPECT_EQ(currentCase->GetParentLocationListForSpriteSheetId("Lamp"), (Ids{"Street", "Alley", "Street", "Square"}));
+    EXPECT_EQ(currentCase->GetParentLocationListForSpriteSheetId("Portraits"), (Ids{"CommonFiles"}));
+    EXPECT_EQ(currentCase->GetParentLocationListForSpriteSheetId("Empty"), Ids{});
+    EXPECT_EQ(currentCase->GetParentLocationListForSpriteSheetId("Rain"), Ids{});
+    EXPECT_EQ(currentCase->GetParentLocationListForVideoId("Rain"), (Ids{"Street"}));
+    EXPECT_EQ(currentCase->GetParentLocationListForVideoId("Lamp"), Ids{});
+}
+
+TEST_F(CaseTest, ParentLocationListsAreRequired)
+{
+    auto reader = ReaderOn("<Case><ParentLocationListsBySpriteSheetId /></Case>", "Case");
+    EXPECT_THROW(Case::GetInstance()->LoadParentLocationListsFromXml(*reader), QuillmereException);
+}
+
+TEST_F(CaseTest, DialogStateSnapshotCoversEvidenceFlagsAndPartner)
+{
+    Case* currentCase = Case::GetInstance();
+    auto evidence = ReaderOn(
+        "<Case><EvidenceManager><IdToItemDictionary><Entry><Id>Letter</Id><Evidence><SmallSpriteId />"
+        "<LargeSpriteId /><Name /><Description /><IsProfile>false</IsProfile><IsEnabled>false</IsEnabled>"
+        "<IsHidden>false</IsHidden></Evidence></Entry></IdToItemDictionary><IdPairToCombinationConversationDictionary />"
+        "<IdList /><WrongCombinationConversation><Conversation /></WrongCombinationConversation></EvidenceManager>"
+        "<PartnerManager><PartnerByIdHashMap><Entry><Id>Wren</Id><Partner><Id>Wren</Id><Name>Wren</Name>"
+        "<PartnerConversations /></Partner></Entry></PartnerByIdHashMap></PartnerManager></Case>",
+        "Case");
+    currentCase->GetEvidenceManager()->LoadFromXml(*evidence);
+    currentCase->GetPartnerManager()->LoadFromXml(*evidence);
+
+    currentCase->GetFlagManager()->SetFlag("BeforeTheConfrontation");
+    currentCase->SaveDialogState();
+    currentCase->GetEvidenceManager()->EnableEvidence("Letter");
+    currentCase->GetFlagManager()->ClearFlag("BeforeTheConfrontation");
+    currentCase->GetPartnerManager()->SetCurrentPartner("Wren");
+
+    currentCase->RestoreDialogState();
+    EXPECT_FALSE(currentCase->GetEvidenceManager()->IsEvidenceEnabled("Letter"));
+    EXPECT_EQ(currentCase->GetEvidenceManager()->GetHeldCount(), 0);
+    EXPECT_TRUE(currentCase->GetFlagManager()->IsFlagSet("BeforeTheConfrontation"));
+    EXPECT_EQ(currentCase->GetPartnerManager()->GetCurrentPartner(), nullptr);
+}
+
+TEST(CaseThreadedTest, ThreadsAskingAtOnceShareOneInstance)
+{
+    Case::DeleteInstance();
+    std::atomic<bool> go{false};
+    std::vector<Case*> seen(8, nullptr);
+    std::vector<std::thread> threads;
+    for (size_t i = 0; i < seen.size(); ++i)
+    {
+        threads.emplace_back([&, i] {
+            while (!go.load())
+            {
+                std::this_thread::yield();
+            }
+            seen[i] = Case::GetInstance();
+        });
+    }
+    go.store(true);
+    for (std::thread& thread : threads)
+    {
+        thread.join();
+    }
+    for (Case* instance : seen)
+    {
+        EXPECT_EQ(instance, seen.front());
+    }
+    EXPECT_EQ(Case::GetInstance(), seen.front());
+    Case::DeleteInstance();
+}
+
+}

@@ -1,0 +1,253 @@
+// The game program as a process: the missing common archive, the command-line install with its three outcomes, and
+// the hand-over to a running game of the same title.
+#include "platform/SingleInstance.h"
+
+#include "ArchiveFixtures.h"
+#include "TestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <cstdlib>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <vector>
+
+namespace
+{
+
+#ifdef QUILLMERE_SAMPLE_CASES_DIR
+#define REQUIRE_SAMPLE_CASES()
+const std::string gSampleCasesDir = QUILLMERE_SAMPLE_CASES_DIR;
+#else
+#define REQUIRE_SAMPLE_CASES() GTEST_SKIP() << "this build makes no sample cases"
+const std::string gSampleCasesDir;
+#endif
+
+struct ProcessResult
+{
+    int exitCode = -1;
+    std::string standardError;
+};
+
+class ProgramEntryTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        machine = folder.Path() / "machine";
+        runtime = folder.Path() / "run";
+        std::filesystem::create_directories(machine);
+        std::filesystem::create_directories(runtime);
+        std::filesystem::permissions(runtime, std::filesystem::perms::owner_all);
+        if (const char* old = std::getenv("XDG_RUNTIME_DIR"))
+        {
+            previousRuntimeDir = old;
+        }
+        // The test's own claims meet the program's in the same runtime folder.
+        setenv("XDG_RUNTIME_DIR", runtime.c_str(), 1);
+    }
+
+    void TearDown() override
+    {
+        if (previousRuntimeDir)
+        {
+            setenv("XDG_RUNTIME_DIR", previousRuntimeDir->c_str(), 1);
+        }
+        else
+        {
+            unsetenv("XDG_RUNTIME_DIR");
+        }
+    }
+
+    void WriteCommonArchive()
+    {
+        testsupport::WriteZipArchive(machine / "common.dat", {{"image/Placeholder.txt", "common resources"}});
+    }
+
+    // Runs the game with the folders of this test and no display, so that message boxes only write their text to
+    // the standard error stream.
+    ProcessResult RunGame(const std::vector<std::string>& arguments)
+    {
+        const std::string program = QUILLMERE_GAME_PROGRAM;
+        std::vector<std::string> environment = {
+            "PATH=/usr/bin:/bin",
+            "HOME=" + (folder.Path() / "home").string(),
+            "SDL_VIDEODRIVER=dummy",
+            "SDL_AUDIODRIVER=dummy",
+            "SDL_RENDER_DRIVER=software",
+            "XDG_DATA_HOME=" + (folder.Path() / "data").string(),
+            "XDG_RUNTIME_DIR=" + runtime.string(),
+            "QUILLMERE_MACHINE_DIR=" + machine.string() + "/",
+        };
+        std::vector<std::string> argumentTexts = {program};
+        argumentTexts.insert(argumentTexts.end(), arguments.begin(), arguments.end());
+
+        int errorPipe[2];
+        if (pipe(errorPipe) != 0)
+        {
+            ADD_FAILURE() << "no pipe";
+            return {};
+        }
+        const pid_t child = fork();
+        if (child == 0)
+        {
+            dup2(errorPipe[1], STDERR_FILENO);
+            close(errorPipe[0]);
+            close(errorPipe[1]);
+            // A game that hangs ends the test instead of blocking it.
+            alarm(60);
+            std::vector<char*> argv;
+            for (std::string& text : argumentTexts)
+            {
+                argv.push_back(text.data());
+            }
+            argv.push_back(nullptr);
+            std::vector<char*> envp;
+            for (std::string& text : environment)
+            {
+                envp.push_back(text.data());
+            }
+            envp.push_back(nullptr);
+            execve(program.c_str(), argv.data(), envp.data());
+            _exit(127);
+        }
+        close(errorPipe[1]);
+        ProcessResult result;
+        char buffer[4096];
+        ssize_t count = 0;
+        while ((count = read(errorPipe[0], buffer, sizeof(buffer))) > 0)
+        {
+            result.standardError.append(buffer, static_cast<size_t>(count));
+        }
+        close(errorPipe[0]);
+        int status = 0;
+        waitpid(child, &status, 0);
+        EXPECT_TRUE(WIFEXITED(status)) << "ended by signal " << (WIFSIGNALED(status) ? WTERMSIG(status) : 0);
+        result.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+        return result;
+    }
+
+    std::vector<std::filesystem::path> InstalledCases() const
+    {
+        std::vector<std::filesystem::path> files;
+        std::error_code ignored;
+        for (const auto& entry : std::filesystem::directory_iterator(machine / "Cases", ignored))
+        {
+            files.push_back(entry.path());
+        }
+        return files;
+    }
+
+    testsupport::TemporaryFolder folder;
+    std::filesystem::path machine;
+    std::filesystem::path runtime;
+    std::optional<std::string> previousRuntimeDir;
+};
+
+TEST_F(ProgramEntryTest, WithoutCommonResourcesTheProgramCannotStart)
+{
+    const ProcessResult result = RunGame({});
+    EXPECT_EQ(result.exitCode, 1);
+    EXPECT_NE(result.standardError.find("Couldn't start: Couldn't find common resources data file at " +
+                                        (machine / "common.dat").string() + "!"),
+              std::string::npos)
+        << result.standardError;
+}
+
+TEST_F(ProgramEntryTest, WithoutCommonResourcesNothingIsInstalled)
+{
+    REQUIRE_SAMPLE_CASES();
+    const ProcessResult result = RunGame({gSampleCasesDir + "SampleCase.qmrcase"});
+    EXPECT_EQ(result.exitCode, 1);
+    EXPECT_NE(result.standardError.find("Couldn't find common resources data file at"), std::string::npos);
+    EXPECT_TRUE(InstalledCases().empty());
+}
+
+TEST_F(ProgramEntryTest, SignedSampleCaseIsInstalledUnderItsUuid)
+{
+    REQUIRE_SAMPLE_CASES();
+    WriteCommonArchive();
+    const std::string sample = gSampleCasesDir + "SampleCase.qmrcase";
+    // Only the first extra argument is installed.
+    const ProcessResult result = RunGame({sample, gSampleCasesDir + "SampleCaseUnsigned.qmrcase"});
+    EXPECT_EQ(result.exitCode, 0);
+    EXPECT_NE(result.standardError.find("Success: Successfully installed case file!"), std::string::npos)
+        << result.standardError;
+
+    const std::vector<std::filesystem::path> installed = InstalledCases();
+    ASSERT_EQ(installed.size(), 1u);
+    const std::string name = installed[0].filename().string();
+    EXPECT_EQ(name.size(), 36u + 8u) << name;
+    EXPECT_EQ(installed[0].extension(), ".qmrcase");
+    EXPECT_EQ(testsupport::ReadWholeFile(installed[0]), testsupport::ReadWholeFile(sample));
+
+    // Installing the same case again succeeds and keeps one file.
+    const ProcessResult again = RunGame({sample});
+    EXPECT_EQ(again.exitCode, 0);
+    EXPECT_NE(again.standardError.find("Successfully installed case file!"), std::string::npos);
+    EXPECT_EQ(InstalledCases().size(), 1u);
+}
+
+TEST_F(ProgramEntryTest, CorruptCaseFileIsNotCopied)
+{
+    REQUIRE_SAMPLE_CASES();
+    WriteCommonArchive();
+    for (const std::string& path : {gSampleCasesDir + "SampleCaseNotAZip.qmrcase", (folder.Path() / "none").string()})
+    {
+        SCOPED_TRACE(path);
+        const ProcessResult result = RunGame({path});
+        EXPECT_EQ(result.exitCode, 0);
+        EXPECT_NE(result.standardError.find("Failure: Couldn't install case file - it appears to be corrupt."),
+                  std::string::npos)
+            << result.standardError;
+        EXPECT_TRUE(InstalledCases().empty());
+    }
+}
+
+TEST_F(ProgramEntryTest, CaseThatCannotBeCopiedIsReported)
+{
+    REQUIRE_SAMPLE_CASES();
+    WriteCommonArchive();
+    // A file where the cases folder belongs: no folder can be made there, whoever runs the test.
+    testsupport::WriteWholeFile(machine / "Cases", "not a folder");
+    const ProcessResult result = RunGame({gSampleCasesDir + "SampleCase.qmrcase"});
+    EXPECT_EQ(result.exitCode, 0);
+    EXPECT_NE(
+        result.standardError.find("Failure: Couldn't install case file - unable to copy it to the case directory."),
+        std::string::npos)
+        << result.standardError;
+}
+
+TEST_F(ProgramEntryTest, SecondStartAsksTheRunningGameOfItsVersionToRaise)
+{
+    WriteCommonArchive();
+    testsupport::WriteWholeFile(machine / "version.xml",
+                                "<Version><Major>2</Major><Minor>3</Minor><Revision>4</Revision></Version>");
+    platform::SingleInstance::ClaimResult running = platform::SingleInstance::Claim("Quillmere v2.3.4");
+    ASSERT_EQ(running.outcome, platform::SingleInstance::Outcome::Claimed);
+    platform::SingleInstance::ClaimResult otherVersion = platform::SingleInstance::Claim("Quillmere v1.0.0");
+    ASSERT_EQ(otherVersion.outcome, platform::SingleInstance::Outcome::Claimed);
+
+    const ProcessResult result = RunGame({});
+    EXPECT_EQ(result.exitCode, 0);
+    EXPECT_EQ(result.standardError, "");
+    EXPECT_TRUE(running.claim->TakeRaiseRequest());
+    EXPECT_FALSE(otherVersion.claim->TakeRaiseRequest());
+}
+
+TEST_F(ProgramEntryTest, FirstStartGoesOnToInitialisation)
+{
+    WriteCommonArchive();
+    const ProcessResult result = RunGame({});
+    // Game initialisation is not part of this build yet.
+    EXPECT_EQ(result.exitCode, 1);
+    EXPECT_NE(result.standardError.find("Quillmere cannot start yet"), std::string::npos) << result.standardError;
+    // The claim was given up when the process ended.
+    EXPECT_EQ(platform::SingleInstance::Claim("Quillmere v1.0.0").outcome, platform::SingleInstance::Outcome::Claimed);
+}
+
+}
