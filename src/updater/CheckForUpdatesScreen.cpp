@@ -16,6 +16,9 @@
 
 #include <cmath>
 
+using QuillmereUpdater::gQuitRequested;
+using QuillmereUpdater::gVersionsListPath;
+
 namespace
 {
 
@@ -43,7 +46,8 @@ CheckForUpdatesScreen::CheckForUpdatesScreen(std::unique_ptr<Font> font) : font(
 
 CheckForUpdatesScreen::~CheckForUpdatesScreen()
 {
-    // The screen finishes only once the running thread has reported done, so this returns at once.
+    // The screen finishes only once its running thread has reported done, so this returns at once; only a screen
+    // dropped before then (the window closed before the first frame) waits here for its thread to end.
     for (SDL_Thread* thread : threads)
     {
         SDL_WaitThread(thread, nullptr);

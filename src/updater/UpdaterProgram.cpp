@@ -16,6 +16,9 @@
 
 #include <cstdlib>
 
+namespace QuillmereUpdater
+{
+
 std::string gVersionsListPath;
 std::string gWindowTitle;
 bool gQuitRequested = false;
@@ -139,7 +142,7 @@ void ShutdownGame()
     }
 }
 
-int RunUpdater(int argc, char** argv)
+int Run(int argc, char** argv)
 {
     FileFunctions::SetUpUpdaterFilePaths();
     if (argc > 1)
@@ -167,4 +170,6 @@ int RunUpdater(int argc, char** argv)
     ShutdownGame();
     FileFunctions::LaunchGame();
     return 0;
+}
+
 }

@@ -6,6 +6,11 @@
 
 #include <string>
 
+// The game's shell has globals and start-up functions of the same names; the updater's live in this namespace so
+// that the two never meet in one link.
+namespace QuillmereUpdater
+{
+
 // The first command-line argument: the path of the versions list that the launcher verified and saved, or empty.
 extern std::string gVersionsListPath;
 // "Quillmere Updater v" followed by the installed version.
@@ -16,7 +21,7 @@ extern bool gQuitRequested;
 
 // The whole program; returns the exit code: 1 after a start-up failure (the game is not started), else 0 once the
 // game was started, whatever became of the update.
-int RunUpdater(int argc, char** argv);
+int Run(int argc, char** argv);
 
 // SDL with video, timer and events only (no sound or haptics are needed), the transfers, the window, a renderer
 // (accelerated, else software), the font library and the screen manager with its one screen. False on failure.
@@ -25,3 +30,5 @@ bool InitializeGame();
 void LoadGameResources(ScreenManager& screenManager);
 // Releases whatever InitializeGame set up.
 void ShutdownGame();
+
+}

@@ -8,52 +8,12 @@
 #include <cstdlib>
 #include <fcntl.h>
 #include <filesystem>
-#include <optional>
 #include <pwd.h>
 #include <string>
 #include <sys/stat.h>
 #include <unistd.h>
 
-namespace
-{
-
-// Sets an environment variable for one test and puts the old value back.
-class ScopedEnvironment
-{
-public:
-    ScopedEnvironment(const char* name, const char* value) : name(name)
-    {
-        if (const char* old = std::getenv(name))
-        {
-            previous = old;
-        }
-        if (value != nullptr)
-        {
-            setenv(name, value, 1);
-        }
-        else
-        {
-            unsetenv(name);
-        }
-    }
-    ~ScopedEnvironment()
-    {
-        if (previous)
-        {
-            setenv(name, previous->c_str(), 1);
-        }
-        else
-        {
-            unsetenv(name);
-        }
-    }
-
-private:
-    const char* name;
-    std::optional<std::string> previous;
-};
-
-}
+using testsupport::ScopedEnvironment;
 
 TEST(PlatformTest, UserFolderFollowsXdgDataHomeElseHome)
 {

@@ -24,6 +24,9 @@
 #include <optional>
 #include <regex>
 
+using QuillmereUpdater::gQuitRequested;
+using QuillmereUpdater::gVersionsListPath;
+using QuillmereUpdater::gWindowTitle;
 using testsupport::HttpTestServer;
 using testsupport::ReadWholeFile;
 using updatetest::DeltaTool;

@@ -16,10 +16,11 @@
 
 #include <atomic>
 #include <chrono>
-#include <cstdlib>
-#include <optional>
 #include <thread>
 
+using QuillmereUpdater::gQuitRequested;
+using QuillmereUpdater::gVersionsListPath;
+using QuillmereUpdater::gWindowTitle;
 using testsupport::HttpTestServer;
 using testsupport::ReadWholeFile;
 using updatetest::WriteFile;
@@ -36,34 +37,6 @@ std::string VersionXml(int major, int minor, int revision)
            std::to_string(minor) + "</Minor><Revision>" + std::to_string(revision) + "</Revision></Version>";
 }
 
-// Sets an environment variable while it lives.
-class ScopedVariable
-{
-public:
-    ScopedVariable(const char* name, const char* value) : name(name)
-    {
-        if (const char* old = std::getenv(name))
-        {
-            previous = old;
-        }
-        setenv(name, value, 1);
-    }
-    ~ScopedVariable()
-    {
-        if (previous)
-        {
-            setenv(name, previous->c_str(), 1);
-        }
-        else
-        {
-            unsetenv(name);
-        }
-    }
-
-private:
-    const char* name;
-    std::optional<std::string> previous;
-};
 
 class UpdaterProgramThreadedTest : public ::testing::Test
 {
@@ -97,7 +70,7 @@ protected:
             argv.push_back(argument.data());
         }
         argv.push_back(nullptr);
-        return RunUpdater(static_cast<int>(arguments.size()), argv.data());
+        return QuillmereUpdater::Run(static_cast<int>(arguments.size()), argv.data());
     }
 
     testsupport::TemporaryFolder root;
@@ -147,7 +120,7 @@ TEST_F(UpdaterProgramThreadedTest, StartUpFailureShowsItsBoxAndStartsNoGame)
 {
     SDL_Quit();
     {
-        ScopedVariable driver("SDL_VIDEODRIVER", "no-such-driver");
+        testsupport::ScopedEnvironment driver("SDL_VIDEODRIVER", "no-such-driver");
         EXPECT_EQ(Run({"QuillmereUpdater", root.PathWithSlash() + "tmp/qmr-versions.xml"}), 1);
     }
     SDL_Quit();

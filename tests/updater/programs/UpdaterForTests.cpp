@@ -6,5 +6,5 @@ int main(int argc, char** argv)
 {
     testprograms::AnsweringMessageBoxes boxes;
     testprograms::UseTestSettings(boxes);
-    return RunUpdater(argc, argv);
+    return QuillmereUpdater::Run(argc, argv);
 }
