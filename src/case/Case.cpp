@@ -1,6 +1,7 @@
 // The Case instance under its creation lock, its managers and its parent-location lists.
 #include "case/Case.h"
 
+#include "case/AnimationManager.h"
 #include "case/AudioManager.h"
 #include "case/ContentManager.h"
 #include "case/EvidenceManager.h"
@@ -8,7 +9,11 @@
 #include "case/FieldCutsceneManager.h"
 #include "case/FlagManager.h"
 #include "case/PartnerManager.h"
+#include "case/SpriteManager.h"
+#include "foundation/ResourceLoader.h"
 #include "foundation/XmlReader.h"
+
+#include <cstdio>
 
 std::mutex Case::instanceMutex;
 std::unique_ptr<Case> Case::instance;
@@ -30,19 +35,22 @@ void Case::DeleteInstance()
 }
 
 Case::Case()
-    : audioManager(std::make_unique<AudioManager>()),
+    : animationManager(std::make_unique<AnimationManager>(ManagerSource::Case)),
+      audioManager(std::make_unique<AudioManager>()),
       contentManager(std::make_unique<ContentManager>()),
       evidenceManager(std::make_unique<EvidenceManager>()),
       fieldCharacterManager(std::make_unique<FieldCharacterManager>()),
       fieldCutsceneManager(std::make_unique<FieldCutsceneManager>()),
       flagManager(std::make_unique<FlagManager>()),
-      partnerManager(std::make_unique<PartnerManager>())
+      partnerManager(std::make_unique<PartnerManager>()),
+      spriteManager(std::make_unique<SpriteManager>(ManagerSource::Case))
 {
 }
 
 Case::~Case()
 {
     // The managers go in the order they were made, not in the reverse order members would.
+    animationManager.reset();
     audioManager.reset();
     contentManager.reset();
     evidenceManager.reset();
@@ -50,6 +58,7 @@ Case::~Case()
     fieldCutsceneManager.reset();
     flagManager.reset();
     partnerManager.reset();
+    spriteManager.reset();
 }
 
 void Case::SaveDialogState()
@@ -106,4 +115,33 @@ std::vector<std::string> Case::FindParentLocationList(const ParentLocationLists&
 {
     const auto entry = lists.find(id);
     return entry == lists.end() ? std::vector<std::string>() : entry->second;
+}
+
+void Case::LoadSpritesForLocation(const std::string& locationId, bool waitForLoad)
+{
+    waitForSprites.store(waitForLoad);
+    spritesRequested.store(true);
+    std::printf("Loading sprites for location \"%s\".\n", locationId.c_str());
+    std::fflush(stdout);
+    spriteManager->LoadImagesForLocation(locationId);
+    animationManager->LoadVideosForLocation(locationId);
+    spritesQueued.store(true);
+}
+
+void Case::StartLoadingSprites()
+{
+    spritesQueued.store(false);
+    ResourceLoader::GetInstance()->FlushSteps();
+}
+
+bool Case::IsLoadingSprites() const
+{
+    return waitForSprites.load() && (spritesRequested.load() || ResourceLoader::GetInstance()->HasImagesToFinish());
+}
+
+void Case::UnloadResources()
+{
+    animationManager->DeleteAllVideos();
+    spriteManager->DeleteAllImages();
+    resourcesUnloaded.store(true);
 }

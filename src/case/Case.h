@@ -7,12 +7,14 @@
 // sprite manager's lock, then the resource loader's step lock.
 #pragma once
 
+#include <atomic>
 #include <map>
 #include <memory>
 #include <mutex>
 #include <string>
 #include <vector>
 
+class AnimationManager;
 class AudioManager;
 class ContentManager;
 class EvidenceManager;
@@ -20,6 +22,7 @@ class FieldCharacterManager;
 class FieldCutsceneManager;
 class FlagManager;
 class PartnerManager;
+class SpriteManager;
 class XmlReader;
 
 class Case
@@ -36,6 +39,7 @@ public:
     Case(const Case&) = delete;
     Case& operator=(const Case&) = delete;
 
+    AnimationManager* GetAnimationManager() const { return animationManager.get(); }
     AudioManager* GetAudioManager() const { return audioManager.get(); }
     ContentManager* GetContentManager() const { return contentManager.get(); }
     EvidenceManager* GetEvidenceManager() const { return evidenceManager.get(); }
@@ -43,6 +47,7 @@ public:
     FieldCutsceneManager* GetFieldCutsceneManager() const { return fieldCutsceneManager.get(); }
     FlagManager* GetFlagManager() const { return flagManager.get(); }
     PartnerManager* GetPartnerManager() const { return partnerManager.get(); }
+    SpriteManager* GetSpriteManager() const { return spriteManager.get(); }
 
     // Snapshot of the evidence, the flags and the partner before a confrontation, and its restoration when the
     // confrontation restarts.
@@ -57,6 +62,21 @@ public:
     std::vector<std::string> GetParentLocationListForSpriteSheetId(const std::string& spriteSheetId) const;
     std::vector<std::string> GetParentLocationListForVideoId(const std::string& videoId) const;
 
+    // The sprite gate. A location asks for its sheets and videos when it is entered: load and delete steps are
+    // queued as pending steps of the resource loader, which StartLoadingSprites releases to the main loop. With
+    // waitForLoad, the game screen neither updates nor draws the case, and the Case's sprites draw nothing, until
+    // the sprites are in: while IsLoadingSprites.
+    void LoadSpritesForLocation(const std::string& locationId, bool waitForLoad);
+    void StartLoadingSprites();
+    bool IsLoadingSprites() const;
+    // Steps are queued and not yet released.
+    bool AreSpritesQueued() const { return spritesQueued.load(); }
+    // The game screen, once the resource loader has no ready step and no image waiting for its texture.
+    void ClearSpritesRequested() { spritesRequested.store(false); }
+    // Case-unloading thread: queues the deletion of every video and sprite sheet.
+    void UnloadResources();
+    bool AreResourcesUnloaded() const { return resourcesUnloaded.load(); }
+
 private:
     using ParentLocationLists = std::map<std::string, std::vector<std::string>>;
 
@@ -68,6 +88,7 @@ private:
     static std::unique_ptr<Case> instance;
 
     // In the order they are created and deleted.
+    std::unique_ptr<AnimationManager> animationManager;
     std::unique_ptr<AudioManager> audioManager;
     std::unique_ptr<ContentManager> contentManager;
     std::unique_ptr<EvidenceManager> evidenceManager;
@@ -75,6 +96,13 @@ private:
     std::unique_ptr<FieldCutsceneManager> fieldCutsceneManager;
     std::unique_ptr<FlagManager> flagManager;
     std::unique_ptr<PartnerManager> partnerManager;
+    std::unique_ptr<SpriteManager> spriteManager;
+
+    // Each is written on one thread and polled on another, and set only after the work it announces is done.
+    std::atomic<bool> spritesRequested{false};
+    std::atomic<bool> waitForSprites{true};
+    std::atomic<bool> spritesQueued{false};
+    std::atomic<bool> resourcesUnloaded{false};
 
     ParentLocationLists parentLocationListsBySpriteSheetId;
     ParentLocationLists parentLocationListsByVideoId;

@@ -2,8 +2,24 @@
 // combination lookup.
 #include "case/EvidenceManager.h"
 
+#include "case/Case.h"
+#include "case/SpriteManager.h"
 #include "foundation/XmlReader.h"
 #include "foundation/XmlWriter.h"
+
+namespace
+{
+
+Sprite* ResolveSprite(Sprite*& kept, const std::string& spriteId)
+{
+    if (kept == nullptr)
+    {
+        kept = Case::GetInstance()->GetSpriteManager()->GetSpriteFromId(spriteId);
+    }
+    return kept;
+}
+
+}
 
 Evidence::Evidence(XmlReader& reader)
 {
@@ -114,6 +130,18 @@ std::string EvidenceManager::GetDescriptionForId(const std::string& id) const
 {
     const Evidence* item = FindItem(id);
     return item != nullptr ? item->description : std::string();
+}
+
+Sprite* EvidenceManager::GetSmallSpriteForId(const std::string& id)
+{
+    Evidence* item = FindItem(id);
+    return item != nullptr ? ResolveSprite(item->smallSprite, item->smallSpriteId) : nullptr;
+}
+
+Sprite* EvidenceManager::GetLargeSpriteForId(const std::string& id)
+{
+    Evidence* item = FindItem(id);
+    return item != nullptr ? ResolveSprite(item->largeSprite, item->largeSpriteId) : nullptr;
 }
 
 CaseConversation* EvidenceManager::GetCombinationConversation(const std::string& evidenceId1,

@@ -59,6 +59,9 @@ public:
     bool IsEvidenceProfile(const std::string& id) const;
     std::string GetNameForId(const std::string& id) const;
     std::string GetDescriptionForId(const std::string& id) const;
+    // The item's pictures in the Case's sprite manager, resolved on first use and kept.
+    Sprite* GetSmallSpriteForId(const std::string& id);
+    Sprite* GetLargeSpriteForId(const std::string& id);
 
     // The conversation of the pair in either order, else the wrong-combination conversation; the manager keeps
     // ownership. When the file holds a pair and its reverse, the one that sorts first answers for both orders.

@@ -2,8 +2,14 @@
 // partner's conversations.
 #include "case/PartnerManager.h"
 
+#include "case/AnimationManager.h"
+#include "case/Case.h"
+#include "case/SpriteManager.h"
+#include "foundation/Animation.h"
+#include "foundation/AudioPlayer.h"
 #include "foundation/XmlReader.h"
 #include "foundation/XmlWriter.h"
+#include "shell/MouseHelper.h"
 
 namespace
 {
@@ -13,6 +19,24 @@ std::string ReadOptionalText(XmlReader& reader, const char* name)
     return reader.ElementExists(name) ? reader.ReadTextElement(name) : std::string();
 }
 
+Sprite* ResolveSprite(Sprite*& kept, const std::string& spriteId)
+{
+    if (kept == nullptr)
+    {
+        kept = Case::GetInstance()->GetSpriteManager()->GetSpriteFromId(spriteId);
+    }
+    return kept;
+}
+
+}
+
+Animation* FieldCursorDefinition::GetAnimation()
+{
+    if (animation == nullptr)
+    {
+        animation = Case::GetInstance()->GetAnimationManager()->GetAnimationFromId(animationId);
+    }
+    return animation;
 }
 
 Partner::Partner(XmlReader& reader)
@@ -89,6 +113,118 @@ CaseEncounter* Partner::GetConversationEncounter() const
     return nullptr;
 }
 
+Sprite* Partner::GetIconSprite()
+{
+    return ResolveSprite(iconSprite, iconSpriteId);
+}
+
+Sprite* Partner::GetProfileImageSprite()
+{
+    return ResolveSprite(profileImageSprite, profileImageSpriteId);
+}
+
+void Partner::ToggleFieldAbility()
+{
+    fieldAbilityActive = !fieldAbilityActive;
+    if (!fieldAbilityActive)
+    {
+        SetCursorState(0);
+    }
+}
+
+void Partner::SetCursorState(int state)
+{
+    // The sound-effects setting may have changed since the looping sound started.
+    AudioPlayer::RefreshLoopingSoundVolume();
+    if (state != cursorState)
+    {
+        const int oldState = cursorState;
+        cursorState = state;
+        if (state != 0)
+        {
+            const auto entry = cursorDefinitions.find(static_cast<FieldCursorState>(state));
+            FieldCursorDefinition* definition = entry != cursorDefinitions.end() ? entry->second.get() : nullptr;
+            cursorAnimation = definition != nullptr ? definition->GetAnimation() : nullptr;
+            if (cursorAnimation != nullptr)
+            {
+                cursorAnimation->Begin();
+            }
+            overlayShowing = true;
+            if (overlayDefinition != nullptr && overlayDefinition->GetAnimation() != nullptr)
+            {
+                overlayDefinition->GetAnimation()->Begin();
+            }
+            if (definition != nullptr && !definition->sfxId.empty())
+            {
+                AudioPlayer::PlayLoopingSound(definition->sfxId);
+            }
+            if (oldState != 0)
+            {
+                if (overlayDefinition != nullptr && !overlayDefinition->sfxId.empty())
+                {
+                    AudioPlayer::PlaySound(overlayDefinition->sfxId);
+                }
+            }
+            else if (!turnOnSoundId.empty())
+            {
+                AudioPlayer::PlaySound(turnOnSoundId);
+            }
+        }
+        else
+        {
+            AudioPlayer::StopLoopingSound();
+            if (!turnOffSoundId.empty())
+            {
+                AudioPlayer::PlaySound(turnOffSoundId);
+            }
+            cursorAnimation = nullptr;
+        }
+    }
+    if (cursorState != 0)
+    {
+        MouseHelper::SetCursorType(CursorType::FieldAbility);
+    }
+}
+
+void Partner::UpdateCursor(int msDelta)
+{
+    if (cursorAnimation != nullptr)
+    {
+        cursorAnimation->Update(msDelta);
+    }
+    if (overlayShowing && overlayDefinition != nullptr)
+    {
+        if (Animation* overlay = overlayDefinition->GetAnimation())
+        {
+            overlay->Update(msDelta);
+            if (overlay->IsFinished())
+            {
+                overlayShowing = false;
+            }
+        }
+    }
+}
+
+void Partner::DrawCursor(Vector2 position)
+{
+    if (cursorAnimation != nullptr)
+    {
+        cursorAnimation->Draw(position);
+    }
+    if (overlayShowing && overlayDefinition != nullptr)
+    {
+        if (Animation* overlay = overlayDefinition->GetAnimation())
+        {
+            overlay->Draw(position);
+        }
+    }
+}
+
+Vector2 Partner::GetCursorSize()
+{
+    return cursorAnimation != nullptr ? cursorAnimation->GetSize() : Vector2();
+}
+
 void PartnerManager::LoadFromXml(XmlReader& reader)
 {
     reader.StartElement("PartnerManager");
@@ -117,6 +253,35 @@ void PartnerManager::SetCurrentPartner(const std::string& id)
 std::string PartnerManager::GetCurrentPartnerId() const
 {
     return currentPartner != nullptr ? currentPartner->GetId() : std::string();
+}
+
+void PartnerManager::SetCurrentPartnerCursorState(int state)
+{
+    if (currentPartner != nullptr)
+    {
+        currentPartner->SetCursorState(state);
+    }
+}
+
+void PartnerManager::UpdateCursor(int msDelta)
+{
+    if (currentPartner != nullptr)
+    {
+        currentPartner->UpdateCursor(msDelta);
+    }
+}
+
+void PartnerManager::DrawCursor(Vector2 position)
+{
+    if (currentPartner != nullptr)
+    {
+        currentPartner->DrawCursor(position);
+    }
+}
+
+Vector2 PartnerManager::GetCursorSize()
+{
+    return currentPartner != nullptr ? currentPartner->GetCursorSize() : Vector2();
 }
 
 Vector2 PartnerManager::GetCursorOffset() const

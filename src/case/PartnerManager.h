@@ -13,15 +13,21 @@
 #include <string>
 #include <vector>
 
+class Animation;
+class Sprite;
 class XmlReader;
 class XmlWriter;
 
 // The animation and looping sound of one state of a partner's field cursor.
 struct FieldCursorDefinition
 {
+    // Resolved in the Case's animation manager on first use; null while the id names no animation.
+    Animation* GetAnimation();
+
     std::string animationId;
     // Empty when absent.
     std::string sfxId;
+    Animation* animation = nullptr;
 };
 
 // A conversation a partner can start, with the condition under which it is offered.
@@ -51,8 +57,31 @@ public:
     // The cursor's click point relative to where it is drawn.
     Vector2 GetClickPointOffset() const { return clickPointOffset; }
 
+    // Resolved in the Case's sprite manager on first use and kept; null while the id names no sprite.
+    Sprite* GetIconSprite();
+    Sprite* GetProfileImageSprite();
+
     // The encounter of the first conversation, in file order, whose condition holds; null when none does.
     CaseEncounter* GetConversationEncounter() const;
+
+    // The field ability switches the mouse cursor to the partner's field cursor. Switching it off switches the
+    // cursor off; switching it on sets no state (the location sets one).
+    bool IsFieldAbilityActive() const { return fieldAbilityActive; }
+    void ToggleFieldAbility();
+
+    // The field cursor's state: 0 (off) or a FieldCursorState. A change starts the state's animation, shows the
+    // overlay once and starts the state's looping sound; coming from off it plays the turn-on sound, from another
+    // state the overlay's sound; going off stops the looping sound and plays the turn-off sound. While the cursor is
+    // on, every call requests the field-ability cursor for this frame.
+    void SetCursorState(int state);
+    int GetCursorState() const { return cursorState; }
+    // Advances the cursor animation and the overlay; the overlay hides when its animation reaches a holding frame.
+    void UpdateCursor(int msDelta);
+    bool IsCursorOverlayShowing() const { return overlayShowing; }
+    // The state's animation, then the overlay while it shows, with their top-left corner at the position.
+    void DrawCursor(Vector2 position);
+    // The size of the cursor animation; (0, 0) without one.
+    Vector2 GetCursorSize();
 
 private:
     std::string id;
@@ -70,6 +99,12 @@ private:
     // The cursor's states other than the overlay, and the overlay shown once at each change of state.
     std::map<FieldCursorState, std::unique_ptr<FieldCursorDefinition>> cursorDefinitions;
     std::unique_ptr<FieldCursorDefinition> overlayDefinition;
+    Sprite* iconSprite = nullptr;
+    Sprite* profileImageSprite = nullptr;
+    bool fieldAbilityActive = false;
+    int cursorState = 0;
+    Animation* cursorAnimation = nullptr;
+    bool overlayShowing = false;
 };
 
 class PartnerManager
@@ -87,6 +122,11 @@ public:
     // Empty when there is none.
     std::string GetCurrentPartnerId() const;
 
+    // The current partner's cursor, as the cursor code uses it; nothing, or (0, 0), without a current partner.
+    void SetCurrentPartnerCursorState(int state);
+    void UpdateCursor(int msDelta);
+    void DrawCursor(Vector2 position);
+    Vector2 GetCursorSize();
     // Where the cursor is drawn relative to the mouse: minus the current partner's click point; (0, 0) without one.
     Vector2 GetCursorOffset() const;
 

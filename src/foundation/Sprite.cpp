@@ -53,6 +53,12 @@ bool Sprite::IsReady()
     return image != nullptr && image->IsReady();
 }
 
+void Sprite::ForgetSpriteSheetImage()
+{
+    std::lock_guard guard(lock);
+    cachedSheetImage = nullptr;
+}
+
 void Sprite::GetLoadUnloadNeed(const std::string& locationId, bool& needsLoad, bool& needsUnload)
 {
     needsLoad = false;

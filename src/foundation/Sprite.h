@@ -43,6 +43,9 @@ public:
     // while the sheet is not loaded.
     Image* GetSpriteSheetImage();
     bool IsReady();
+    // Drops the kept sheet image: the manager calls it before it deletes or replaces the sheet's image, so that no
+    // later draw uses the freed one.
+    void ForgetSpriteSheetImage();
 
     // Whether the sheet must be loaded, or may be unloaded, for the location: it is needed when its parent-location
     // list names the location, "CommonFiles" or the current partner. A sheet to unload is forgotten at once, so that

@@ -8,6 +8,7 @@
 
 #include "ArchiveFixtures.h"
 #include "CaseContentFakes.h"
+#include "MediaFixtures.h"
 #include "TestSupport.h"
 
 #include <SDL_mixer.h>
@@ -20,15 +21,11 @@ namespace
 {
 
 using casefakes::ReaderOn;
-
-std::string Fixture(const std::string& name)
-{
-    return std::string(QUILLMERE_MEDIA_FIXTURES) + name;
-}
+using mediafixtures::Path;
 
 SDL_RWops* OpenFixture(const std::string& name)
 {
-    SDL_RWops* stream = SDL_RWFromFile(Fixture(name).c_str(), "rb");
+    SDL_RWops* stream = SDL_RWFromFile(Path(name).c_str(), "rb");
     EXPECT_NE(stream, nullptr) << name;
     return stream;
 }
@@ -74,6 +71,8 @@ protected:
     void TearDown() override
     {
         AudioPlayer::Quit();
+        // A closed mixer must not be touched by the next test's managers.
+        AudioPlayer::SetEnabled(false);
         gBackgroundMusicVolume = savedMusicVolume;
         gSoundEffectsVolume = savedSoundVolume;
     }
@@ -287,10 +286,10 @@ protected:
         ASSERT_TRUE(AudioPlayer::AddMusic("MenuBGM", OpenFixture("intro.ogg"), OpenFixture("loop.ogg")));
         ASSERT_TRUE(AudioPlayer::LoadSound("ButtonClick1", OpenFixture("clip.ogg")));
 
-        const std::string intro = testsupport::ReadWholeFile(Fixture("intro.ogg"));
-        const std::string loop = testsupport::ReadWholeFile(Fixture("loop.ogg"));
-        const std::string longTone = testsupport::ReadWholeFile(Fixture("long.ogg"));
-        const std::string clip = testsupport::ReadWholeFile(Fixture("clip.ogg"));
+        const std::string intro = testsupport::ReadWholeFile(Path("intro.ogg"));
+        const std::string loop = testsupport::ReadWholeFile(Path("loop.ogg"));
+        const std::string longTone = testsupport::ReadWholeFile(Path("long.ogg"));
+        const std::string clip = testsupport::ReadWholeFile(Path("clip.ogg"));
         const std::string archive = (folder.Path() / "case.qmrcase").string();
         testsupport::WriteZipArchive(archive, {
                                                   {"BGM/Case/StreetA.ogg", intro},

@@ -4,7 +4,10 @@
 
 #include "case/Case.h"
 #include "case/CaseContent.h"
+#include "case/CaseDataServices.h"
+#include "case/CommonCaseResources.h"
 #include "foundation/QuillmereException.h"
+#include "foundation/ResourceLoader.h"
 #include "foundation/XmlReader.h"
 #include "foundation/XmlWriter.h"
 
@@ -142,13 +145,27 @@ inline std::string SaveText(const std::function<void(XmlWriter&)>& save)
     return writer.GetText();
 }
 
-// Registers the fakes as the readers and gives every test a fresh Case.
+// Runs every step the resource loader holds, so that no step outlives the objects it acts on.
+inline void RunAllSteps()
+{
+    ResourceLoader* loader = ResourceLoader::GetInstance();
+    loader->FlushSteps();
+    while (loader->HasReadySteps())
+    {
+        loader->RunOneStep();
+    }
+}
+
+// Registers the case data's services and the fakes as the readers, and gives every test a fresh Case and fresh
+// shared resources.
 class CaseDataTest : public testing::Test
 {
 protected:
     void SetUp() override
     {
         Case::DeleteInstance();
+        CommonCaseResources::DeleteInstance();
+        CaseDataServices::Register();
         CaseConversation::SetReader(&FakeConversation::Read);
         CaseEncounter::SetOneShotMaker(&FakeEncounter::Make);
         CaseFieldCharacter::SetReader(&FakeFieldCharacter::Read);
@@ -157,7 +174,10 @@ protected:
 
     void TearDown() override
     {
+        RunAllSteps();
         Case::DeleteInstance();
+        CommonCaseResources::DeleteInstance();
+        CaseDataServices::Unregister();
         CaseConversation::SetReader(nullptr);
         CaseEncounter::SetOneShotMaker(nullptr);
         CaseFieldCharacter::SetReader(nullptr);

@@ -6,7 +6,7 @@
 #include "case/PartnerManager.h"
 #include "foundation/QuillmereException.h"
 
-#include "CaseContentFakes.h"
+#include "CaseSpriteFixtures.h"
 
 #include <gtest/gtest.h>
 
@@ -19,6 +19,7 @@ namespace
 
 using casefakes::ReaderOn;
 using CaseTest = casefakes::CaseDataTest;
+using CaseSpriteGateTest = casefakes::CaseSpritesTest;
 
 TEST_F(CaseTest, GetInstanceCreatesOneEmptyCaseUntilItIsDeleted)
 {
@@ -92,6 +93,56 @@ TEST_F(CaseTest, DialogStateSnapshotCoversEvidenceFlagsAndPartner)
     EXPECT_EQ(currentCase->GetEvidenceManager()->GetHeldCount(), 0);
     EXPECT_TRUE(currentCase->GetFlagManager()->IsFlagSet("BeforeTheConfrontation"));
     EXPECT_EQ(currentCase->GetPartnerManager()->GetCurrentPartner(), nullptr);
+}
+
+TEST_F(CaseSpriteGateTest, WaitingForALocationsSpritesHidesCaseSpritesUntilTheyAreIn)
+{
+    Case* currentCase = Case::GetInstance();
+    EXPECT_FALSE(currentCase->IsLoadingSprites());
+    Sprite* portrait = currentCase->GetSpriteManager()->GetSpriteFromId("Portrait");
+    currentCase->GetSpriteManager()->LoadImageFromFilePath("Portraits");
+    RunStepsAndTextures();
+    ASSERT_NE(portrait->GetSpriteSheetImage(), nullptr);
+
+    testing::internal::CaptureStdout();
+    currentCase->LoadSpritesForLocation("StreetCorner", true);
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), "Loading sprites for location \"StreetCorner\".\n");
+    EXPECT_TRUE(currentCase->AreSpritesQueued());
+    EXPECT_TRUE(currentCase->IsLoadingSprites());
+    EXPECT_EQ(portrait->GetSpriteSheetImage(), nullptr);
+    // Nothing runs before the steps are released.
+    ResourceLoader* loader = ResourceLoader::GetInstance();
+    EXPECT_FALSE(loader->HasReadySteps());
+
+    currentCase->StartLoadingSprites();
+    EXPECT_FALSE(currentCase->AreSpritesQueued());
+    EXPECT_TRUE(loader->HasReadySteps());
+    RunStepsAndTextures();
+    EXPECT_TRUE(currentCase->IsLoadingSprites());
+    currentCase->ClearSpritesRequested();
+    EXPECT_FALSE(currentCase->IsLoadingSprites());
+    EXPECT_NE(portrait->GetSpriteSheetImage(), nullptr);
+    EXPECT_TRUE(IsSheetReady("Street"));
+    EXPECT_TRUE(Case::GetInstance()->GetAnimationManager()->GetVideoFromId("Rain")->IsLoaded());
+}
+
+TEST_F(CaseSpriteGateTest, WithoutWaitingPlayGoesOnWhileTheStepsRun)
+{
+    Case* currentCase = Case::GetInstance();
+    testing::internal::CaptureStdout();
+    currentCase->LoadSpritesForLocation("Alley", false);
+    testing::internal::GetCapturedStdout();
+    currentCase->StartLoadingSprites();
+    ResourceLoader* loader = ResourceLoader::GetInstance();
+    while (loader->HasReadySteps())
+    {
+        loader->RunOneStep();
+    }
+    // The alley's sheet waits for its texture, and still the case's sprites are not held back.
+    EXPECT_TRUE(loader->HasImagesToFinish());
+    EXPECT_FALSE(currentCase->IsLoadingSprites());
+    RunStepsAndTextures();
+    EXPECT_TRUE(IsSheetReady("Alley"));
 }
 
 TEST(CaseThreadedTest, ThreadsAskingAtOnceShareOneInstance)

@@ -2,6 +2,7 @@
 // reset and the save-game element.
 #include "case/EvidenceManager.h"
 
+#include "case/SpriteManager.h"
 #include "foundation/QuillmereException.h"
 
 #include "CaseContentFakes.h"
@@ -96,6 +97,29 @@ TEST_F(EvidenceManagerTest, EnablingAndHidingKeepTheCountAndTheCombinationFlagWi
     evidence.EnableEvidence("Key");
     evidence.EnableEvidence("Letter");
     EXPECT_EQ(evidence.GetHeldCount(), 2);
+}
+
+TEST_F(EvidenceManagerTest, PicturesResolveInTheCasesSpriteManagerOnFirstUse)
+{
+    EvidenceManager evidence;
+    Load(evidence);
+    SpriteManager* sprites = Case::GetInstance()->GetSpriteManager();
+    sprites->AddSprite("LetterSmall", "Evidence", Rectangle(0, 0, 60, 60));
+    sprites->AddSprite("LetterLarge", "Evidence", Rectangle(0, 60, 128, 128));
+    Sprite* small = evidence.GetSmallSpriteForId("Letter");
+    ASSERT_NE(small, nullptr);
+    EXPECT_EQ(small, sprites->GetSpriteFromId("LetterSmall"));
+    EXPECT_EQ(evidence.GetLargeSpriteForId("Letter"), sprites->GetSpriteFromId("LetterLarge"));
+    // The kept picture is not looked up again.
+    sprites->AddSprite("LetterSmall", "Evidence", Rectangle(60, 0, 60, 60));
+    EXPECT_EQ(evidence.GetSmallSpriteForId("Letter"), small);
+
+    // A missing picture is looked up again next time.
+    EXPECT_EQ(evidence.GetSmallSpriteForId("Key"), nullptr);
+    sprites->AddSprite("KeySmall", "Evidence", Rectangle(0, 0, 60, 60));
+    EXPECT_EQ(evidence.GetSmallSpriteForId("Key"), sprites->GetSpriteFromId("KeySmall"));
+    EXPECT_EQ(evidence.GetSmallSpriteForId("Ghost"), nullptr);
+    EXPECT_EQ(evidence.GetLargeSpriteForId("Ghost"), nullptr);
 }
 
 TEST_F(EvidenceManagerTest, UnknownIdsGiveNeutralAnswersAndChangeNothing)

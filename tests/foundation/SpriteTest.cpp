@@ -121,6 +121,18 @@ TEST_F(SpriteTest, SheetToUnloadIsForgottenSoThatNoLaterDrawUsesIt)
     EXPECT_EQ(sprite.GetSpriteSheetImage(), second);
 }
 
+TEST_F(SpriteTest, ForgottenSheetIsLookedUpAgain)
+{
+    Image* first = MakeSheet(ManagerSource::CommonResources, "Sheet");
+    Sprite sprite("Sheet", Rectangle(0, 0, 10, 10), ManagerSource::CommonResources);
+    ASSERT_EQ(sprite.GetSpriteSheetImage(), first);
+    std::unique_ptr<Image> replaced = std::move(sheet);
+    Image* second = MakeSheet(ManagerSource::CommonResources, "Sheet");
+    EXPECT_EQ(sprite.GetSpriteSheetImage(), first);
+    sprite.ForgetSpriteSheetImage();
+    EXPECT_EQ(sprite.GetSpriteSheetImage(), second);
+}
+
 TEST_F(SpriteTest, CaseSpritesDrawNothingWhileTheCaseLoadsItsSprites)
 {
     MakeSheet(ManagerSource::Case, "Sheet");

@@ -1,4 +1,5 @@
-// Paths of the tones and videos that the build makes for the media tests, and a wait on the mixer's progress.
+// Paths of the tones and videos that the build makes for the media tests (QUILLMERE_MEDIA_FIXTURES names their
+// folder), and a wait on the mixer's progress.
 #pragma once
 
 #include <SDL.h>

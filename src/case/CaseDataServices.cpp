@@ -1,0 +1,93 @@
+// The case data's answers to the foundation and the shell.
+#include "case/CaseDataServices.h"
+
+#include "case/AudioManager.h"
+#include "case/Case.h"
+#include "case/CommonCaseResources.h"
+#include "case/PartnerManager.h"
+#include "case/SpriteManager.h"
+
+namespace
+{
+
+CaseDataServices gCaseDataServices;
+
+}
+
+void CaseDataServices::Register()
+{
+    CaseServices::Set(&gCaseDataServices);
+    CaseDataHooks::Set(&gCaseDataServices);
+}
+
+void CaseDataServices::Unregister()
+{
+    CaseServices::Set(nullptr);
+    CaseDataHooks::Set(nullptr);
+}
+
+SpriteManager* CaseDataServices::SpriteManagerFor(ManagerSource source)
+{
+    return source == ManagerSource::Case ? Case::GetInstance()->GetSpriteManager()
+                                         : CommonCaseResources::GetInstance()->GetSpriteManager();
+}
+
+void CaseDataServices::LoadCaseSpriteSheet(const std::string& spriteSheetId)
+{
+    Case::GetInstance()->GetSpriteManager()->LoadImageFromFilePath(spriteSheetId);
+}
+
+void CaseDataServices::DeleteCaseSpriteSheet(const std::string& spriteSheetId)
+{
+    Case::GetInstance()->GetSpriteManager()->DeleteImage(spriteSheetId);
+}
+
+Image* CaseDataServices::GetSpriteSheetImage(ManagerSource source, const std::string& spriteSheetId)
+{
+    return SpriteManagerFor(source)->GetImageFromSpriteSheetId(spriteSheetId);
+}
+
+Sprite* CaseDataServices::GetSprite(ManagerSource source, const std::string& spriteId)
+{
+    return SpriteManagerFor(source)->GetSpriteFromId(spriteId);
+}
+
+bool CaseDataServices::IsLoadingCaseSprites()
+{
+    return Case::GetInstance()->IsLoadingSprites();
+}
+
+std::vector<std::string> CaseDataServices::GetParentLocationListForSpriteSheetId(const std::string& spriteSheetId)
+{
+    return Case::GetInstance()->GetParentLocationListForSpriteSheetId(spriteSheetId);
+}
+
+std::vector<std::string> CaseDataServices::GetParentLocationListForVideoId(const std::string& videoId)
+{
+    return Case::GetInstance()->GetParentLocationListForVideoId(videoId);
+}
+
+std::string CaseDataServices::GetCurrentPartnerId()
+{
+    return Case::GetInstance()->GetPartnerManager()->GetCurrentPartnerId();
+}
+
+void CaseDataServices::PlayFootstepSound(const std::string& surface, double volume)
+{
+    Case::GetInstance()->GetAudioManager()->PlayFootstepSound(surface, volume);
+}
+
+void CaseDataServices::UpdateSharedAudio(int elapsedMilliseconds)
+{
+    CommonCaseResources::GetInstance()->GetAudioManager()->Update(elapsedMilliseconds);
+}
+
+void CaseDataServices::DeleteSharedResources()
+{
+    CommonCaseResources::DeleteInstance();
+}
+
+void CaseDataServices::DeleteCase()
+{
+    Case::DeleteInstance();
+}

@@ -1,0 +1,36 @@
+// The case data behind the interfaces through which the foundation's media layer and the shell's frame loop reach
+// it: sprites and animations find their sheets and sprites in the manager set of their source, the resource
+// loader's steps load and delete the Case's sheets, and the main loop advances the shared audio and deletes the
+// shared resources and the Case at shut-down.
+#pragma once
+
+#include "foundation/CaseServices.h"
+#include "shell/CaseDataHooks.h"
+
+class SpriteManager;
+
+class CaseDataServices : public CaseServices, public CaseDataHooks
+{
+public:
+    // Registers the one instance in both interfaces. Called at start-up on the main thread, before other threads.
+    static void Register();
+    static void Unregister();
+
+    void LoadCaseSpriteSheet(const std::string& spriteSheetId) override;
+    void DeleteCaseSpriteSheet(const std::string& spriteSheetId) override;
+    Image* GetSpriteSheetImage(ManagerSource source, const std::string& spriteSheetId) override;
+    Sprite* GetSprite(ManagerSource source, const std::string& spriteId) override;
+    bool IsLoadingCaseSprites() override;
+    std::vector<std::string> GetParentLocationListForSpriteSheetId(const std::string& spriteSheetId) override;
+    std::vector<std::string> GetParentLocationListForVideoId(const std::string& videoId) override;
+    std::string GetCurrentPartnerId() override;
+    void PlayFootstepSound(const std::string& surface, double volume) override;
+
+    void UpdateSharedAudio(int elapsedMilliseconds) override;
+    void DeleteSharedResources() override;
+    void DeleteCase() override;
+
+private:
+    // The Case's sprite manager (creating the Case if none exists) or the shared one.
+    static SpriteManager* SpriteManagerFor(ManagerSource source);
+};
