@@ -19,8 +19,8 @@ extern std::string gWindowTitle;
 // Main thread only.
 extern bool gQuitRequested;
 
-// The whole program; returns the exit code: 1 after a start-up failure (the game is not started), else 0 once the
-// game was started, whatever became of the update.
+// The whole program; returns the exit code: 1 after a start-up failure (the game is not started), else 0 after
+// starting the game (or saying why it could not be started), whatever became of the update.
 int Run(int argc, char** argv);
 
 // SDL with video, timer and events only (no sound or haptics are needed), the transfers, the window, a renderer
