@@ -1,11 +1,14 @@
 // The case data's answers to the foundation and the shell.
 #include "case/CaseDataServices.h"
 
+#include "case/AnimationManager.h"
 #include "case/AudioManager.h"
 #include "case/Case.h"
 #include "case/CommonCaseResources.h"
 #include "case/PartnerManager.h"
 #include "case/SpriteManager.h"
+#include "foundation/FontManager.h"
+#include "foundation/Image.h"
 
 namespace
 {
@@ -18,12 +21,14 @@ void CaseDataServices::Register()
 {
     CaseServices::Set(&gCaseDataServices);
     CaseDataHooks::Set(&gCaseDataServices);
+    CursorServices::Set(&gCaseDataServices);
 }
 
 void CaseDataServices::Unregister()
 {
     CaseServices::Set(nullptr);
     CaseDataHooks::Set(nullptr);
+    CursorServices::Set(nullptr);
 }
 
 SpriteManager* CaseDataServices::SpriteManagerFor(ManagerSource source)
@@ -90,4 +95,44 @@ void CaseDataServices::DeleteSharedResources()
 void CaseDataServices::DeleteCase()
 {
     Case::DeleteInstance();
+}
+
+void CaseDataServices::AddSharedSpriteSheet(const std::string& spriteSheetId, std::unique_ptr<Image> image)
+{
+    CommonCaseResources::GetInstance()->GetSpriteManager()->AddImage(spriteSheetId, std::move(image));
+}
+
+void CaseDataServices::AddSharedSprite(const std::string& spriteId, const std::string& spriteSheetId, Rectangle clip)
+{
+    CommonCaseResources::GetInstance()->GetSpriteManager()->AddSprite(spriteId, spriteSheetId, clip);
+}
+
+Animation* CaseDataServices::CreateSharedAnimation(const std::string& animationId)
+{
+    return CommonCaseResources::GetInstance()->GetAnimationManager()->CreateAnimation(animationId);
+}
+
+const Font* CaseDataServices::GetSharedFont(const std::string& fontId)
+{
+    return CommonCaseResources::GetInstance()->GetFontManager()->GetFontFromId(fontId);
+}
+
+Vector2 CaseDataServices::GetPartnerCursorSize()
+{
+    return Case::GetInstance()->GetPartnerManager()->GetCursorSize();
+}
+
+Vector2 CaseDataServices::GetPartnerCursorOffset()
+{
+    return Case::GetInstance()->GetPartnerManager()->GetCursorOffset();
+}
+
+void CaseDataServices::UpdatePartnerCursor(int elapsedMilliseconds)
+{
+    Case::GetInstance()->GetPartnerManager()->UpdateCursor(elapsedMilliseconds);
+}
+
+void CaseDataServices::DrawPartnerCursor(Vector2 position)
+{
+    Case::GetInstance()->GetPartnerManager()->DrawCursor(position);
 }

@@ -74,10 +74,12 @@ void MainLoop::RunFrame()
     if (gScreenManager != nullptr)
     {
         gScreenManager->Update(elapsed);
-        if (gScreenManager->IsQuitRequested())
-        {
-            gQuitRequested = true;
-        }
+    }
+    MouseHelper::UpdateCursor();
+    MouseHelper::UpdateMouseOverTexts(elapsed);
+    if (gScreenManager != nullptr && gScreenManager->IsQuitRequested())
+    {
+        gQuitRequested = true;
     }
 
     MouseHelper::ClearClick();
@@ -168,21 +170,23 @@ void MainLoop::HandleEvent(const SDL_Event& event)
 
 void MainLoop::Draw()
 {
-    if (gRenderer == nullptr)
+    if (gRenderer != nullptr)
     {
-        if (gScreenManager != nullptr)
-        {
-            gScreenManager->Draw();
-        }
-        return;
+        SDL_SetRenderDrawColor(gRenderer, 0, 0, 0, 255);
+        SDL_RenderClear(gRenderer);
     }
-    SDL_SetRenderDrawColor(gRenderer, 0, 0, 0, 255);
-    SDL_RenderClear(gRenderer);
     if (gScreenManager != nullptr)
     {
         gScreenManager->Draw();
+        if (gScreenManager->ShouldDrawCursor())
+        {
+            MouseHelper::DrawCursor();
+        }
     }
-    SDL_RenderPresent(gRenderer);
+    if (gRenderer != nullptr)
+    {
+        SDL_RenderPresent(gRenderer);
+    }
 }
 
 void ShutdownGame()

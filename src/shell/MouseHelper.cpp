@@ -47,9 +47,13 @@ Vector2 ToVirtualScreen(int x, int y)
 
 }
 
+// No cursor until LoadCursors builds them, and no mouse-over text (MouseHelperCursor.cpp).
+void ForgetCursors();
+
 void Init()
 {
     gMouse = MouseState();
+    ForgetCursors();
 }
 
 void UpdateState(bool leftButtonDown, int x, int y, bool mouseInsideWindow)

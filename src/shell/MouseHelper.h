@@ -5,7 +5,10 @@
 #include "foundation/Polygon.h"
 #include "foundation/Rectangle.h"
 #include "foundation/Vector2.h"
+#include "shell/MouseOverText.h"
 
+#include <list>
+#include <memory>
 #include <string>
 
 // The cursor kind requested for this frame. Values outside 0 to 13 may be requested; they have no cursor.
@@ -40,7 +43,8 @@ inline constexpr unsigned ClickTimeLimitMilliseconds = 250;
 inline constexpr double ClickDistanceLimit = 5.0;
 inline constexpr unsigned DoubleClickWindowMilliseconds = 250;
 
-// Every flag false, the position (0, 0), the requested cursor Normal.
+// Every flag false, the position (0, 0), the requested cursor Normal; no cursor until LoadCursors and no
+// mouse-over text.
 void Init();
 // One mouse or window event, with the window coordinates in window pixels. In fullscreen the point is mapped back
 // through the letterbox, so a point in a margin maps outside the virtual screen (possibly to negative coordinates).
@@ -76,5 +80,25 @@ bool IsMouseOverPolygon(const Polygon& polygon);
 bool IsMouseDownOnPolygon(const Polygon& polygon);
 bool IsPolygonClicked(const Polygon& polygon);
 bool IsPolygonDoubleClicked(const Polygon& polygon);
+
+// The cursor and the mouse-over texts. All cursor sprites and animations are built once at start-up; switching
+// kinds swaps a pointer and restarts an animation.
+
+// Builds the cursor sheet's sprites and the animations of the kinds Normal to NoExit in the shared managers, and
+// shows the Normal cursor.
+void LoadCursors();
+// After the screens' update: switches to the requested kind, restarting its animation from its first frame; the
+// animation of a kind that stays keeps running.
+void UpdateCursor();
+// Advances the cursor and the mouse-over texts: the requested text is shown, any other one fades out and goes.
+void UpdateMouseOverTexts(int elapsedMilliseconds);
+// Draws the cursor with its top-left corner at the mouse (the partner's click point under the mouse for
+// FieldAbility) and the mouse-over texts beside it; nothing while the mouse is outside the window or for a kind
+// without a cursor.
+void DrawCursor();
+// The size of the cursor shown; (0, 0) for a kind without one.
+Vector2 GetCursorSize();
+// The mouse-over texts being shown, oldest first (the order they are drawn in).
+const std::list<std::unique_ptr<MouseOverText>>& GetMouseOverTexts();
 
 }

@@ -349,6 +349,9 @@ TEST_F(MainLoopTest, RequestsForCursorAndMouseOverTextAreResetEveryFrame)
     loop.RunFrame();
     EXPECT_EQ(seenCursor, (std::vector<CursorType>{CursorType::Normal, CursorType::Normal}));
     EXPECT_EQ(seenText, (std::vector<std::string>{"", ""}));
+    // The text asked for during the update is taken up in the same frame.
+    ASSERT_EQ(MouseHelper::GetMouseOverTexts().size(), 1u);
+    EXPECT_EQ(MouseHelper::GetMouseOverTexts().front()->GetText(), "Witness");
 }
 
 TEST_F(MainLoopTest, EachFrameIsClearedToBlackBeforeTheScreenDraws)
