@@ -2,10 +2,13 @@
 #include "foundation/Font.h"
 
 #include "foundation/QuillmereException.h"
+#include "platform/FileSystem.h"
 
 #include <SDL_ttf.h>
 
 #include <algorithm>
+#include <cstdlib>
+#include <cstring>
 #include <vector>
 
 namespace
@@ -60,11 +63,38 @@ void CopyRow(RenderedRow& rendered, const std::array<Rectangle, Font::CharacterC
 }
 
 Font::Font(const std::string& fileName, int pointSize, int shadowOffset, bool bold)
-    : font(ResourceLoader::GetInstance()->LoadFont(fileName, pointSize)), shadowOffset(shadowOffset)
+    : Font(ResourceLoader::GetInstance()->LoadFont(fileName, pointSize), fileName, shadowOffset, bold, false)
+{
+}
+
+std::unique_ptr<Font> Font::FromFile(const std::string& path, int pointSize, int shadowOffset, bool bold)
+{
+    std::unique_ptr<ArchivedFont> opened;
+    if (const std::optional<std::string> contents = platform::ReadWholeFile(path))
+    {
+        FileBytes bytes;
+        bytes.data.reset(static_cast<uint8_t*>(std::malloc(std::max<size_t>(contents->size(), 1))));
+        bytes.size = contents->size();
+        if (bytes.data)
+        {
+            std::memcpy(bytes.data.get(), contents->data(), contents->size());
+            SDL_RWops* stream = SDL_RWFromConstMem(bytes.data.get(), static_cast<int>(bytes.size));
+            if (TTF_Font* handle = TTF_OpenFontRW(stream, 1, pointSize))
+            {
+                opened = std::make_unique<ArchivedFont>(std::move(bytes), handle, pointSize);
+            }
+        }
+    }
+    return std::unique_ptr<Font>(new Font(std::move(opened), path, shadowOffset, bold, true));
+}
+
+Font::Font(std::unique_ptr<ArchivedFont> opened, const std::string& name, int shadowOffset, bool bold,
+           bool createAtlasTextureNow)
+    : font(std::move(opened)), shadowOffset(shadowOffset), createAtlasTextureNow(createAtlasTextureNow)
 {
     if (!font)
     {
-        throw QuillmereException("Couldn't load font " + fileName);
+        throw QuillmereException("Couldn't load font " + name);
     }
     if (bold)
     {
@@ -106,7 +136,7 @@ void Font::BuildGlyphAtlas()
 
     // When a reload runs this, the old atlas owns the source that called it: nothing of that source is used after.
     atlas.reset();
-    atlas = Image::CreateFromSurface(std::move(surface), false);
+    atlas = Image::CreateFromSurface(std::move(surface), createAtlasTextureNow);
     atlas->SetFontSource(this);
 }
 

@@ -31,6 +31,9 @@ public:
     // Opens the font from the archives (common first, then the case) and builds the atlas. A shadow offset of 0 or
     // less means no shadow. Throws QuillmereException "Couldn't load font <file name>" when the font cannot be opened.
     Font(const std::string& fileName, int pointSize, int shadowOffset, bool bold);
+    // Opens the TrueType file on disk instead (the updater has no archives) and makes the atlas texture at once, so
+    // the font draws from the first frame: main thread only. Throws QuillmereException "Couldn't load font <path>".
+    static std::unique_ptr<Font> FromFile(const std::string& path, int pointSize, int shadowOffset, bool bold);
     ~Font();
     Font(const Font&) = delete;
     Font& operator=(const Font&) = delete;
@@ -73,6 +76,9 @@ public:
     static constexpr Rectangle NoClip = Rectangle(-1, -1, -1, -1);
 
 private:
+    Font(std::unique_ptr<ArchivedFont> opened, const std::string& name, int shadowOffset, bool bold,
+         bool createAtlasTextureNow);
+
     using GlyphRow = std::array<Rectangle, CharacterCount>;
 
     static int Index(char c) { return static_cast<unsigned char>(c) - FirstCharacter; }
@@ -87,6 +93,7 @@ private:
 
     std::unique_ptr<ArchivedFont> font;
     int shadowOffset;
+    bool createAtlasTextureNow;
     std::unique_ptr<Image> atlas;
     GlyphRow faceGlyphs{};
     GlyphRow shadowGlyphs{};

@@ -132,6 +132,63 @@ bool CopyFileAtomically(const std::string& from, const std::string& to)
     return ok;
 }
 
+std::string WriteUniqueFile(const std::string& prefix, std::string_view contents, unsigned mode)
+{
+    std::string path = prefix + "XXXXXX";
+    const int fd = mkostemp(path.data(), O_CLOEXEC);
+    if (fd < 0)
+    {
+        return std::string();
+    }
+    bool ok = fchmod(fd, static_cast<mode_t>(mode)) == 0 && WriteAll(fd, contents) && fsync(fd) == 0;
+    ok = close(fd) == 0 && ok;
+    if (!ok)
+    {
+        unlink(path.c_str());
+        return std::string();
+    }
+    return path;
+}
+
+bool SetModeAndSync(const std::string& path, unsigned mode)
+{
+    const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+    {
+        return false;
+    }
+    struct stat info;
+    bool ok = fstat(fd, &info) == 0 && S_ISREG(info.st_mode) && fchmod(fd, static_cast<mode_t>(mode)) == 0 &&
+              fsync(fd) == 0;
+    ok = close(fd) == 0 && ok;
+    return ok;
+}
+
+std::optional<unsigned> GetFileMode(const std::string& path)
+{
+    struct stat info;
+    if (stat(path.c_str(), &info) != 0 || !S_ISREG(info.st_mode))
+    {
+        return std::nullopt;
+    }
+    return static_cast<unsigned>(info.st_mode & 07777);
+}
+
+std::string CreatePrivateFolder(const std::string& prefix)
+{
+    std::string path = prefix + "XXXXXX";
+    if (mkdtemp(path.data()) == nullptr)
+    {
+        return std::string();
+    }
+    return path + "/";
+}
+
+bool RemoveEmptyFolder(const std::string& path)
+{
+    return rmdir(path.c_str()) == 0;
+}
+
 std::optional<std::string> ReadWholeFile(const std::string& path)
 {
     FILE* file = std::fopen(path.c_str(), "rb");

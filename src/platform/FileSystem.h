@@ -3,6 +3,7 @@
 
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace platform
@@ -14,6 +15,21 @@ namespace platform
 bool WriteFileAtomically(const std::string& path, const std::string& contents);
 // The same for a copy of a regular file, read and written in pieces so that a large file is never held whole.
 bool CopyFileAtomically(const std::string& from, const std::string& to);
+
+// Writes the bytes to a new file named prefix followed by six random characters, created exclusively with the given
+// mode, then flushes and syncs it; returns its path. Any failure, a short write included, leaves no file behind and
+// gives the empty text.
+std::string WriteUniqueFile(const std::string& prefix, std::string_view contents, unsigned mode);
+// Gives the regular file the mode and syncs its contents to disk; false when either fails.
+bool SetModeAndSync(const std::string& path, unsigned mode);
+// The permission bits of the regular file (after links), or nullopt when there is none.
+std::optional<unsigned> GetFileMode(const std::string& path);
+
+// Creates a new folder named prefix followed by six random characters, open to this user alone (mode 0700) and never
+// one that existed before; returns its path ending in "/", or the empty text.
+std::string CreatePrivateFolder(const std::string& prefix);
+// Removes the folder if it is empty; false otherwise.
+bool RemoveEmptyFolder(const std::string& path);
 
 // The whole file, or nullopt when it cannot be read.
 std::optional<std::string> ReadWholeFile(const std::string& path);

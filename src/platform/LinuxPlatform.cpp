@@ -11,6 +11,9 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fcntl.h>
+#include <grp.h>
+#include <optional>
+#include <pwd.h>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -189,9 +192,112 @@ pid_t WaitFor(pid_t pid, int& status)
     return waited;
 }
 
+// The user on whose behalf this process runs as root, as the elevation helper names it; none when this process is
+// not root or was not started for someone else.
+std::optional<uid_t> InvokingUser()
+{
+    const char* text = std::getenv("PKEXEC_UID");
+    if (geteuid() != 0 || text == nullptr || text[0] == '\0')
+    {
+        return std::nullopt;
+    }
+    char* end = nullptr;
+    errno = 0;
+    const unsigned long value = std::strtoul(text, &end, 10);
+    if (errno != 0 || *end != '\0' || text[0] == '-' || value == 0 || value > UINT_MAX - 1)
+    {
+        return std::nullopt;
+    }
+    return static_cast<uid_t>(value);
+}
+
+// Starts the command as the user, with the user's primary and supplementary groups. The child calls only
+// async-signal-safe functions between fork and exec; a failure there comes back through a close-on-exec pipe.
+bool SpawnAsUser(std::vector<std::string>& command, uid_t user)
+{
+    passwd entry{};
+    passwd* found = nullptr;
+    std::vector<char> buffer(16384);
+    if (getpwuid_r(user, &entry, buffer.data(), buffer.size(), &found) != 0 || found == nullptr)
+    {
+        // A user without an entry can't be given groups; the program is not started with root's instead.
+        return false;
+    }
+    int groupCount = 64;
+    std::vector<gid_t> groups(static_cast<size_t>(groupCount));
+    if (getgrouplist(entry.pw_name, entry.pw_gid, groups.data(), &groupCount) < 0)
+    {
+        groups.resize(static_cast<size_t>(groupCount));
+        if (getgrouplist(entry.pw_name, entry.pw_gid, groups.data(), &groupCount) < 0)
+        {
+            return false;
+        }
+    }
+    groups.resize(static_cast<size_t>(groupCount));
+    const gid_t group = entry.pw_gid;
+
+    std::vector<char*> argv;
+    for (auto& part : command)
+    {
+        argv.push_back(part.data());
+    }
+    argv.push_back(nullptr);
+    int pipeEnds[2];
+    if (pipe2(pipeEnds, O_CLOEXEC) != 0)
+    {
+        return false;
+    }
+    const pid_t pid = fork();
+    if (pid == 0)
+    {
+        close(pipeEnds[0]);
+        if (setgroups(groups.size(), groups.data()) == 0 && setgid(group) == 0 && setuid(user) == 0)
+        {
+            execve(argv[0], argv.data(), environ);
+        }
+        const int error = errno;
+        ssize_t ignored = write(pipeEnds[1], &error, sizeof(error));
+        (void)ignored;
+        _exit(127);
+    }
+    close(pipeEnds[1]);
+    if (pid < 0)
+    {
+        close(pipeEnds[0]);
+        return false;
+    }
+    int error = 0;
+    ssize_t got = 0;
+    do
+    {
+        got = read(pipeEnds[0], &error, sizeof(error));
+    } while (got < 0 && errno == EINTR);
+    close(pipeEnds[0]);
+    if (got > 0)
+    {
+        // The child is reaped here: it ended without becoming the program.
+        int status = 0;
+        waitpid(pid, &status, 0);
+        return false;
+    }
+    return true;
+}
+
 class SpawnProcessStarter final : public ProcessStarter
 {
 public:
+    bool StartAsInvokingUser(const std::string& program, const std::vector<std::string>& arguments) override
+    {
+        const std::optional<uid_t> user = InvokingUser();
+        if (!user)
+        {
+            return Start(program, arguments, false, false);
+        }
+        std::vector<std::string> command{program};
+        command.insert(command.end(), arguments.begin(), arguments.end());
+        return SpawnAsUser(command, *user);
+    }
+
     bool Start(const std::string& program, const std::vector<std::string>& arguments, bool waitForExit,
                bool elevate) override
     {

@@ -64,6 +64,13 @@ public:
     // the folder and display variables of this process.
     virtual bool Start(const std::string& program, const std::vector<std::string>& arguments, bool waitForExit,
                        bool elevate) = 0;
+    // Starts the program, not waiting, as the user who started this one: when this program runs as root on behalf of
+    // another user (started through the elevation helper, which names that user in PKEXEC_UID), the program runs
+    // as that user and in that user's groups, never elevated. True once it has started.
+    virtual bool StartAsInvokingUser(const std::string& program, const std::vector<std::string>& arguments)
+    {
+        return Start(program, arguments, false, false);
+    }
 };
 
 Folders& GetFolders();

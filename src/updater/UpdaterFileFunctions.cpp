@@ -65,7 +65,8 @@ bool LaunchExecutable(const std::string& program, const std::vector<std::string>
 void LaunchGame()
 {
     const std::string path = gExecutionPath + "Quillmere";
-    if (!LaunchExecutable(path, {}, false, false))
+    // An elevated updater hands the game to the user who asked for the update.
+    if (!platform::GetProcessStarter().StartAsInvokingUser(path, {}))
     {
         platform::GetMessageBoxes().Show(platform::MessageBoxIcon::Error, "Error starting QMR",
                                          "Error: Couldn't find QMR executable at " + path + "!");

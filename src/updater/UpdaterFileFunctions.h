@@ -39,8 +39,8 @@ bool RenameFile(const std::string& oldPath, const std::string& newPath);
 // code 0. Elevated: never waited for; true once it has been started, false when the elevation was refused.
 bool LaunchExecutable(const std::string& program, const std::vector<std::string>& arguments, bool waitForExit,
                       bool elevate);
-// Starts gExecutionPath + "Quillmere", not waiting; when it can't be started, the "Error starting QMR" box names
-// the path tried.
+// Starts gExecutionPath + "Quillmere", not waiting, as the invoking user (never elevated, also from an elevated
+// updater); when it can't be started, the "Error starting QMR" box names the path tried.
 void LaunchGame();
 // Starts gExecutionPath + "QuillmereUpdater" elevated, with the versions list's path as its only argument.
 bool LaunchUpdater(const std::string& versionsListPath);

@@ -268,6 +268,39 @@ TEST_F(FontTest, FontThatCannotBeOpenedIsRefused)
     EXPECT_THROW(Font("fonts/Missing.ttf", 30, 0, false), QuillmereException);
 }
 
+TEST_F(FontTest, FontOpenedFromAFileDrawsFromItsFirstUseWithTheLibrarysWidths)
+{
+    const auto font = Font::FromFile(SansPath, 30, 1, true);
+    ASSERT_TRUE(font->GetAtlas()->IsReady()) << "no loader makes the texture later";
+    TTF_Font* direct = OpenDirectly(30, true);
+    EXPECT_EQ(font->GetWidth("Checking for updates"), LibraryWidth(direct, "Checking for updates"));
+    EXPECT_EQ(font->GetLineHeight(), TTF_FontHeight(direct));
+    TTF_CloseFont(direct);
+    font->Draw("H", {100, 0});
+    bool lit = false;
+    for (int y = 0; y < 60 && !lit; ++y)
+    {
+        for (int x = 100; x < 140 && !lit; ++x)
+        {
+            lit = renderer.PixelAt(x, y) != 0x000000FF;
+        }
+    }
+    EXPECT_TRUE(lit);
+
+    const std::string missing = folder.PathWithSlash() + "Missing.ttf";
+    try
+    {
+        Font::FromFile(missing, 30, 1, false);
+        ADD_FAILURE() << "a missing file was opened";
+    }
+    catch (const QuillmereException& error)
+    {
+        EXPECT_EQ(std::string(error.what()), "Couldn't load font " + missing);
+    }
+    testsupport::WriteWholeFile(missing, "not a font");
+    EXPECT_THROW(Font::FromFile(missing, 30, 1, false), QuillmereException);
+}
+
 // The pair widths are measured on several threads, each with its own handle on the font.
 class FontThreadedTest : public FontTest
 {

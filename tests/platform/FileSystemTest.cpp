@@ -160,3 +160,64 @@ TEST(FileSystemTest, ReadableFilesAndSameFiles)
     EXPECT_FALSE(platform::IsSameFile(file, folder.PathWithSlash() + "missing"));
     EXPECT_FALSE(platform::IsSymbolicLink(file));
 }
+
+TEST(FileSystemTest, UniqueFilesAreWrittenWholeUnderNewNamesWithTheirMode)
+{
+    TemporaryFolder folder;
+    const std::string prefix = folder.PathWithSlash() + "Quillmere.delta-";
+    const std::string first = platform::WriteUniqueFile(prefix, "delta bytes", 0600);
+    const std::string second = platform::WriteUniqueFile(prefix, "other bytes", 0755);
+    ASSERT_FALSE(first.empty());
+    ASSERT_FALSE(second.empty());
+    EXPECT_NE(first, second);
+    EXPECT_EQ(first.rfind(prefix, 0), 0u);
+    EXPECT_EQ(ReadWholeFile(first), "delta bytes");
+    EXPECT_EQ(ReadWholeFile(second), "other bytes");
+    EXPECT_EQ(platform::GetFileMode(first), 0600u);
+    EXPECT_EQ(platform::GetFileMode(second), 0755u);
+}
+
+TEST(FileSystemTest, ShortUniqueWriteFailsAndLeavesNothing)
+{
+    TemporaryFolder folder;
+    {
+        testsupport::ScopedFileSizeLimit fullDisk(4);
+        EXPECT_EQ(platform::WriteUniqueFile(folder.PathWithSlash() + "added-", "more than four bytes", 0644), "");
+    }
+    EXPECT_TRUE(std::filesystem::is_empty(folder.Path()));
+    EXPECT_EQ(platform::WriteUniqueFile(folder.PathWithSlash() + "missing/added-", "x", 0644), "");
+}
+
+TEST(FileSystemTest, ModesAreReadAndSetOnlyOnRegularFiles)
+{
+    TemporaryFolder folder;
+    const std::string path = folder.PathWithSlash() + "Quillmere";
+    WriteWholeFile(path, "program");
+    ASSERT_TRUE(platform::SetModeAndSync(path, 0751));
+    EXPECT_EQ(platform::GetFileMode(path), 0751u);
+    EXPECT_EQ(platform::GetFileMode(folder.PathWithSlash() + "missing"), std::nullopt);
+    EXPECT_EQ(platform::GetFileMode(folder.PathWithSlash()), std::nullopt);
+    EXPECT_FALSE(platform::SetModeAndSync(folder.PathWithSlash() + "missing", 0644));
+}
+
+TEST(FileSystemTest, PrivateFoldersAreNewAndOpenToTheirOwnerAlone)
+{
+    TemporaryFolder folder;
+    const std::string first = platform::CreatePrivateFolder(folder.PathWithSlash() + "staging-");
+    const std::string second = platform::CreatePrivateFolder(folder.PathWithSlash() + "staging-");
+    ASSERT_FALSE(first.empty());
+    ASSERT_FALSE(second.empty());
+    EXPECT_NE(first, second);
+    EXPECT_EQ(first.back(), '/');
+    struct stat info;
+    ASSERT_EQ(stat(first.c_str(), &info), 0);
+    EXPECT_TRUE(S_ISDIR(info.st_mode));
+    EXPECT_EQ(info.st_mode & 07777, 0700u);
+    EXPECT_EQ(platform::CreatePrivateFolder(folder.PathWithSlash() + "missing/staging-"), "");
+
+    WriteWholeFile(first + "staged", "x");
+    EXPECT_FALSE(platform::RemoveEmptyFolder(first));
+    ASSERT_TRUE(platform::RemoveFile(first + "staged"));
+    EXPECT_TRUE(platform::RemoveEmptyFolder(first));
+    EXPECT_FALSE(std::filesystem::exists(first));
+}

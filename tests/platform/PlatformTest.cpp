@@ -7,51 +7,13 @@
 
 #include <cstdlib>
 #include <fcntl.h>
-#include <optional>
+#include <filesystem>
+#include <pwd.h>
 #include <string>
 #include <sys/stat.h>
 #include <unistd.h>
 
-namespace
-{
-
-// Sets an environment variable for one test and puts the old value back.
-class ScopedEnvironment
-{
-public:
-    ScopedEnvironment(const char* name, const char* value) : name(name)
-    {
-        if (const char* old = std::getenv(name))
-        {
-            previous = old;
-        }
-        if (value != nullptr)
-        {
-            setenv(name, value, 1);
-        }
-        else
-        {
-            unsetenv(name);
-        }
-    }
-    ~ScopedEnvironment()
-    {
-        if (previous)
-        {
-            setenv(name, previous->c_str(), 1);
-        }
-        else
-        {
-            unsetenv(name);
-        }
-    }
-
-private:
-    const char* name;
-    std::optional<std::string> previous;
-};
-
-}
+using testsupport::ScopedEnvironment;
 
 TEST(PlatformTest, UserFolderFollowsXdgDataHomeElseHome)
 {
@@ -170,4 +132,62 @@ TEST(PlatformTest, ElevatedStartIsPlainWhenTheFoldersAreWritable)
     platform::SetElevationHelper("", false);
     ASSERT_TRUE(started);
     EXPECT_TRUE(ReleaseReader(fifo));
+}
+
+namespace
+{
+
+// What the started script wrote, once it has finished writing; empty when it never did within ten seconds.
+std::string WaitForOutput(const std::string& path)
+{
+    for (int attempt = 0; attempt < 1000; attempt++)
+    {
+        if (std::filesystem::exists(path))
+        {
+            return testsupport::ReadWholeFile(path);
+        }
+        usleep(10000);
+    }
+    return std::string();
+}
+
+}
+
+TEST(PlatformTest, ProgramStartedForTheInvokingUserRunsAsThatUserNeverAsRoot)
+{
+    testsupport::TemporaryFolder folder;
+    ASSERT_EQ(chmod(folder.Path().c_str(), 0777), 0);
+    const std::string output = folder.PathWithSlash() + "ids";
+    // Written under another name first, so that the test never reads half of it.
+    const std::vector<std::string> script = {
+        "-c", "{ id -u; id -g; } > '" + output + ".partial' && mv '" + output + ".partial' '" + output + "'"};
+    auto& starter = platform::GetProcessStarter();
+    const std::string self = std::to_string(getuid()) + "\n" + std::to_string(getgid()) + "\n";
+    {
+        ScopedEnvironment none("PKEXEC_UID", nullptr);
+        ASSERT_TRUE(starter.StartAsInvokingUser("/bin/sh", script));
+        EXPECT_EQ(WaitForOutput(output), self);
+        std::filesystem::remove(output);
+    }
+    {
+        ScopedEnvironment rootItself("PKEXEC_UID", "0");
+        ASSERT_TRUE(starter.StartAsInvokingUser("/bin/sh", script));
+        EXPECT_EQ(WaitForOutput(output), self);
+        std::filesystem::remove(output);
+    }
+    if (geteuid() != 0)
+    {
+        GTEST_SKIP() << "only root runs programs for other users";
+    }
+    const passwd* nobody = getpwnam("nobody");
+    ASSERT_NE(nobody, nullptr);
+    const std::string uid = std::to_string(nobody->pw_uid);
+    const std::string expected = uid + "\n" + std::to_string(nobody->pw_gid) + "\n";
+    ScopedEnvironment invoking("PKEXEC_UID", uid.c_str());
+    ASSERT_TRUE(starter.StartAsInvokingUser("/bin/sh", script));
+    EXPECT_EQ(WaitForOutput(output), expected);
+    EXPECT_FALSE(starter.StartAsInvokingUser("/nonexistent/program", {}));
+
+    ScopedEnvironment unknown("PKEXEC_UID", "3999999999");
+    EXPECT_FALSE(starter.StartAsInvokingUser("/bin/sh", {"-c", "exit 0"})) << "no user entry: not started as root";
 }

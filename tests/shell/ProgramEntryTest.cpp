@@ -1,9 +1,19 @@
 // The game program as a process: the missing common archive, the command-line install with its three outcomes, and
-// the hand-over to a running game of the same title.
+// the hand-over to a running game of the same title; and the entry in this process: initialisation, the loop and
+// shut-down.
+#include "shell/ProgramEntry.h"
+
+#include "foundation/Display.h"
+#include "foundation/ResourceLoader.h"
 #include "platform/SingleInstance.h"
+#include "shell/MainLoop.h"
+#include "shell/ScreenManager.h"
 
 #include "ArchiveFixtures.h"
+#include "FakePlatform.h"
 #include "TestSupport.h"
+
+#include <SDL.h>
 
 #include <gtest/gtest.h>
 
@@ -70,7 +80,7 @@ protected:
 
     // Runs the game with the folders of this test and no display, so that message boxes only write their text to
     // the standard error stream.
-    ProcessResult RunGame(const std::vector<std::string>& arguments)
+    ProcessResult RunProgram(const std::vector<std::string>& arguments)
     {
         const std::string program = QUILLMERE_GAME_PROGRAM;
         std::vector<std::string> environment = {
@@ -150,7 +160,7 @@ protected:
 
 TEST_F(ProgramEntryTest, WithoutCommonResourcesTheProgramCannotStart)
 {
-    const ProcessResult result = RunGame({});
+    const ProcessResult result = RunProgram({});
     EXPECT_EQ(result.exitCode, 1);
     EXPECT_NE(result.standardError.find("Couldn't start: Couldn't find common resources data file at " +
                                         (machine / "common.dat").string() + "!"),
@@ -161,7 +171,7 @@ TEST_F(ProgramEntryTest, WithoutCommonResourcesTheProgramCannotStart)
 TEST_F(ProgramEntryTest, WithoutCommonResourcesNothingIsInstalled)
 {
     REQUIRE_SAMPLE_CASES();
-    const ProcessResult result = RunGame({gSampleCasesDir + "SampleCase.qmrcase"});
+    const ProcessResult result = RunProgram({gSampleCasesDir + "SampleCase.qmrcase"});
     EXPECT_EQ(result.exitCode, 1);
     EXPECT_NE(result.standardError.find("Couldn't find common resources data file at"), std::string::npos);
     EXPECT_TRUE(InstalledCases().empty());
@@ -173,7 +183,7 @@ TEST_F(ProgramEntryTest, SignedSampleCaseIsInstalledUnderItsUuid)
     WriteCommonArchive();
     const std::string sample = gSampleCasesDir + "SampleCase.qmrcase";
     // Only the first extra argument is installed.
-    const ProcessResult result = RunGame({sample, gSampleCasesDir + "SampleCaseUnsigned.qmrcase"});
+    const ProcessResult result = RunProgram({sample, gSampleCasesDir + "SampleCaseUnsigned.qmrcase"});
     EXPECT_EQ(result.exitCode, 0);
     EXPECT_NE(result.standardError.find("Success: Successfully installed case file!"), std::string::npos)
         << result.standardError;
@@ -186,7 +196,7 @@ TEST_F(ProgramEntryTest, SignedSampleCaseIsInstalledUnderItsUuid)
     EXPECT_EQ(testsupport::ReadWholeFile(installed[0]), testsupport::ReadWholeFile(sample));
 
     // Installing the same case again succeeds and keeps one file.
-    const ProcessResult again = RunGame({sample});
+    const ProcessResult again = RunProgram({sample});
     EXPECT_EQ(again.exitCode, 0);
     EXPECT_NE(again.standardError.find("Successfully installed case file!"), std::string::npos);
     EXPECT_EQ(InstalledCases().size(), 1u);
@@ -199,7 +209,7 @@ TEST_F(ProgramEntryTest, CorruptCaseFileIsNotCopied)
     for (const std::string& path : {gSampleCasesDir + "SampleCaseNotAZip.qmrcase", (folder.Path() / "none").string()})
     {
         SCOPED_TRACE(path);
-        const ProcessResult result = RunGame({path});
+        const ProcessResult result = RunProgram({path});
         EXPECT_EQ(result.exitCode, 0);
         EXPECT_NE(result.standardError.find("Failure: Couldn't install case file - it appears to be corrupt."),
                   std::string::npos)
@@ -214,7 +224,7 @@ TEST_F(ProgramEntryTest, CaseThatCannotBeCopiedIsReported)
     WriteCommonArchive();
     // A file where the cases folder belongs: no folder can be made there, whoever runs the test.
     testsupport::WriteWholeFile(machine / "Cases", "not a folder");
-    const ProcessResult result = RunGame({gSampleCasesDir + "SampleCase.qmrcase"});
+    const ProcessResult result = RunProgram({gSampleCasesDir + "SampleCase.qmrcase"});
     EXPECT_EQ(result.exitCode, 0);
     EXPECT_NE(
         result.standardError.find("Failure: Couldn't install case file - unable to copy it to the case directory."),
@@ -232,7 +242,7 @@ TEST_F(ProgramEntryTest, SecondStartAsksTheRunningGameOfItsVersionToRaise)
     platform::SingleInstance::ClaimResult otherVersion = platform::SingleInstance::Claim("Quillmere v1.0.0");
     ASSERT_EQ(otherVersion.outcome, platform::SingleInstance::Outcome::Claimed);
 
-    const ProcessResult result = RunGame({});
+    const ProcessResult result = RunProgram({});
     EXPECT_EQ(result.exitCode, 0);
     EXPECT_EQ(result.standardError, "");
     EXPECT_TRUE(running.claim->TakeRaiseRequest());
@@ -242,12 +252,118 @@ TEST_F(ProgramEntryTest, SecondStartAsksTheRunningGameOfItsVersionToRaise)
 TEST_F(ProgramEntryTest, FirstStartGoesOnToInitialisation)
 {
     WriteCommonArchive();
-    const ProcessResult result = RunGame({});
+    const ProcessResult result = RunProgram({});
     // Game initialisation is not part of this build yet.
     EXPECT_EQ(result.exitCode, 1);
     EXPECT_NE(result.standardError.find("Quillmere cannot start yet"), std::string::npos) << result.standardError;
     // The claim was given up when the process ended.
     EXPECT_EQ(platform::SingleInstance::Claim("Quillmere v1.0.0").outcome, platform::SingleInstance::Outcome::Claimed);
+}
+
+// A screen that ends the game on its first update: by quitting, or by naming a screen that does not exist.
+class EndingScreen : public Screen
+{
+public:
+    explicit EndingScreen(std::string nextId) : nextId(std::move(nextId)) {}
+    void Update(int) override
+    {
+        isFinished = true;
+        nextScreenId = nextId;
+    }
+    void Draw() override {}
+
+private:
+    std::string nextId;
+};
+
+class ProgramEntryInProcessTest : public ProgramEntryTest
+{
+protected:
+    void SetUp() override
+    {
+        ProgramEntryTest::SetUp();
+        ASSERT_EQ(SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS), 0) << SDL_GetError();
+        WriteCommonArchive();
+        gQuitRequested = false;
+    }
+    void TearDown() override
+    {
+        gScreenManager.reset();
+        ResourceLoader::DestroyInstance();
+        SDL_Quit();
+        gQuitRequested = false;
+        gCurrentScreenId.clear();
+        gPreviousScreenId.clear();
+        ProgramEntryTest::TearDown();
+    }
+
+    int Run(const GameInitializer& initializer)
+    {
+        char program[] = "Quillmere";
+        char* arguments[] = {program, nullptr};
+        return ::RunGame(1, arguments, initializer);
+    }
+
+    // Game initialisation as far as the loop needs it: a window and one screen.
+    GameInitializer InitializerWith(const std::string& nextId)
+    {
+        return [nextId]()
+        {
+            gWindow = SDL_CreateWindow(gWindowTitle.c_str(), 0, 0, 960, 540, SDL_WINDOW_HIDDEN);
+            gScreenManager = std::make_unique<ScreenManager>();
+            gScreenManager->AddScreen("LogoScreen", std::make_unique<EndingScreen>(nextId));
+            gScreenManager->SetCurrentScreen("LogoScreen");
+            return gWindow != nullptr;
+        };
+    }
+
+    testsupport::FakeFolders folders{(folder.Path() / "data").string() + "/", (folder.Path() / "machine").string() + "/",
+                                     (folder.Path() / "program").string() + "/", folder.PathWithSlash()};
+    testsupport::FakeRegistry registry;
+    testsupport::FakeMessageBoxes messageBoxes;
+};
+
+TEST_F(ProgramEntryInProcessTest, GameRunsUntilItsScreenQuitsThenShutsDown)
+{
+    EXPECT_EQ(Run(InitializerWith("")), 0);
+    EXPECT_EQ(gWindowTitle, "Quillmere v1.0.0");
+    EXPECT_TRUE(messageBoxes.shown.empty());
+    EXPECT_EQ(gScreenManager, nullptr);
+    EXPECT_EQ(gWindow, nullptr);
+    EXPECT_EQ(ResourceLoader::FindInstance(), nullptr);
+    // The title was given up at shut-down.
+    EXPECT_EQ(platform::SingleInstance::Claim("Quillmere v1.0.0").outcome, platform::SingleInstance::Outcome::Claimed);
+}
+
+TEST_F(ProgramEntryInProcessTest, FailedInitialisationIsReported)
+{
+    EXPECT_EQ(Run([] { return false; }), 1);
+    ASSERT_EQ(messageBoxes.shown.size(), 1u);
+    EXPECT_EQ(messageBoxes.shown[0].icon, platform::MessageBoxIcon::Error);
+    EXPECT_EQ(messageBoxes.shown[0].title, "Couldn't start");
+    EXPECT_EQ(messageBoxes.shown[0].text, "ERROR: Couldn't initialize game.");
+}
+
+TEST_F(ProgramEntryInProcessTest, ErrorReachingTheLoopEndsTheGameWithItsMessage)
+{
+    EXPECT_EQ(Run(InitializerWith("NoSuchScreen")), 1);
+    ASSERT_EQ(messageBoxes.shown.size(), 1u);
+    EXPECT_EQ(messageBoxes.shown[0].icon, platform::MessageBoxIcon::Error);
+    EXPECT_EQ(messageBoxes.shown[0].title, "Quillmere");
+    EXPECT_EQ(messageBoxes.shown[0].text, "Unknown screen ID.");
+    // Shut-down ran all the same.
+    EXPECT_EQ(gScreenManager, nullptr);
+    EXPECT_EQ(gWindow, nullptr);
+}
+
+TEST_F(ProgramEntryInProcessTest, InitialisationIsNotReachedWhenAnotherGameRuns)
+{
+    platform::SingleInstance::ClaimResult running = platform::SingleInstance::Claim("Quillmere v1.0.0");
+    ASSERT_EQ(running.outcome, platform::SingleInstance::Outcome::Claimed);
+    bool initialised = false;
+    EXPECT_EQ(Run([&] { return initialised = true; }), 0);
+    EXPECT_FALSE(initialised);
+    EXPECT_TRUE(running.claim->TakeRaiseRequest());
 }
 
 }

@@ -112,6 +112,7 @@ public:
         std::vector<std::string> arguments;
         bool waitForExit;
         bool elevate;
+        bool asInvokingUser = false;
     };
 
     FakeProcessStarter() { platform::SetProcessStarter(this); }
@@ -123,6 +124,11 @@ public:
                bool elevate) override
     {
         started.push_back({program, arguments, waitForExit, elevate});
+        return result ? result(started.back()) : true;
+    }
+    bool StartAsInvokingUser(const std::string& program, const std::vector<std::string>& arguments) override
+    {
+        started.push_back({program, arguments, false, false, true});
         return result ? result(started.back()) : true;
     }
 

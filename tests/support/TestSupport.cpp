@@ -73,6 +73,34 @@ static std::filesystem::path FromEnvironment(const char* name)
 std::filesystem::path SourceDir() { return FromEnvironment("QUILLMERE_SOURCE_DIR"); }
 std::filesystem::path BuildDir() { return FromEnvironment("QUILLMERE_BUILD_DIR"); }
 
+ScopedEnvironment::ScopedEnvironment(const char* name, const char* value) : name(name)
+{
+    if (const char* old = std::getenv(name))
+    {
+        previous = old;
+    }
+    if (value != nullptr)
+    {
+        setenv(name, value, 1);
+    }
+    else
+    {
+        unsetenv(name);
+    }
+}
+
+ScopedEnvironment::~ScopedEnvironment()
+{
+    if (previous)
+    {
+        setenv(name, previous->c_str(), 1);
+    }
+    else
+    {
+        unsetenv(name);
+    }
+}
+
 std::string ReadWholeFile(const std::filesystem::path& path)
 {
     std::ifstream in(path, std::ios::binary);

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <filesystem>
+#include <optional>
 #include <string>
 
 namespace testsupport
@@ -47,6 +48,20 @@ private:
 // (tests/fixtures/development-private-key.pem), made by the openssl program, as lower-case hexadecimal text.
 // Throws when openssl fails.
 std::string SignWithDevelopmentKey(const std::string& bytes);
+
+// Sets an environment variable (or unsets it, for nullptr) while the object lives, then puts the old value back.
+class ScopedEnvironment
+{
+public:
+    ScopedEnvironment(const char* name, const char* value);
+    ~ScopedEnvironment();
+    ScopedEnvironment(const ScopedEnvironment&) = delete;
+    ScopedEnvironment& operator=(const ScopedEnvironment&) = delete;
+
+private:
+    const char* name;
+    std::optional<std::string> previous;
+};
 
 std::string ReadWholeFile(const std::filesystem::path& path);
 void WriteWholeFile(const std::filesystem::path& path, const std::string& contents);

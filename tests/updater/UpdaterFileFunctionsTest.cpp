@@ -181,6 +181,7 @@ TEST(UpdaterFileFunctionsTest, GameIsStartedPlainlyWithoutArguments)
     EXPECT_TRUE(starter.started[0].arguments.empty());
     EXPECT_FALSE(starter.started[0].waitForExit);
     EXPECT_FALSE(starter.started[0].elevate);
+    EXPECT_TRUE(starter.started[0].asInvokingUser);
     EXPECT_TRUE(boxes.shown.empty());
 }
 

@@ -1,0 +1,34 @@
+// Making, filling and removing the updater's private staging folder.
+#include "updater/StagingFolder.h"
+
+#include "platform/FileSystem.h"
+#include "updater/UpdaterFileFunctions.h"
+
+StagingFolder::~StagingFolder() { Remove(); }
+
+std::string StagingFolder::Stage(const std::string& name, std::string_view bytes)
+{
+    if (path.empty())
+    {
+        path = platform::CreatePrivateFolder(FileFunctions::GetTempFolderPath() + "quillmere-update-");
+        if (path.empty())
+        {
+            return std::string();
+        }
+    }
+    return platform::WriteUniqueFile(path + name + "-", bytes, 0600);
+}
+
+void StagingFolder::Remove()
+{
+    if (path.empty())
+    {
+        return;
+    }
+    for (const std::string& name : platform::ListFiles(path))
+    {
+        platform::RemoveFile(path + name);
+    }
+    platform::RemoveEmptyFolder(path);
+    path.clear();
+}
