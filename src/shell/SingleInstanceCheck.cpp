@@ -2,8 +2,8 @@
 #include "shell/SingleInstanceCheck.h"
 
 #include "foundation/Display.h"
-#include "shell/ProgramEntry.h"
 #include "platform/SingleInstance.h"
+#include "shell/ProgramEntry.h"
 
 #include <SDL.h>
 
