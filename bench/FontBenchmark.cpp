@@ -18,7 +18,7 @@
 namespace
 {
 
-struct FontSpec
+struct StartupFont
 {
     const char* file;
     int pointSize;
@@ -26,7 +26,7 @@ struct FontSpec
 };
 
 // The start-up fonts with their sizes and shadows.
-const FontSpec startupFonts[] = {
+const StartupFont startupFonts[] = {
     {"fonts/SolvaneMediumRedux1.5.ttf", 30, 1},          {"fonts/PellinsMousewriting_quotemapped.ttf", 37, 0},
     {"fonts/SolvaneMediumRedux1.5.ttf", 20, 0},          {"fonts/PellinsMousewriting_quotemapped.ttf", 24, 0},
     {"fonts/PellinsMousewriting_quotemapped.ttf", 22, 0}, {"fonts/SolvaneMediumRedux1.5.ttf", 100, 0},
@@ -86,9 +86,9 @@ void CreateStartupFonts(benchmark::State& state)
     for (auto _ : state)
     {
         std::vector<std::unique_ptr<Font>> fonts;
-        for (const FontSpec& spec : startupFonts)
+        for (const StartupFont& entry : startupFonts)
         {
-            fonts.push_back(std::make_unique<Font>(spec.file, spec.pointSize, spec.shadowOffset, false));
+            fonts.push_back(std::make_unique<Font>(entry.file, entry.pointSize, entry.shadowOffset, false));
         }
         benchmark::DoNotOptimize(fonts.back()->GetWidth("Quillmere"));
         // The atlases' textures are made on the main thread later; their queue entries go with the fonts.
@@ -102,11 +102,11 @@ void OpenAndRenderGlyphsDirectly(benchmark::State& state)
     Fonts& shared = SharedFonts();
     for (auto _ : state)
     {
-        for (const FontSpec& spec : startupFonts)
+        for (const StartupFont& entry : startupFonts)
         {
-            const std::string& file = shared.bytes[spec.file];
+            const std::string& file = shared.bytes[entry.file];
             TTF_Font* font = TTF_OpenFontRW(SDL_RWFromConstMem(file.data(), static_cast<int>(file.size())), 1,
-                                            spec.pointSize);
+                                            entry.pointSize);
             for (int c = 32; c <= 127; ++c)
             {
                 const char text[2] = {static_cast<char>(c), '\0'};
