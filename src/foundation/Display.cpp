@@ -22,3 +22,17 @@ bool IsMainThread()
 {
     return SDL_ThreadID() == gMainThreadId;
 }
+
+void DestroyRendererAndWindow()
+{
+    if (gRenderer != nullptr)
+    {
+        SDL_DestroyRenderer(gRenderer);
+        gRenderer = nullptr;
+    }
+    if (gWindow != nullptr)
+    {
+        SDL_DestroyWindow(gWindow);
+        gWindow = nullptr;
+    }
+}

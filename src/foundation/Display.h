@@ -29,3 +29,6 @@ extern SDL_threadID gMainThreadId;
 
 // Whether the calling thread is the main thread.
 bool IsMainThread();
+
+// Destroys the renderer, then the window, and clears both values; what is already gone is skipped. Main thread.
+void DestroyRendererAndWindow();

@@ -202,16 +202,7 @@ void ShutdownGame()
     AudioPlayer::Quit();
     gScreenManager.reset();
     TTF_Quit();
-    if (gRenderer != nullptr)
-    {
-        SDL_DestroyRenderer(gRenderer);
-        gRenderer = nullptr;
-    }
-    if (gWindow != nullptr)
-    {
-        SDL_DestroyWindow(gWindow);
-        gWindow = nullptr;
-    }
+    DestroyRendererAndWindow();
 }
 
 void ShutDown()

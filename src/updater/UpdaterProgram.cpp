@@ -130,16 +130,7 @@ void ShutdownGame()
     {
         TTF_Quit();
     }
-    if (gRenderer != nullptr)
-    {
-        SDL_DestroyRenderer(gRenderer);
-        gRenderer = nullptr;
-    }
-    if (gWindow != nullptr)
-    {
-        SDL_DestroyWindow(gWindow);
-        gWindow = nullptr;
-    }
+    DestroyRendererAndWindow();
 }
 
 int Run(int argc, char** argv)

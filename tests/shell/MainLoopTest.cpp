@@ -123,16 +123,7 @@ protected:
         CaseDataHooks::Set(nullptr);
         gScreenManager.reset();
         ResourceLoader::DestroyInstance();
-        if (gRenderer != nullptr)
-        {
-            SDL_DestroyRenderer(gRenderer);
-            gRenderer = nullptr;
-        }
-        if (gWindow != nullptr)
-        {
-            SDL_DestroyWindow(gWindow);
-            gWindow = nullptr;
-        }
+        DestroyRendererAndWindow();
         SDL_Quit();
         gQuitRequested = false;
         gToggleFullscreenRequested = false;
