@@ -25,6 +25,9 @@
 namespace casefakes
 {
 
+// What the content stand-ins say as they are destroyed ("Conversation Name", "Area Name", ...), in order.
+inline std::vector<std::string> gDestructionLog;
+
 // The element's optional "Name".
 inline std::string ReadName(XmlReader& reader)
 {
@@ -46,7 +49,11 @@ class FakeConversation : public CaseConversation
 {
 public:
     explicit FakeConversation(std::string name = "") : name(std::move(name)) { ++liveCount; }
-    ~FakeConversation() override { --liveCount; }
+    ~FakeConversation() override
+    {
+        --liveCount;
+        gDestructionLog.push_back("Conversation " + name);
+    }
 
     bool HasUnlockConditions() const override { return !unlockConditions.empty(); }
     bool AreUnlockConditionsMet() const override
@@ -148,7 +155,11 @@ public:
     {
         ++liveCount;
     }
-    ~FakeEncounter() override { --liveCount; }
+    ~FakeEncounter() override
+    {
+        --liveCount;
+        gDestructionLog.push_back("Encounter " + name);
+    }
 
     static std::unique_ptr<CaseEncounter> Make(std::unique_ptr<CaseConversation> conversation)
     {
@@ -190,7 +201,11 @@ class FakeLocation : public CaseLocation
 {
 public:
     explicit FakeLocation(std::string name = "") : name(std::move(name)) { ++liveCount; }
-    ~FakeLocation() override { --liveCount; }
+    ~FakeLocation() override
+    {
+        --liveCount;
+        gDestructionLog.push_back("Location " + name);
+    }
 
     std::vector<HiddenElementState> GetHiddenElementStates() const override { return hiddenElements; }
     void SetHiddenElementDiscovered(std::size_t index, bool isDiscovered) override
@@ -231,7 +246,11 @@ class FakeArea : public CaseArea
 {
 public:
     explicit FakeArea(std::string name = "") : name(std::move(name)) { ++liveCount; }
-    ~FakeArea() override { --liveCount; }
+    ~FakeArea() override
+    {
+        --liveCount;
+        gDestructionLog.push_back("Area " + name);
+    }
 
     void ClearCurrentLocation() override
     {
