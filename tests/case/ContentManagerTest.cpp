@@ -18,6 +18,7 @@ using casefakes::FakeArea;
 using casefakes::FakeConversation;
 using casefakes::FakeEncounter;
 using casefakes::FakeLocation;
+using casefakes::ErrorOf;
 using casefakes::FakeUnlockCondition;
 using casefakes::ReaderOn;
 using casefakes::SaveText;
@@ -168,29 +169,15 @@ TEST(ContentManagerReadingTest, AMalformedContentElementFailsWithWhatIsWrong)
     cases.push_back({"conversation of no known kind",
                      "<Content><ConversationByIdHashMap>" + Entry("A", "<Chat/>") + "</ConversationByIdHashMap></Content>",
                      "Invalid conversation type."});
-    CaseConversation::SetReader(&FakeConversation::Read);
-    CaseEncounter::SetReader(&FakeEncounter::Read);
-    CaseLocation::SetReader(&FakeLocation::Read);
-    CaseArea::SetReader(&FakeArea::Read);
+    casefakes::RegisterFakeContent(true);
     for (const MalformedContentCase& c : cases)
     {
         SCOPED_TRACE(c.what);
         ContentManager content;
         auto reader = ReaderOn("<Case>" + c.content + "</Case>", "Case");
-        try
-        {
-            content.LoadFromXml(*reader);
-            ADD_FAILURE() << "read without an error";
-        }
-        catch (const QuillmereException& error)
-        {
-            EXPECT_STREQ(error.what(), c.message);
-        }
+        EXPECT_EQ(ErrorOf([&] { content.LoadFromXml(*reader); }), c.message);
     }
-    CaseConversation::SetReader(nullptr);
-    CaseEncounter::SetReader(nullptr);
-    CaseLocation::SetReader(nullptr);
-    CaseArea::SetReader(nullptr);
+    casefakes::RegisterFakeContent(false);
 }
 
 TEST_F(ContentManagerTest, WhatWasReadBeforeAnErrorStays)
@@ -378,17 +365,13 @@ TEST_F(ContentManagerTest, ASaveReadBackIntoAFreshCaseWritesTheSameText)
 
 TEST_F(ContentManagerTest, AnUnlockConditionOfAnUnknownKindFailsTheLoad)
 {
-    try
-    {
-        LoadSave(*content, "<Conversations>" +
-                               SavedConversation("Zeta", true, "<Entry><NoSuchCondition/></Entry>", false, false) +
-                               "</Conversations><Locations/>");
-        ADD_FAILURE() << "loaded";
-    }
-    catch (const QuillmereException& error)
-    {
-        EXPECT_STREQ(error.what(), "Unknown unlock condition type.");
-    }
+    EXPECT_EQ(ErrorOf([&] {
+                  LoadSave(*content, "<Conversations>" +
+                                         SavedConversation("Zeta", true, "<Entry><NoSuchCondition/></Entry>", false,
+                                                           false) +
+                                         "</Conversations><Locations/>");
+              }),
+              "Unknown unlock condition type.");
 }
 
 void LogDialogTableCleared()
