@@ -166,19 +166,11 @@ void Button::Update(int msDelta)
         return;
     }
     const Rectangle clickRect = GetClickRect();
-    const bool held = IsMouseButtonHeld();
     if (MouseHelper::IsClicked(clickRect))
     {
         Click();
     }
-    if (MouseHelper::IsMouseDown(clickRect))
-    {
-        isMouseDown = !held;
-    }
-    else
-    {
-        isMouseOver = MouseHelper::IsMouseOver(clickRect) && !held;
-    }
+    ReadPressOrHover(clickRect, isMouseOver, isMouseDown);
 }
 
 void Button::Click()
