@@ -164,6 +164,7 @@ protected:
         archive = (folder.Path() / "dialog.qmrcase").string();
         testsupport::WriteZipArchive(archive, {
                                                   {"image/Portrait.png", testsupport::EncodePng(sheet.get())},
+                                                  {"image/Flash.png", testsupport::SolidPng(8, 8, 255, 255, 255)},
                                                   {"Ada/Objection.ogg", "not decoded by the recording target"},
                                               });
         ASSERT_TRUE(ResourceLoader::GetInstance()->LoadCachedCase(archive));
