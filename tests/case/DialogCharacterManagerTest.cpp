@@ -253,3 +253,53 @@ TEST_F(DialogCharacterManagerTest, TheBannerAdvancesOnlyWhileItIsSet)
 }
 
 }
+
+namespace
+{
+
+using DialogSampleCaseTest = casefakes::CaseDataTest;
+
+TEST_F(DialogSampleCaseTest, TheWitnessHasEveryPortraitFeatureAndHerClipsGoWithTheCase)
+{
+    dialogfixtures::RecordingAudioTarget audio;
+    ResourceLoader::GetInstance()->SetAudioTarget(&audio);
+    XmlReader reader((testsupport::SourceDir() / "content/SampleCase/case.xml").string());
+    reader.StartElement("Case");
+    Case* sample = Case::GetInstance();
+    sample->GetAnimationManager()->LoadFromXml(reader);
+    sample->GetDialogCharacterManager()->LoadFromXml(reader);
+    sample->GetSpriteManager()->LoadFromXml(reader);
+    reader.EndElement();
+
+    EXPECT_NE(sample->GetDialogCharacterManager()->GetCharacterFromId("Inspector"), nullptr);
+    DialogCharacter* witness = sample->GetDialogCharacterManager()->GetCharacterFromId("Witness");
+    ASSERT_NE(witness, nullptr);
+    EXPECT_EQ(witness->GetName(), "EDDA QUILL");
+    EXPECT_NE(witness->GetBaseSpriteForEmotion(witness->GetDefaultEmotionId()), nullptr);
+    EXPECT_NE(witness->GetEyeSprite("Nervous"), nullptr);
+    EXPECT_NE(witness->GetMouthSprite("Nervous", true, true), nullptr);
+    EXPECT_NE(witness->GetBaseSpriteForEmotion("Zoom"), nullptr);
+    EXPECT_NE(witness->GetEyeSprite("Zoom"), nullptr);
+    EXPECT_NE(witness->GetBreakdownVideo(), nullptr);
+    EXPECT_EQ(witness->GetOneTimeEmotionLeadInTime("Startled"), 250);
+    EXPECT_EQ(witness->GetBaseSpriteForEmotion("Startled"), nullptr);
+
+    // The one-time video plays once and settles into the default emotion.
+    witness->BeginEmotion("Startled");
+    std::string emotion = "Startled";
+    witness->Update(1, emotion, true, false);
+    EXPECT_EQ(emotion, "Nervous");
+
+    ASSERT_EQ(witness->GetDialogSoundIds().size(), 2u);
+    const std::vector<std::string> clips = witness->GetDialogSoundIds();
+    Case::DeleteInstance();
+    for (const std::string& clip : clips)
+    {
+        EXPECT_NE(std::find(audio.unloadedDialogs.begin(), audio.unloadedDialogs.end(), clip),
+                  audio.unloadedDialogs.end())
+            << clip;
+    }
+    ResourceLoader::GetInstance()->SetAudioTarget(nullptr);
+}
+
+}

@@ -275,3 +275,39 @@ TEST_F(DialogCutsceneAnimationTest, UnknownIdsFindNothingAndAMissingElementFails
 }
 
 }
+
+namespace
+{
+
+using DialogCutsceneSampleCaseTest = casefakes::CaseDataTest;
+
+TEST_F(DialogCutsceneSampleCaseTest, TheSampleCutsceneMovesItsLetterOverTwoFrames)
+{
+    XmlReader reader((testsupport::SourceDir() / "content/SampleCase/case.xml").string());
+    reader.StartElement("Case");
+    Case* sample = Case::GetInstance();
+    sample->GetDialogCutsceneManager()->LoadFromXml(reader);
+    sample->GetSpriteManager()->LoadFromXml(reader);
+    reader.EndElement();
+
+    DialogCutsceneAnimation* letterFalls = sample->GetDialogCutsceneManager()->GetAnimationFromId("LetterFalls");
+    ASSERT_NE(letterFalls, nullptr);
+    DialogCutsceneAnimationElement* letter = sample->GetDialogCutsceneManager()->GetElementFromId("FallingLetter");
+    ASSERT_NE(letter, nullptr);
+    EXPECT_EQ(letterFalls->GetElements(), std::vector<DialogCutsceneAnimationElement*>{letter});
+    EXPECT_NE(sample->GetSpriteManager()->GetSpriteFromId(letter->GetSpriteId()), nullptr);
+
+    letterFalls->Begin();
+    EXPECT_EQ(letter->GetY(), 120);
+    letterFalls->Update(750);
+    EXPECT_EQ(letter->GetY(), 260);
+    letterFalls->AdvanceToNextFrame();
+    EXPECT_EQ(letter->GetY(), 400);
+    letterFalls->Update(1000);
+    EXPECT_DOUBLE_EQ(letterFalls->GetNewBackgroundOpacity(), 0.5);
+    letterFalls->AdvanceToNextFrame();
+    EXPECT_TRUE(letterFalls->IsFinished());
+    EXPECT_EQ(letter->GetTint().GetA(), 0.0);
+}
+
+}
