@@ -122,29 +122,27 @@ DialogCutsceneAnimationFrame::DialogCutsceneAnimationFrame(XmlReader& reader)
 {
     reader.StartElement("DialogCutsceneAnimationFrame");
     msDuration = reader.ReadIntElement("MsDuration");
-    reader.StartElement("PositionChangeHashMap");
-    reader.StartList("Entry");
-    while (reader.MoveToNextListItem())
-    {
-        const std::string elementId = reader.ReadTextElement("Id");
-        reader.StartElement("PositionChange");
-        positionChanges[elementId] = Vector2(&reader);
-        reader.EndElement();
-    }
-    reader.EndElement();
-    reader.StartElement("TintChangeHashMap");
-    reader.StartList("Entry");
-    while (reader.MoveToNextListItem())
-    {
-        const std::string elementId = reader.ReadTextElement("Id");
-        reader.StartElement("TintChange");
-        tintChanges[elementId] = Color(&reader);
-        reader.EndElement();
-    }
-    reader.EndElement();
+    ReadChanges(reader, "PositionChangeHashMap", "PositionChange", positionChanges);
+    ReadChanges(reader, "TintChangeHashMap", "TintChange", tintChanges);
     if (reader.ElementExists("NewBackgroundSpriteId"))
     {
         newBackgroundSpriteId = reader.ReadTextElement("NewBackgroundSpriteId");
+    }
+    reader.EndElement();
+}
+
+template <typename Target>
+void DialogCutsceneAnimationFrame::ReadChanges(XmlReader& reader, const char* mapName, const char* changeName,
+                                               std::map<std::string, Target>& changes)
+{
+    reader.StartElement(mapName);
+    reader.StartList("Entry");
+    while (reader.MoveToNextListItem())
+    {
+        const std::string elementId = reader.ReadTextElement("Id");
+        reader.StartElement(changeName);
+        changes[elementId] = Target(&reader);
+        reader.EndElement();
     }
     reader.EndElement();
 }

@@ -79,6 +79,11 @@ public:
     const std::string& GetNewBackgroundSpriteId() const { return newBackgroundSpriteId; }
 
 private:
+    // Reads the map's entries, each an element id and its target (a Vector2 or a Color) inside changeName.
+    template <typename Target>
+    static void ReadChanges(XmlReader& reader, const char* mapName, const char* changeName,
+                            std::map<std::string, Target>& changes);
+
     int msDuration = 0;
     std::string newBackgroundSpriteId;
     // Target per element id; a later entry for the same id wins.

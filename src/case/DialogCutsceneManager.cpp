@@ -11,22 +11,22 @@ DialogCutsceneManager::~DialogCutsceneManager() = default;
 void DialogCutsceneManager::LoadFromXml(XmlReader& reader)
 {
     reader.StartElement("DialogCutsceneManager");
-    reader.StartElement("IdToAnimationHashMap");
+    ReadObjectsById(reader, "IdToAnimationHashMap", animationsById);
+    ReadObjectsById(reader, "IdToElementHashMap", elementsById);
+    reader.EndElement();
+}
+
+template <typename Object>
+void DialogCutsceneManager::ReadObjectsById(XmlReader& reader, const char* mapName,
+                                            std::map<std::string, std::unique_ptr<Object>>& objects)
+{
+    reader.StartElement(mapName);
     reader.StartList("Entry");
     while (reader.MoveToNextListItem())
     {
         const std::string id = reader.ReadTextElement("Id");
-        animationsById[id] = std::make_unique<DialogCutsceneAnimation>(reader);
+        objects[id] = std::make_unique<Object>(reader);
     }
-    reader.EndElement();
-    reader.StartElement("IdToElementHashMap");
-    reader.StartList("Entry");
-    while (reader.MoveToNextListItem())
-    {
-        const std::string id = reader.ReadTextElement("Id");
-        elementsById[id] = std::make_unique<DialogCutsceneAnimationElement>(reader);
-    }
-    reader.EndElement();
     reader.EndElement();
 }
 

@@ -26,6 +26,11 @@ public:
     DialogCutsceneAnimationElement* GetElementFromId(const std::string& id) const;
 
 private:
+    // Each "Entry" of the map: its "Id" and the object read from the entry.
+    template <typename Object>
+    static void ReadObjectsById(XmlReader& reader, const char* mapName,
+                                std::map<std::string, std::unique_ptr<Object>>& objects);
+
     std::map<std::string, std::unique_ptr<DialogCutsceneAnimation>> animationsById;
     std::map<std::string, std::unique_ptr<DialogCutsceneAnimationElement>> elementsById;
 };
