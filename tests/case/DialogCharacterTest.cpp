@@ -174,18 +174,39 @@ TEST_F(DialogCharacterTest, AnEyeIndexPastARebuiltListOpensTheEyesWithAFreshHold
     EXPECT_EQ(Ada()->GetEyeFrameIndex(), 1);
 }
 
+struct MouthStep
+{
+    const char* emotion;
+    bool isTalking;
+    bool advanceMouth;
+    const char* expectedSprite;
+};
+
+// Asks for the mouth once per step, in order.
+void ExpectMouths(DialogCharacter* character, const std::vector<MouthStep>& steps)
+{
+    for (size_t step = 0; step < steps.size(); ++step)
+    {
+        const MouthStep& s = steps[step];
+        EXPECT_EQ(character->GetMouthSprite(s.emotion, s.isTalking, s.advanceMouth),
+                  Case::GetInstance()->GetSpriteManager()->GetSpriteFromId(s.expectedSprite))
+            << "step " << step;
+    }
+}
+
 TEST_F(DialogCharacterTest, ASilentMouthShowsFrameZeroAndATalkingOneMovesOnlyOnAdvance)
 {
-    EXPECT_EQ(Ada()->GetMouthSprite("Calm", false, true), SpriteOf("Mouth0"));
-    // Talking before any advance: the current frame, 0.
-    EXPECT_EQ(Ada()->GetMouthSprite("Calm", true, false), SpriteOf("Mouth0"));
     // The shuffle leaves [0, 1, 2] as it is (every swap with itself) and then moves the rest frame off the front.
     randomNumbers = {1, 2};
-    EXPECT_EQ(Ada()->GetMouthSprite("Calm", true, true), SpriteOf("Mouth1"));
-    EXPECT_EQ(Ada()->GetMouthSprite("Calm", true, false), SpriteOf("Mouth1"));
-    EXPECT_EQ(Ada()->GetMouthSprite("Calm", true, false), SpriteOf("Mouth1"));
-    EXPECT_EQ(Ada()->GetMouthSprite("Calm", true, true), SpriteOf("Mouth0"));
-    EXPECT_EQ(Ada()->GetMouthSprite("Calm", true, true), SpriteOf("Mouth2"));
+    ExpectMouths(Ada(), {
+                            {"Calm", false, true, "Mouth0"},
+                            {"Calm", true, false, "Mouth0"},  // talking before any advance: the current frame
+                            {"Calm", true, true, "Mouth1"},
+                            {"Calm", true, false, "Mouth1"},
+                            {"Calm", true, false, "Mouth1"},
+                            {"Calm", true, true, "Mouth0"},
+                            {"Calm", true, true, "Mouth2"},
+                        });
 }
 
 TEST_F(DialogCharacterTest, EveryRoundOfThreeMouthFramesShowsEachOnceAndNeverStartsAtRest)
@@ -220,11 +241,13 @@ TEST_F(DialogCharacterTest, TheMouthRoundOutlivesEmotionChangesAndDropsFramesThe
 {
     // Calm's round is [1, 0, 2]; Single takes the 0 and drops the 2, so Calm starts a new round, [2, 0, 1].
     randomNumbers = {1, 2};
-    EXPECT_EQ(Ada()->GetMouthSprite("Calm", true, true), SpriteOf("Mouth1"));
-    EXPECT_EQ(Ada()->GetMouthSprite("Single", true, true), SpriteOf("Mouth0"));
-    EXPECT_EQ(Ada()->GetMouthSprite("Single", true, true), SpriteOf("Mouth0"));
-    EXPECT_EQ(Ada()->GetMouthSprite("Calm", true, true), SpriteOf("Mouth2"));
-    EXPECT_EQ(Ada()->GetMouthSprite("Calm", true, true), SpriteOf("Mouth0"));
+    ExpectMouths(Ada(), {
+                            {"Calm", true, true, "Mouth1"},
+                            {"Single", true, true, "Mouth0"},
+                            {"Single", true, true, "Mouth0"},
+                            {"Calm", true, true, "Mouth2"},
+                            {"Calm", true, true, "Mouth0"},
+                        });
 }
 
 TEST_F(DialogCharacterTest, AnEmptyEmotionBecomesTheDefaultOne)
