@@ -25,27 +25,18 @@ TEST(CaseContentTest, EveryReaderNamesWhatIsMissingUntilItIsRegistered)
         {"No reader of encounters is registered.", [](XmlReader& r) { CaseEncounter::LoadFromXml(r); }},
         {"No maker of encounters is registered.",
          [](XmlReader&) { CaseEncounter::CreateWithOneShotConversation(nullptr); }},
+        {"No reader of locations is registered.", [](XmlReader& r) { CaseLocation::LoadFromXml(r); }},
+        {"No reader of areas is registered.", [](XmlReader& r) { CaseArea::LoadFromXml(r); }},
+        {"No reader of saved areas is registered.", [](XmlReader& r) { CaseArea::LoadFromSaveFile(r); }},
         {"No reader of field characters is registered.", [](XmlReader& r) { CaseFieldCharacter::LoadFromXml(r); }},
         {"No reader of field cutscenes is registered.", [](XmlReader& r) { CaseFieldCutscene::LoadFromXml(r); }},
     };
-    CaseConversation::SetReader(nullptr);
-    CaseEncounter::SetReader(nullptr);
-    CaseEncounter::SetOneShotMaker(nullptr);
-    CaseFieldCharacter::SetReader(nullptr);
-    CaseFieldCutscene::SetReader(nullptr);
+    casefakes::RegisterFakeContent(false);
     for (const UnregisteredCase& c : cases)
     {
         SCOPED_TRACE(c.message);
         auto reader = ReaderOn("<Root><Entry/></Root>");
-        try
-        {
-            c.read(*reader);
-            ADD_FAILURE() << "read without a reader";
-        }
-        catch (const QuillmereException& error)
-        {
-            EXPECT_STREQ(error.what(), c.message);
-        }
+        EXPECT_EQ(casefakes::ErrorOf([&] { c.read(*reader); }), c.message);
     }
 }
 
