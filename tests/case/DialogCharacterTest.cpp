@@ -3,7 +3,6 @@
 #include "case/DialogCharacter.h"
 
 #include "foundation/Animation.h"
-#include "foundation/QuillmereException.h"
 
 #include "DialogCharacterFixtures.h"
 
@@ -97,16 +96,11 @@ TEST_F(DialogCharacterTest, ARepeatedEyeEntryKeepsOnlyTheLaterList)
 
 TEST_F(DialogCharacterTest, AOneTimeEmotionWithoutItsInnerElementFailsToLoad)
 {
-    try
-    {
-        ReadCharacter("<CharacterOneTimeEmotions><Entry><EmotionId>Gasp</EmotionId><OneTimeEmotion><VideoId>V"
-                      "</VideoId></OneTimeEmotion></Entry></CharacterOneTimeEmotions>");
-        FAIL() << "no error";
-    }
-    catch (const QuillmereException& error)
-    {
-        EXPECT_STREQ(error.what(), "Element not found.");
-    }
+    EXPECT_EQ(casefakes::ErrorOf([] {
+                  ReadCharacter("<CharacterOneTimeEmotions><Entry><EmotionId>Gasp</EmotionId><OneTimeEmotion><VideoId>"
+                                "V</VideoId></OneTimeEmotion></Entry></CharacterOneTimeEmotions>");
+              }),
+              "Element not found.");
 }
 
 TEST_F(DialogCharacterTest, AnEmotionWithoutEyesHasNoEyeSpriteAndNoBlink)

@@ -3,7 +3,6 @@
 #include "case/DialogCutsceneAnimation.h"
 
 #include "case/DialogCutsceneManager.h"
-#include "foundation/QuillmereException.h"
 
 #include "CaseSpriteFixtures.h"
 
@@ -263,15 +262,7 @@ TEST_F(DialogCutsceneAnimationTest, UnknownIdsFindNothingAndAMissingElementFails
         "</DialogCutsceneAnimationElement></Entry></IdToElementHashMap></DialogCutsceneManager></Case>",
         "Case");
     DialogCutsceneManager manager;
-    try
-    {
-        manager.LoadFromXml(*reader);
-        FAIL() << "no error";
-    }
-    catch (const QuillmereException& error)
-    {
-        EXPECT_STREQ(error.what(), "Element not found.");
-    }
+    EXPECT_EQ(casefakes::ErrorOf([&] { manager.LoadFromXml(*reader); }), "Element not found.");
 }
 
 }
