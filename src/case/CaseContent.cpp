@@ -10,6 +10,7 @@ namespace
 {
 
 std::atomic<CaseConversation::Reader> gConversationReader{nullptr};
+std::atomic<CaseEncounter::Reader> gEncounterReader{nullptr};
 std::atomic<CaseEncounter::OneShotMaker> gOneShotEncounterMaker{nullptr};
 std::atomic<CaseFieldCharacter::Reader> gFieldCharacterReader{nullptr};
 std::atomic<CaseFieldCutscene::Reader> gFieldCutsceneReader{nullptr};
@@ -36,6 +37,16 @@ void CaseConversation::SetReader(Reader reader)
 std::unique_ptr<CaseConversation> CaseConversation::LoadFromXml(XmlReader& reader)
 {
     return CallRegistered(gConversationReader, "No reader of conversations is registered.", reader);
+}
+
+void CaseEncounter::SetReader(Reader reader)
+{
+    gEncounterReader.store(reader);
+}
+
+std::unique_ptr<CaseEncounter> CaseEncounter::LoadFromXml(XmlReader& reader)
+{
+    return CallRegistered(gEncounterReader, "No reader of encounters is registered.", reader);
 }
 
 void CaseEncounter::SetOneShotMaker(OneShotMaker maker)

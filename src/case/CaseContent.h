@@ -37,6 +37,13 @@ class CaseEncounter
 public:
     virtual ~CaseEncounter() = default;
 
+    // Builds the "Encounter" child of the reader's current element (a dictionary "Entry", a foreground element, a
+    // cutscene's conversation phase). Errors of the reader pass through.
+    using Reader = std::unique_ptr<CaseEncounter> (*)(XmlReader& reader);
+    static void SetReader(Reader reader);
+    // Throws QuillmereException "No reader of encounters is registered." before one is registered.
+    static std::unique_ptr<CaseEncounter> LoadFromXml(XmlReader& reader);
+
     // A new default encounter whose one-shot conversation is the given one, which it owns and runs when it begins.
     using OneShotMaker = std::unique_ptr<CaseEncounter> (*)(std::unique_ptr<CaseConversation> conversation);
     static void SetOneShotMaker(OneShotMaker maker);

@@ -6,6 +6,7 @@
 #include "case/CaseContent.h"
 #include "case/CaseDataServices.h"
 #include "case/CommonCaseResources.h"
+#include "case/DialogPortraitState.h"
 #include "foundation/QuillmereException.h"
 #include "foundation/ResourceLoader.h"
 #include "foundation/XmlReader.h"
@@ -65,13 +66,26 @@ public:
 class FakeEncounter : public CaseEncounter
 {
 public:
-    explicit FakeEncounter(std::unique_ptr<CaseConversation> conversation) : oneShotConversation(std::move(conversation))
+    explicit FakeEncounter(std::unique_ptr<CaseConversation> conversation = nullptr)
+        : oneShotConversation(std::move(conversation))
     {
+        ++liveCount;
     }
+    ~FakeEncounter() override { --liveCount; }
 
     static std::unique_ptr<CaseEncounter> Make(std::unique_ptr<CaseConversation> conversation)
     {
         return std::make_unique<FakeEncounter>(std::move(conversation));
+    }
+
+    // Reads the "Encounter" child, as the real reader does.
+    static std::unique_ptr<CaseEncounter> Read(XmlReader& reader)
+    {
+        reader.StartElement("Encounter");
+        auto encounter = std::make_unique<FakeEncounter>();
+        encounter->name = ReadName(reader);
+        reader.EndElement();
+        return encounter;
     }
 
     std::string ConversationName() const
@@ -79,7 +93,20 @@ public:
         return static_cast<const FakeConversation&>(*oneShotConversation).name;
     }
 
+    std::string name;
     std::unique_ptr<CaseConversation> oneShotConversation;
+    static inline int liveCount = 0;
+};
+
+// A conversation state as the portraits see it, counting the calls of its hooks.
+class FakeDialogPortraitState : public DialogPortraitState
+{
+public:
+    void UpdateInterjection(int msDelta) override { interjectionMs += msDelta; }
+    void HideConfrontationTopicPanel() override { ++topicPanelHideCount; }
+
+    int interjectionMs = 0;
+    int topicPanelHideCount = 0;
 };
 
 class FakeFieldCharacter : public CaseFieldCharacter
@@ -167,6 +194,7 @@ protected:
         CommonCaseResources::DeleteInstance();
         CaseDataServices::Register();
         CaseConversation::SetReader(&FakeConversation::Read);
+        CaseEncounter::SetReader(&FakeEncounter::Read);
         CaseEncounter::SetOneShotMaker(&FakeEncounter::Make);
         CaseFieldCharacter::SetReader(&FakeFieldCharacter::Read);
         CaseFieldCutscene::SetReader(&FakeFieldCutscene::Read);
@@ -179,6 +207,7 @@ protected:
         CommonCaseResources::DeleteInstance();
         CaseDataServices::Unregister();
         CaseConversation::SetReader(nullptr);
+        CaseEncounter::SetReader(nullptr);
         CaseEncounter::SetOneShotMaker(nullptr);
         CaseFieldCharacter::SetReader(nullptr);
         CaseFieldCutscene::SetReader(nullptr);
