@@ -25,12 +25,18 @@ TEST(CaseContentTest, EveryReaderNamesWhatIsMissingUntilItIsRegistered)
         {"No reader of encounters is registered.", [](XmlReader& r) { CaseEncounter::LoadFromXml(r); }},
         {"No maker of encounters is registered.",
          [](XmlReader&) { CaseEncounter::CreateWithOneShotConversation(nullptr); }},
+        {"No reader of locations is registered.", [](XmlReader& r) { CaseLocation::LoadFromXml(r); }},
+        {"No reader of areas is registered.", [](XmlReader& r) { CaseArea::LoadFromXml(r); }},
+        {"No reader of saved areas is registered.", [](XmlReader& r) { CaseArea::LoadFromSaveFile(r); }},
         {"No reader of field characters is registered.", [](XmlReader& r) { CaseFieldCharacter::LoadFromXml(r); }},
         {"No reader of field cutscenes is registered.", [](XmlReader& r) { CaseFieldCutscene::LoadFromXml(r); }},
     };
     CaseConversation::SetReader(nullptr);
     CaseEncounter::SetReader(nullptr);
     CaseEncounter::SetOneShotMaker(nullptr);
+    CaseLocation::SetReader(nullptr);
+    CaseArea::SetReader(nullptr);
+    CaseArea::SetSaveLoader(nullptr);
     CaseFieldCharacter::SetReader(nullptr);
     CaseFieldCutscene::SetReader(nullptr);
     for (const UnregisteredCase& c : cases)
