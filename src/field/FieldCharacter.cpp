@@ -7,12 +7,12 @@
 #include "case/ContentManager.h"
 #include "case/FieldCutsceneManager.h"
 #include "case/PartnerManager.h"
+#include "field/FieldMouse.h"
 #include "field/HeightMap.h"
 #include "field/HitBox.h"
 #include "foundation/Animation.h"
 #include "foundation/QuillmereException.h"
 #include "foundation/XmlReader.h"
-#include "shell/MouseHelper.h"
 
 #include <cmath>
 #include <numbers>
@@ -488,15 +488,12 @@ void FieldCharacter::UpdateHoverAndClick(Vector2 cameraOffset)
 void FieldCharacter::UpdateHoverAndClick(const Rectangle& screenRect)
 {
     const bool hasClickAction = GetClickEncounter() != nullptr || GetClickCutscene() != nullptr;
-    isMouseOver = false;
-    if (hasClickAction && (MouseHelper::IsMouseOver(screenRect) || MouseHelper::IsMouseDown(screenRect)) &&
-        !MouseHelper::IsMouseHeld() && !MouseHelper::IsMouseHeldAfterDoubleClick())
+    isMouseOver = hasClickAction && FieldMouse::IsHovered(screenRect);
+    if (isMouseOver)
     {
-        MouseHelper::SetCursorType(CursorType::Talk);
-        gMouseOverText = description.name;
-        isMouseOver = true;
+        FieldMouse::ShowHover(CursorType::Talk, description.name);
     }
-    isClicked = MouseHelper::IsClicked(screenRect) || MouseHelper::IsDoubleClicked(screenRect);
+    isClicked = FieldMouse::IsClickedOrDoubleClicked(screenRect);
 }
 
 void FieldCharacter::UpdateHeight(const std::vector<std::unique_ptr<HeightMap>>& heightMaps)
