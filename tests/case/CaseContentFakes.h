@@ -25,6 +25,9 @@
 namespace casefakes
 {
 
+// What the content stand-ins say as they are destroyed ("Conversation Name", "Area Name", ...), in order.
+inline std::vector<std::string> gDestructionLog;
+
 // The element's optional "Name".
 inline std::string ReadName(XmlReader& reader)
 {
@@ -46,7 +49,11 @@ class FakeConversation : public CaseConversation
 {
 public:
     explicit FakeConversation(std::string name = "") : name(std::move(name)) { ++liveCount; }
-    ~FakeConversation() override { --liveCount; }
+    ~FakeConversation() override
+    {
+        --liveCount;
+        gDestructionLog.push_back("Conversation " + name);
+    }
 
     bool HasUnlockConditions() const override { return !unlockConditions.empty(); }
     bool AreUnlockConditionsMet() const override
@@ -148,7 +155,11 @@ public:
     {
         ++liveCount;
     }
-    ~FakeEncounter() override { --liveCount; }
+    ~FakeEncounter() override
+    {
+        --liveCount;
+        gDestructionLog.push_back("Encounter " + name);
+    }
 
     static std::unique_ptr<CaseEncounter> Make(std::unique_ptr<CaseConversation> conversation)
     {
@@ -190,7 +201,11 @@ class FakeLocation : public CaseLocation
 {
 public:
     explicit FakeLocation(std::string name = "") : name(std::move(name)) { ++liveCount; }
-    ~FakeLocation() override { --liveCount; }
+    ~FakeLocation() override
+    {
+        --liveCount;
+        gDestructionLog.push_back("Location " + name);
+    }
 
     std::vector<HiddenElementState> GetHiddenElementStates() const override { return hiddenElements; }
     void SetHiddenElementDiscovered(std::size_t index, bool isDiscovered) override
@@ -231,7 +246,11 @@ class FakeArea : public CaseArea
 {
 public:
     explicit FakeArea(std::string name = "") : name(std::move(name)) { ++liveCount; }
-    ~FakeArea() override { --liveCount; }
+    ~FakeArea() override
+    {
+        --liveCount;
+        gDestructionLog.push_back("Area " + name);
+    }
 
     void ClearCurrentLocation() override
     {
@@ -323,6 +342,20 @@ public:
     int resetCount = 0;
 };
 
+// The message of the error the action raises, or "(no error)".
+inline std::string ErrorOf(const std::function<void()>& action)
+{
+    try
+    {
+        action();
+    }
+    catch (const QuillmereException& error)
+    {
+        return error.what();
+    }
+    return "(no error)";
+}
+
 // A reader on the text, with the root element entered.
 inline std::unique_ptr<XmlReader> ReaderOn(const std::string& xml, const std::string& root = "Root")
 {
@@ -355,6 +388,19 @@ inline void RunAllSteps()
     }
 }
 
+// Registers the stand-ins as every reader and maker of content, or leaves none registered.
+inline void RegisterFakeContent(bool registered)
+{
+    CaseConversation::SetReader(registered ? &FakeConversation::Read : nullptr);
+    CaseEncounter::SetReader(registered ? &FakeEncounter::Read : nullptr);
+    CaseEncounter::SetOneShotMaker(registered ? &FakeEncounter::Make : nullptr);
+    CaseLocation::SetReader(registered ? &FakeLocation::Read : nullptr);
+    CaseArea::SetReader(registered ? &FakeArea::Read : nullptr);
+    CaseArea::SetSaveLoader(registered ? &FakeArea::LoadSaved : nullptr);
+    CaseFieldCharacter::SetReader(registered ? &FakeFieldCharacter::Read : nullptr);
+    CaseFieldCutscene::SetReader(registered ? &FakeFieldCutscene::Read : nullptr);
+}
+
 // Registers the case data's services and the fakes as the readers, and gives every test a fresh Case and fresh
 // shared resources.
 class CaseDataTest : public testing::Test
@@ -365,14 +411,7 @@ protected:
         Case::DeleteInstance();
         CommonCaseResources::DeleteInstance();
         CaseDataServices::Register();
-        CaseConversation::SetReader(&FakeConversation::Read);
-        CaseEncounter::SetReader(&FakeEncounter::Read);
-        CaseEncounter::SetOneShotMaker(&FakeEncounter::Make);
-        CaseLocation::SetReader(&FakeLocation::Read);
-        CaseArea::SetReader(&FakeArea::Read);
-        CaseArea::SetSaveLoader(&FakeArea::LoadSaved);
-        CaseFieldCharacter::SetReader(&FakeFieldCharacter::Read);
-        CaseFieldCutscene::SetReader(&FakeFieldCutscene::Read);
+        RegisterFakeContent(true);
     }
 
     void TearDown() override
@@ -381,14 +420,7 @@ protected:
         Case::DeleteInstance();
         CommonCaseResources::DeleteInstance();
         CaseDataServices::Unregister();
-        CaseConversation::SetReader(nullptr);
-        CaseEncounter::SetReader(nullptr);
-        CaseEncounter::SetOneShotMaker(nullptr);
-        CaseLocation::SetReader(nullptr);
-        CaseArea::SetReader(nullptr);
-        CaseArea::SetSaveLoader(nullptr);
-        CaseFieldCharacter::SetReader(nullptr);
-        CaseFieldCutscene::SetReader(nullptr);
+        RegisterFakeContent(false);
     }
 };
 

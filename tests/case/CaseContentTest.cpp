@@ -31,27 +31,12 @@ TEST(CaseContentTest, EveryReaderNamesWhatIsMissingUntilItIsRegistered)
         {"No reader of field characters is registered.", [](XmlReader& r) { CaseFieldCharacter::LoadFromXml(r); }},
         {"No reader of field cutscenes is registered.", [](XmlReader& r) { CaseFieldCutscene::LoadFromXml(r); }},
     };
-    CaseConversation::SetReader(nullptr);
-    CaseEncounter::SetReader(nullptr);
-    CaseEncounter::SetOneShotMaker(nullptr);
-    CaseLocation::SetReader(nullptr);
-    CaseArea::SetReader(nullptr);
-    CaseArea::SetSaveLoader(nullptr);
-    CaseFieldCharacter::SetReader(nullptr);
-    CaseFieldCutscene::SetReader(nullptr);
+    casefakes::RegisterFakeContent(false);
     for (const UnregisteredCase& c : cases)
     {
         SCOPED_TRACE(c.message);
         auto reader = ReaderOn("<Root><Entry/></Root>");
-        try
-        {
-            c.read(*reader);
-            ADD_FAILURE() << "read without a reader";
-        }
-        catch (const QuillmereException& error)
-        {
-            EXPECT_STREQ(error.what(), c.message);
-        }
+        EXPECT_EQ(casefakes::ErrorOf([&] { c.read(*reader); }), c.message);
     }
 }
 
