@@ -4,10 +4,14 @@
 
 #include "FieldTestSupport.h"
 #include "ScriptedMouse.h"
+#include "TestSupport.h"
+#include "case/FieldCharacterManager.h"
+#include "case/SpriteManager.h"
 #include "case/Condition.h"
 #include "field/HeightMap.h"
 #include "field/HitBox.h"
 #include "foundation/Animation.h"
+#include "foundation/XmlReader.h"
 #include "shell/PerUserFiles.h"
 
 #include <gtest/gtest.h>
@@ -471,4 +475,53 @@ TEST_F(FieldCharacterTest, PartnersCharacterUsesThePartnersConversation)
     // No partner conversation is offered: no encounter at all, the click encounter id notwithstanding.
     gEnableTutorials = false;
     EXPECT_EQ(character->GetClickEncounter(), nullptr);
+}
+
+TEST_F(FieldCharacterTest, SampleCaseCharactersReadBackWithEveryAnimation)
+{
+    XmlReader reader((testsupport::SourceDir() / "content/SampleCase/case.xml").string());
+    reader.StartElement("Case");
+    Case* sample = Case::GetInstance();
+    sample->GetAnimationManager()->LoadFromXml(reader);
+    sample->GetFieldCharacterManager()->LoadFromXml(reader);
+    sample->GetSpriteManager()->LoadFromXml(reader);
+    reader.EndElement();
+
+    auto* player = dynamic_cast<FieldCharacter*>(sample->GetFieldCharacterManager()->GetPlayerCharacter());
+    ASSERT_NE(player, nullptr);
+    EXPECT_EQ(player->GetId(), "Inspector");
+    const auto partner = sample->GetFieldCharacterManager()->GetCharacterFromId("Wren");
+    const auto lamplighter = sample->GetFieldCharacterManager()->GetCharacterFromId("Lamplighter");
+    ASSERT_NE(partner, nullptr);
+    ASSERT_NE(lamplighter, nullptr);
+
+    // The player and the partner stand, walk and run in all five sprite directions.
+    for (FieldCharacter* character : {player, dynamic_cast<FieldCharacter*>(partner.get())})
+    {
+        ASSERT_NE(character, nullptr);
+        SCOPED_TRACE(character->GetId());
+        for (int d = 0; d < 5; d++)
+        {
+            const auto direction = static_cast<FieldCharacterDirection>(d);
+            for (Animation* animation : {character->GetStandingAnimation(direction),
+                                         character->GetWalkingAnimation(direction),
+                                         character->GetRunningAnimation(direction)})
+            {
+                ASSERT_NE(animation, nullptr);
+                ASSERT_FALSE(animation->GetFrames().empty());
+                for (const auto& frame : animation->GetFrames())
+                {
+                    EXPECT_NE(frame->GetSprite(), nullptr) << frame->GetSpriteId();
+                }
+            }
+        }
+        ASSERT_NE(character->GetHitBox(), nullptr);
+        EXPECT_EQ(character->GetAnchorPoint(), Vector2(40, 150));
+    }
+
+    // The lamplighter can be spoken to: a click rectangle, a hit box and an encounter.
+    const auto& description = static_cast<const FieldCharacter&>(*lamplighter).GetDescription();
+    EXPECT_EQ(description.clickRect, Rectangle(10, 0, 60, 160));
+    EXPECT_NE(static_cast<const FieldCharacter&>(*lamplighter).GetHitBox(), nullptr);
+    EXPECT_NE(static_cast<FieldCharacter&>(*lamplighter).GetStandingAnimation(FieldCharacterDirection::Down), nullptr);
 }
