@@ -1,6 +1,7 @@
 // The separating-axis test with its touching tolerance, and the XML form of a polygon.
 #include "field/CollidableObject.h"
 
+#include "field/FieldXmlReading.h"
 #include "foundation/QuillmereException.h"
 #include "foundation/XmlReader.h"
 
@@ -55,9 +56,7 @@ CollidableObject::CollidableObject(XmlReader& reader)
     reader.StartElement("CollidableObject");
     ReadVectorList(reader, "Vertices", "VertexEntry", vertices);
     ReadVectorList(reader, "Normals", "NormalEntry", normals);
-    reader.StartElement("Position");
-    position = Vector2(&reader);
-    reader.EndElement();
+    position = FieldXmlReading::ReadVectorIn(reader, "Position");
     reader.EndElement();
     if (vertices.empty())
     {

@@ -4,31 +4,21 @@
 #include "case/AnimationManager.h"
 #include "case/Case.h"
 #include "field/FieldMouse.h"
+#include "field/FieldXmlReading.h"
 #include "field/HitBox.h"
 #include "foundation/QuillmereException.h"
 #include "foundation/Video.h"
 #include "foundation/XmlReader.h"
-
-#include <cmath>
 
 Crowd::Crowd(XmlReader& reader)
 {
     reader.StartElement("Crowd");
     name = reader.ReadTextElement("Name");
     anchorPosition = reader.ReadIntElement("AnchorPosition");
-    reader.StartElement("Position");
-    position = Vector2(&reader);
-    reader.EndElement();
+    position = FieldXmlReading::ReadVectorIn(reader, "Position");
     hitBox = std::make_unique<HitBox>(reader);
-    reader.StartElement("ClickPolygon");
-    clickPolygon = Polygon(&reader);
-    reader.EndElement();
-    if (reader.ElementExists("InteractionLocation"))
-    {
-        reader.StartElement("InteractionLocation");
-        interactionLocation = Vector2(&reader);
-        reader.EndElement();
-    }
+    clickPolygon = FieldXmlReading::ReadPolygonIn(reader, "ClickPolygon");
+    interactionLocation = FieldXmlReading::ReadInteractionLocation(reader);
     interactFromAnywhere = reader.ReadBooleanElement("InteractFromAnywhere");
     // Crowds without an encounter are shown but never hovered.
     if (reader.ElementExists("Encounter"))
@@ -50,21 +40,12 @@ Crowd::~Crowd() = default;
 
 Vector2 Crowd::GetInteractionLocation() const
 {
-    if (HasInteractionLocation())
-    {
-        return interactionLocation;
-    }
-    const Rectangle box = clickPolygon.GetBoundingBox();
-    return Vector2(box.x + box.width * 0.5, box.y + box.height * 0.5);
+    return GetInteractionLocationOr(interactionLocation, GetCenter(clickPolygon.GetBoundingBox()));
 }
 
 Rectangle Crowd::GetInteractionRect() const
 {
-    if (HasInteractionLocation())
-    {
-        return Rectangle(interactionLocation.x, interactionLocation.y, 1, 1);
-    }
-    return clickPolygon.GetBoundingBox();
+    return GetInteractionRectOr(interactionLocation, clickPolygon.GetBoundingBox());
 }
 
 bool Crowd::HasInteractionLocation() const
@@ -79,11 +60,7 @@ void Crowd::BeginInteraction(InteractionHost* location)
 
 int Crowd::GetZOrder() const
 {
-    if (anchorPosition < 0)
-    {
-        return GetUnanchoredZOrder();
-    }
-    return anchorPosition + static_cast<int>(std::trunc(position.y));
+    return GetZOrderFromAnchor(anchorPosition, position.y);
 }
 
 Vector2 Crowd::GetZOrderPoint() const

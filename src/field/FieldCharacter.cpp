@@ -7,7 +7,10 @@
 #include "case/ContentManager.h"
 #include "case/FieldCutsceneManager.h"
 #include "case/PartnerManager.h"
+#include "field/Crowd.h"
 #include "field/FieldMouse.h"
+#include "field/FieldXmlReading.h"
+#include "field/ForegroundElement.h"
 #include "field/HeightMap.h"
 #include "field/HitBox.h"
 #include "foundation/Animation.h"
@@ -40,22 +43,6 @@ void ReadAnimationIds(XmlReader& reader, const char* listName, FieldCharacter::A
         ids[static_cast<int>(direction)] = reader.ReadTextElement("Id");
     }
     reader.EndElement();
-}
-
-Vector2 ReadVectorIn(XmlReader& reader, const char* name)
-{
-    reader.StartElement(name);
-    const Vector2 vector(&reader);
-    reader.EndElement();
-    return vector;
-}
-
-Rectangle ReadRectangleIn(XmlReader& reader, const char* name)
-{
-    reader.StartElement(name);
-    const Rectangle rectangle(&reader);
-    reader.EndElement();
-    return rectangle;
 }
 
 }
@@ -91,12 +78,12 @@ FieldCharacter::FieldCharacter(XmlReader& reader)
     ReadAnimationIds(reader, "CharacterStandingAnimationIds", description.standingAnimationIds);
     ReadAnimationIds(reader, "CharacterWalkingAnimationIds", description.walkingAnimationIds);
     ReadAnimationIds(reader, "CharacterRunningAnimationIds", description.runningAnimationIds);
-    position = ReadVectorIn(reader, "Position");
+    position = FieldXmlReading::ReadVectorIn(reader, "Position");
     hitBox = std::make_unique<HitBox>(reader);
     direction = StringToCharacterDirection(reader.ReadTextElement("Direction"));
     spriteDirection = StringToFieldCharacterDirection(reader.ReadTextElement("SpriteDirection"));
     description.anchorPosition = reader.ReadIntElement("AnchorPosition");
-    description.clickRect = ReadRectangleIn(reader, "ClickRect");
+    description.clickRect = FieldXmlReading::ReadRectangleIn(reader, "ClickRect");
     if (reader.ElementExists("ClickEncounterId"))
     {
         clickEncounterId = reader.ReadTextElement("ClickEncounterId");
@@ -105,9 +92,7 @@ FieldCharacter::FieldCharacter(XmlReader& reader)
     {
         clickCutsceneId = reader.ReadTextElement("ClickCutsceneId");
     }
-    description.interactionLocation = reader.ElementExists("InteractionLocation")
-                                          ? ReadVectorIn(reader, "InteractionLocation")
-                                          : NoInteractionLocation;
+    description.interactionLocation = FieldXmlReading::ReadInteractionLocation(reader);
     interactFromAnywhere = reader.ReadBooleanElement("InteractFromAnywhere");
     if (reader.ElementExists("Condition"))
     {
@@ -147,21 +132,17 @@ std::unique_ptr<FieldCharacter> FieldCharacter::CloneCharacter() const
 
 Vector2 FieldCharacter::GetInteractionLocation() const
 {
-    return HasInteractionLocation() ? description.interactionLocation : GetAnchorPoint();
+    return GetInteractionLocationOr(description.interactionLocation, GetAnchorPoint());
 }
 
 Rectangle FieldCharacter::GetInteractionRect() const
 {
-    if (HasInteractionLocation())
-    {
-        return Rectangle(description.interactionLocation.x, description.interactionLocation.y, 1, 1);
-    }
     // A character without a hit box has nothing to be reached at but its anchor point.
     Rectangle box = hitBox ? hitBox->GetBoundingBox() : Rectangle();
     const Vector2 anchor = GetAnchorPoint();
     box.x += anchor.x;
     box.y += anchor.y;
-    return box;
+    return GetInteractionRectOr(description.interactionLocation, box);
 }
 
 bool FieldCharacter::HasInteractionLocation() const
@@ -265,9 +246,29 @@ bool FieldCharacter::IsCollision(const FieldCharacter* other, Vector2* pushOut) 
     return other != nullptr && IsCollision(position, other->hitBox.get(), other->position, pushOut);
 }
 
+bool FieldCharacter::IsCollision(const ForegroundElement* other, Vector2* pushOut) const
+{
+    return IsCollision(position, other, pushOut);
+}
+
+bool FieldCharacter::IsCollision(const Crowd* other, Vector2* pushOut) const
+{
+    return IsCollision(position, other, pushOut);
+}
+
 bool FieldCharacter::IsCollision(const HitBox* other, Vector2* pushOut) const
 {
     return IsCollision(position, other, pushOut);
+}
+
+bool FieldCharacter::IsCollision(Vector2 atPosition, const ForegroundElement* other, Vector2* pushOut) const
+{
+    return other != nullptr && IsCollision(atPosition, other->GetHitBox(), pushOut);
+}
+
+bool FieldCharacter::IsCollision(Vector2 atPosition, const Crowd* other, Vector2* pushOut) const
+{
+    return other != nullptr && IsCollision(atPosition, other->GetHitBox(), pushOut);
 }
 
 bool FieldCharacter::IsCollision(Vector2 atPosition, const FieldCharacter* other, Vector2* pushOut) const

@@ -109,8 +109,12 @@ public:
     // its position or a hit box at (0, 0). The push-out that moves this character clear is written to pushOut.
     // Without a hit box on either side there is no collision.
     bool IsCollision(const FieldCharacter* other, Vector2* pushOut) const;
+    bool IsCollision(const ForegroundElement* other, Vector2* pushOut) const;
+    bool IsCollision(const Crowd* other, Vector2* pushOut) const;
     bool IsCollision(const HitBox* other, Vector2* pushOut) const;
     bool IsCollision(Vector2 position, const FieldCharacter* other, Vector2* pushOut) const;
+    bool IsCollision(Vector2 position, const ForegroundElement* other, Vector2* pushOut) const;
+    bool IsCollision(Vector2 position, const Crowd* other, Vector2* pushOut) const;
     bool IsCollision(Vector2 position, const HitBox* other, Vector2* pushOut) const;
     bool IsCollision(Vector2 position, const HitBox* other, Vector2 otherPosition, Vector2* pushOut) const;
 

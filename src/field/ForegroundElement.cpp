@@ -6,12 +6,11 @@
 #include "case/Condition.h"
 #include "case/SpriteManager.h"
 #include "field/FieldMouse.h"
+#include "field/FieldXmlReading.h"
 #include "field/HitBox.h"
 #include "foundation/Animation.h"
 #include "foundation/Sprite.h"
 #include "foundation/XmlReader.h"
-
-#include <cmath>
 
 namespace
 {
@@ -49,16 +48,9 @@ void ForegroundElement::ReadCommonElements(XmlReader& reader)
     {
         spriteId = reader.ReadTextElement("SpriteId");
     }
-    reader.StartElement("Position");
-    position = Vector2(&reader);
-    reader.EndElement();
+    position = FieldXmlReading::ReadVectorIn(reader, "Position");
     anchorPosition = reader.ReadIntElement("AnchorPosition");
-    if (reader.ElementExists("InteractionLocation"))
-    {
-        reader.StartElement("InteractionLocation");
-        interactionLocation = Vector2(&reader);
-        reader.EndElement();
-    }
+    interactionLocation = FieldXmlReading::ReadInteractionLocation(reader);
     interactFromAnywhere = reader.ReadBooleanElement("InteractFromAnywhere");
     // The hit box stands in a wrapper element of the same name.
     if (reader.ElementExists("HitBox"))
@@ -67,9 +59,7 @@ void ForegroundElement::ReadCommonElements(XmlReader& reader)
         hitBox = std::make_unique<HitBox>(reader);
         reader.EndElement();
     }
-    reader.StartElement("ClickPolygon");
-    clickPolygon = Polygon(&reader);
-    reader.EndElement();
+    clickPolygon = FieldXmlReading::ReadPolygonIn(reader, "ClickPolygon");
     if (reader.ElementExists("Encounter"))
     {
         encounter = CaseEncounter::LoadFromXml(reader);
@@ -85,9 +75,7 @@ void ForegroundElement::ReadCommonElements(XmlReader& reader)
         ForegroundElementAnimation record;
         reader.StartElement("ForegroundElementAnimation");
         record.animationId = reader.ReadTextElement("AnimationId");
-        reader.StartElement("Position");
-        record.position = Vector2(&reader);
-        reader.EndElement();
+        record.position = FieldXmlReading::ReadVectorIn(reader, "Position");
         reader.EndElement();
         animations.push_back(std::move(record));
     }
@@ -106,16 +94,12 @@ void ForegroundElement::ReadCommonElements(XmlReader& reader)
 
 Vector2 ForegroundElement::GetInteractionLocation() const
 {
-    return HasInteractionLocation() ? interactionLocation : GetClickPolygonCenter();
+    return GetInteractionLocationOr(interactionLocation, GetClickPolygonCenter());
 }
 
 Rectangle ForegroundElement::GetInteractionRect() const
 {
-    if (HasInteractionLocation())
-    {
-        return Rectangle(interactionLocation.x, interactionLocation.y, 1, 1);
-    }
-    return clickPolygon.GetBoundingBox();
+    return GetInteractionRectOr(interactionLocation, clickPolygon.GetBoundingBox());
 }
 
 bool ForegroundElement::HasInteractionLocation() const
@@ -146,11 +130,7 @@ bool ForegroundElement::IsVisible() const
 
 int ForegroundElement::GetZOrder() const
 {
-    if (anchorPosition < 0)
-    {
-        return GetUnanchoredZOrder();
-    }
-    return anchorPosition + static_cast<int>(std::trunc(position.y));
+    return GetZOrderFromAnchor(anchorPosition, position.y);
 }
 
 Vector2 ForegroundElement::GetZOrderPoint() const
@@ -224,8 +204,7 @@ bool ForegroundElement::IsConditionTrue() const
 
 Vector2 ForegroundElement::GetClickPolygonCenter() const
 {
-    const Rectangle box = clickPolygon.GetBoundingBox();
-    return Vector2(box.x + box.width * 0.5, box.y + box.height * 0.5);
+    return GetCenter(clickPolygon.GetBoundingBox());
 }
 
 void ForegroundElement::ResetAnimations()

@@ -1,6 +1,7 @@
 // The height-map factory, the floor offset of a click, and the parabolic height map with its XML form.
 #include "field/HeightMap.h"
 
+#include "field/FieldXmlReading.h"
 #include "foundation/QuillmereException.h"
 #include "foundation/XmlReader.h"
 
@@ -66,12 +67,8 @@ Vector2 HeightMap::GetFloorOffset(const Vector2& point) const
 ParabolicHeightMap::ParabolicHeightMap(XmlReader& reader)
 {
     reader.StartElement("ParabolicHeightMap");
-    reader.StartElement("DirectionVector");
-    directionVector = Vector2(&reader);
-    reader.EndElement();
-    reader.StartElement("BoundingPolygon");
-    boundingPolygon = Polygon(&reader);
-    reader.EndElement();
+    directionVector = FieldXmlReading::ReadVectorIn(reader, "DirectionVector");
+    boundingPolygon = FieldXmlReading::ReadPolygonIn(reader, "BoundingPolygon");
     ReadHeightLine(reader, "HeightLine1", heightLine1, heightAtLine1);
     ReadHeightLine(reader, "HeightLine2", heightLine2, heightAtLine2);
     ReadHeightLine(reader, "HeightLine3", heightLine3, heightAtLine3);

@@ -1,6 +1,7 @@
 // Hit-box tests built on the polygon test, and the XML form of a hit box.
 #include "field/HitBox.h"
 
+#include "field/FieldXmlReading.h"
 #include "foundation/XmlReader.h"
 
 #include <cmath>
@@ -26,9 +27,7 @@ HitBox::HitBox(XmlReader& reader)
     reader.EndElement();
     if (reader.ElementExists("AreaBoundsRectangle"))
     {
-        reader.StartElement("AreaBoundsRectangle");
-        areaBoundsRectangle = Rectangle(&reader);
-        reader.EndElement();
+        areaBoundsRectangle = FieldXmlReading::ReadRectangleIn(reader, "AreaBoundsRectangle");
     }
     reader.EndElement();
 }

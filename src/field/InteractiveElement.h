@@ -45,4 +45,10 @@ public:
 protected:
     // The depth key of an object without an anchor: -2 when it can be used from anywhere, else -1.
     int GetUnanchoredZOrder() const { return GetInteractFromAnywhere() ? -2 : -1; }
+    // The depth key of scenery and crowds: the anchor plus the position's Y cut to an integer, when anchored.
+    int GetZOrderFromAnchor(int anchorPosition, double positionY) const;
+    // The 1 by 1 rectangle at the interaction location when it is present, else the rectangle of the shape.
+    static Rectangle GetInteractionRectOr(const Vector2& location, const Rectangle& shapeRect);
+    static Vector2 GetInteractionLocationOr(const Vector2& location, const Vector2& shapePoint);
+    static Vector2 GetCenter(const Rectangle& rectangle);
 };
