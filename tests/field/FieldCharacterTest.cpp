@@ -3,6 +3,8 @@
 #include "field/FieldCharacter.h"
 
 #include "FieldTestSupport.h"
+#include "HeadlessDisplay.h"
+#include "PictureFixtures.h"
 #include "ScriptedMouse.h"
 #include "TestSupport.h"
 #include "case/Condition.h"
@@ -11,6 +13,7 @@
 #include "field/HeightMap.h"
 #include "field/HitBox.h"
 #include "foundation/Animation.h"
+#include "foundation/Image.h"
 #include "foundation/XmlReader.h"
 #include "shell/PerUserFiles.h"
 
@@ -524,4 +527,56 @@ TEST_F(FieldCharacterTest, SampleCaseCharactersReadBackWithEveryAnimation)
     EXPECT_EQ(description.clickRect, Rectangle(10, 0, 60, 160));
     EXPECT_NE(static_cast<const FieldCharacter&>(*lamplighter).GetHitBox(), nullptr);
     EXPECT_NE(static_cast<FieldCharacter&>(*lamplighter).GetStandingAnimation(FieldCharacterDirection::Down), nullptr);
+}
+
+TEST_F(FieldCharacterTest, DrawsTheCurrentFrameRaisedAndMirroredWhenFacingRight)
+{
+    testsupport::HeadlessDisplay& display = testsupport::HeadlessDisplay::Get();
+    // A 20 by 10 frame, red on its left half and blue on its right.
+    SurfacePointer surface = testsupport::MakeSolidSurface(20, 10, 255, 0, 0);
+    SDL_Rect right{10, 0, 10, 10};
+    SDL_FillRect(surface.get(), &right, SDL_MapRGBA(surface->format, 0, 0, 255, 255));
+    SpriteManager* sprites = Case::GetInstance()->GetSpriteManager();
+    sprites->AddImage("ClerkSheet", Image::CreateFromSurface(std::move(surface), true));
+    sprites->AddSprite("ClerkFrame", "ClerkSheet", Rectangle(0, 0, 20, 10));
+    Case::GetInstance()->GetAnimationManager()->CreateAnimation("ClerkStandSide")->AddFrame(100, "ClerkFrame");
+    display.FinishTextures();
+
+    std::string xml = CharacterXml();
+    xml.replace(xml.find("<SpriteDirection>DiagonalDown"), 29, "<SpriteDirection>Side");
+    const auto character = ReadCharacter(xml);
+    character->UpdateAnimations(0);
+
+    struct DrawCase
+    {
+        CharacterDirection direction;
+        uint32_t left;
+        uint32_t right;
+    };
+    for (const DrawCase& c : {DrawCase{CharacterDirection::Left, 0xFF0000FFu, 0x0000FFFFu},
+                              DrawCase{CharacterDirection::Right, 0x0000FFFFu, 0xFF0000FFu}})
+    {
+        display.Clear();
+        character->direction = c.direction;
+        // At (100, 200) minus the camera (50, 150): the frame's top-left at (50, 50).
+        character->Draw(Vector2(50, 150));
+        EXPECT_EQ(display.PixelAt(52, 55), c.left);
+        EXPECT_EQ(display.PixelAt(67, 55), c.right);
+    }
+
+    // Standing on a raised floor 25 pixels high, the frame is drawn 25 pixels higher.
+    std::vector<std::unique_ptr<HeightMap>> maps;
+    auto map = std::make_unique<ParabolicHeightMap>();
+    map->directionVector = Vector2(0, 1);
+    map->boundingPolygon = Polygon({{0, 0}, {500, 0}, {500, 500}, {0, 500}});
+    map->heightLine1 = Line(Vector2(0, 0), Vector2(1, 0));
+    map->heightLine2 = Line(Vector2(0, 250), Vector2(1, 0));
+    map->heightLine3 = Line(Vector2(0, 500), Vector2(1, 0));
+    map->heightAtLine1 = map->heightAtLine2 = map->heightAtLine3 = 25;
+    maps.push_back(std::move(map));
+    character->UpdateHeight(maps);
+    display.Clear();
+    character->Draw(Vector2(50, 150));
+    EXPECT_EQ(display.PixelAt(52, 30), 0x0000FFFFu);
+    EXPECT_EQ(display.PixelAt(52, 55), 0x000000FFu);
 }

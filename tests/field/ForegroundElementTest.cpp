@@ -2,10 +2,13 @@
 #include "field/ForegroundElement.h"
 
 #include "FieldTestSupport.h"
+#include "HeadlessDisplay.h"
+#include "PictureFixtures.h"
 #include "ScriptedMouse.h"
 #include "case/SpriteManager.h"
 #include "field/HitBox.h"
 #include "foundation/Animation.h"
+#include "foundation/Image.h"
 #include "shell/PerUserFiles.h"
 
 #include <gtest/gtest.h>
@@ -252,4 +255,37 @@ TEST_F(ForegroundElementTest, HiddenElementIsDiscoveredByAnyClick)
     hidden->Update(16, Vector2(0, 0));
     EXPECT_EQ(gMouseOverText, "Lamp");
     EXPECT_EQ(MouseHelper::GetCursorType(), CursorType::Look);
+}
+
+TEST_F(ForegroundElementTest, DrawsItsSpriteAndAnimationsShiftedAndTheHiddenKindOnlyOnceDiscovered)
+{
+    testsupport::HeadlessDisplay& display = testsupport::HeadlessDisplay::Get();
+    SpriteManager* sprites = Case::GetInstance()->GetSpriteManager();
+    sprites->AddImage("LampSheet", Image::CreateFromSurface(testsupport::MakeSolidSurface(10, 10, 255, 0, 0), true));
+    sprites->AddSprite("LampSprite", "LampSheet", Rectangle(0, 0, 10, 10));
+    sprites->AddImage("FlickerSheet", Image::CreateFromSurface(testsupport::MakeSolidSurface(4, 4, 0, 255, 0), true));
+    sprites->AddSprite("FlickerFrame", "FlickerSheet", Rectangle(0, 0, 4, 4));
+    Case::GetInstance()->GetAnimationManager()->CreateAnimation("Flicker")->AddFrame(100, "FlickerFrame");
+    display.FinishTextures();
+
+    ElementXml xml;
+    xml.position = "<Position>" + FieldXml::Vector(100, 100) + "</Position>";
+    const auto element = ReadElement(xml);
+    element->ResetAnimations();
+    display.Clear();
+    // The sprite's top-left at (100, 100) - (40, 20); the animation 3 right and 4 down of it.
+    element->Draw(Vector2(40, 20));
+    EXPECT_EQ(display.PixelAt(61, 81), 0xFF0000FFu);
+    EXPECT_EQ(display.PixelAt(64, 85), 0x00FF00FFu);
+
+    const auto hidden = ReadHidden(xml);
+    hidden->ResetAnimations();
+    display.Clear();
+    hidden->Draw(Vector2(40, 20));
+    hidden->Draw();
+    EXPECT_EQ(display.PixelAt(61, 81), 0x000000FFu);
+    EXPECT_EQ(display.PixelAt(101, 101), 0x000000FFu);
+    hidden->isDiscovered = true;
+    hidden->Draw(Vector2(40, 20));
+    EXPECT_EQ(display.PixelAt(61, 81), 0xFF0000FFu);
 }
