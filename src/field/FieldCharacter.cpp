@@ -418,6 +418,11 @@ void FieldCharacter::FaceVector(Vector2 vector)
     {
         angle = 2 * std::numbers::pi - angle;
     }
+    // A vector with a not-a-number or an infinite component has no direction either.
+    if (!std::isfinite(angle))
+    {
+        return;
+    }
     const Facing facing = GetFacingForAngle(angle);
     SetSpriteDirection(facing.spriteDirection);
     if (facing.direction != CharacterDirection::None)

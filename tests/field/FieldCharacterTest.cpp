@@ -19,6 +19,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <numbers>
 
 namespace
@@ -218,6 +219,7 @@ TEST_F(FieldCharacterTest, FacingFollowsTheVectorBySectors)
         {{0, 1}, Down, CharacterDirection::Right},
         {{1, 1}, DiagonalDown, CharacterDirection::Right},
         {{0, 0}, DiagonalDown, CharacterDirection::Right},
+        {{std::nan(""), 1}, DiagonalDown, CharacterDirection::Right},
     };
     for (const auto& c : cases)
     {
