@@ -50,6 +50,22 @@ int BounceSign(ArrowDirection direction)
     return direction == ArrowDirection::Up || direction == ArrowDirection::Left ? -1 : 1;
 }
 
+// The mouse step both arrows share: nothing for an arrow that cannot be clicked now; true on a click, which plays
+// the arrows' click sound.
+bool ReadArrowMouse(bool isActive, const Rectangle& clickRect, bool& isMouseOver, bool& isMouseDown, bool& isClicked)
+{
+    if (!isActive)
+    {
+        return false;
+    }
+    ReadMouseState(clickRect, isMouseOver, isMouseDown, isClicked);
+    if (isClicked)
+    {
+        AudioPlayer::PlaySound("ButtonClick2");
+    }
+    return isClicked;
+}
+
 void DrawImage(const Image* image, Vector2 position, bool flipHorizontally, bool flipVertically, Color color)
 {
     if (image != nullptr)
@@ -107,13 +123,8 @@ void Arrow::UpdateState()
     if (!isClickable || !isEnabled)
     {
         Reset();
-        return;
     }
-    ReadMouseState(clickRect, isMouseOver, isMouseDown, isClicked);
-    if (isClicked)
-    {
-        AudioPlayer::PlaySound("ButtonClick2");
-    }
+    ReadArrowMouse(isClickable && isEnabled, clickRect, isMouseOver, isMouseDown, isClicked);
 }
 
 Vector2 Arrow::GetDrawPosition(double xOffset, double yOffset) const
@@ -180,12 +191,10 @@ void SkipArrow::Update(int msDelta)
     if (!isClickable || !isEnabled)
     {
         Reset();
-        return;
     }
-    ReadMouseState(clickRect, isMouseOver, isMouseDown, isClicked);
-    if (isClicked)
+    // The click is consumed, so that nothing updated after this arrow sees it.
+    if (ReadArrowMouse(isClickable && isEnabled, clickRect, isMouseOver, isMouseDown, isClicked))
     {
-        AudioPlayer::PlaySound("ButtonClick2");
         isOn = !isOn;
         MouseHelper::ClearClick();
     }

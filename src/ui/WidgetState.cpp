@@ -34,6 +34,19 @@ void ReadMouseState(const Rectangle& clickRect, bool& isMouseOver, bool& isMouse
     isClicked = MouseHelper::IsClicked(clickRect);
 }
 
+void ReadPressOrHover(const Rectangle& clickRect, bool& isMouseOver, bool& isMouseDown)
+{
+    const bool held = IsMouseButtonHeld();
+    if (MouseHelper::IsMouseDown(clickRect))
+    {
+        isMouseDown = !held;
+    }
+    else
+    {
+        isMouseOver = MouseHelper::IsMouseOver(clickRect) && !held;
+    }
+}
+
 double AdvanceBounce(EasingFunction& bounceEase, int msDelta)
 {
     if (!bounceEase.GetIsStarted() || bounceEase.GetIsFinished())

@@ -44,6 +44,10 @@ Color WithAlpha(const Color& color, double alpha);
 // on it this frame: the mouse reading of tabs, arrows and skip arrows.
 void ReadMouseState(const Rectangle& clickRect, bool& isMouseOver, bool& isMouseDown, bool& isClicked);
 
+// The step after a widget's click test: pressed while the button is down on the rectangle, else hovered while the
+// mouse is over it; neither while the press is held.
+void ReadPressOrHover(const Rectangle& clickRect, bool& isMouseOver, bool& isMouseDown);
+
 // A bounce that never pauses: the ease is begun again once it has finished (or before it ever ran), then advanced.
 // Returns its value.
 double AdvanceBounce(EasingFunction& bounceEase, int msDelta);
