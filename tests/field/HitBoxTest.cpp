@@ -6,8 +6,11 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cmath>
 #include <limits>
+#include <thread>
+#include <vector>
 
 namespace
 {
@@ -160,4 +163,32 @@ TEST(HitBoxTest, AreaBoundsAreOptionalButTheListIsNot)
     EXPECT_THROW(HitBox box(*withoutList), QuillmereException);
     const auto withoutHitBox = FieldXml::ReaderOf("<Other/>");
     EXPECT_THROW(HitBox box(*withoutHitBox), QuillmereException);
+}
+
+TEST(HitBoxThreadedTest, TestsOnSharedShapesFromSeveralThreadsAgree)
+{
+    // Path-finding threads test the same shapes as the main thread, each with its own result record.
+    const HitBox a = BoxOf({{0, 0, 10, 10}, {0, 0, 11, 10}});
+    const HitBox obstacle = BoxOf({{8, 0, 10, 10}});
+    std::atomic<int> mismatches{0};
+    std::vector<std::thread> threads;
+    for (int t = 0; t < 4; t++)
+    {
+        threads.emplace_back([&] {
+            for (int i = 0; i < 500; i++)
+            {
+                CollisionResult result;
+                if (!a.IsCollision(Vector2(0, 0), &obstacle, Vector2(0, 0), &result) ||
+                    std::fabs(result.overlapDistance - 3) > 1e-9 || !obstacle.ContainsPoint(Vector2(0, 0), Vector2(10, 5)))
+                {
+                    mismatches++;
+                }
+            }
+        });
+    }
+    for (std::thread& thread : threads)
+    {
+        thread.join();
+    }
+    EXPECT_EQ(mismatches.load(), 0);
 }
