@@ -60,17 +60,6 @@ public:
     std::string GetClickSoundId();
     int GetRowY() const;
     bool IsPulseVisible() const;
-    // Where the text is drawn (its top-left) and the part of the tab picture that shows, for the given offsets.
-    struct Layout
-    {
-        double textX;
-        double textY;
-        double imageX;
-        double imageY;
-        Rectangle imageClip;
-    };
-    Layout ComputeLayout(double xOffset, double yOffset) const;
-
     Rectangle GetClickRect() const { return clickRect; }
     int GetSlideOffset() const { return slideOffset; }
     bool GetIsHidden() const { return isHidden; }
@@ -88,6 +77,16 @@ public:
     std::string clickSoundId;
 
 private:
+    // Where the text is drawn (its top-left) and the part of the tab picture that shows, for the given offsets.
+    struct Layout
+    {
+        double textX;
+        double textY;
+        double imageX;
+        double imageY;
+        Rectangle imageClip;
+    };
+    Layout ComputeLayout(double xOffset, double yOffset) const;
     Image* GetImage() const;
     bool IsSliding() const;
 

@@ -203,3 +203,24 @@ TEST_F(SkipArrowTest, TheDoubleArrowBouncesRightOfTheIcon)
 }
 
 }
+
+namespace
+{
+
+TEST_F(WidgetTest, ArrowsWithoutTheirPicturesDrawNothingAndStillBounce)
+{
+    Arrow::Initialize(nullptr, nullptr);
+    SkipArrow::Initialize(nullptr, nullptr, nullptr, nullptr, nullptr, nullptr);
+    Arrow arrow(100, 100, ArrowDirection::Up, 10, true);
+    SkipArrow skip(200, 100, 8, true, true);
+    EXPECT_EQ(arrow.GetClickRect(), Rectangle(95, 90, 10, 10));
+    EXPECT_EQ(skip.GetClickRect(), Rectangle(200, 100, 10, 0));
+    arrow.Update(150);
+    skip.Update(150);
+    arrow.Draw();
+    skip.Draw();
+    EXPECT_DOUBLE_EQ(arrow.GetBounceOffset(), -10);
+    EXPECT_EQ(display.PixelAt(100, 95), Rgb(0, 0, 0));
+}
+
+}

@@ -469,3 +469,23 @@ TEST_F(ButtonArrayTest, ALabelWiderThanThePanelIsCutToIt)
 }
 
 }
+
+namespace
+{
+
+TEST_F(ButtonArrayTest, WithoutFontOrCheckMarkTheOptionsStillWork)
+{
+    Button::Initialize(nullptr);
+    ButtonArray::Initialize(nullptr, nullptr);
+    std::vector<ButtonArrayLoadParameters> options = Options(2);
+    options[0].isCheckMarked = true;
+    ButtonArray array;
+    array.Load(options);
+    array.Show();
+    Run(array, 450);
+    array.Draw();
+    EXPECT_TRUE(array.AreButtonsReady());
+    EXPECT_EQ(array.GetVisibleButton(0)->GetClickRect().width, 0);
+}
+
+}

@@ -4,6 +4,8 @@
 
 #include "case/AnimationManager.h"
 #include "case/CommonCaseResources.h"
+#include "case/SpriteManager.h"
+#include "foundation/Font.h"
 #include "foundation/Animation.h"
 
 #include "WidgetTestFixture.h"
@@ -228,6 +230,33 @@ TEST_F(TabTest, ALabelWiderThanTheTabIsCutToIt)
     }
     EXPECT_TRUE(textInside);
     EXPECT_FALSE(textOutside);
+}
+
+TEST_F(TabTest, AnIconStandsLeftOfTheTextItsBottom3PixelsAboveTheTabs)
+{
+    SpriteManager* shared = CommonCaseResources::GetInstance()->GetSpriteManager();
+    shared->AddImage("TestTabIcon", SolidImage(20, 20, 255, 255, 0));
+    shared->AddSprite("TestTabIconSprite", "TestTabIcon", Rectangle(0, 0, 20, 20));
+    Tab tab(100, true, "SAVE");
+    tab.icon = shared->GetSpriteFromId("TestTabIconSprite");
+    tab.Draw();
+    // The text moves right by half the icon; the icon ends 4 pixels before it.
+    const int textX = 100 + 3 + 177 / 2 - display.GetFont("TabFont")->GetWidth("SAVE") / 2 + 10;
+    const uint32_t yellow = Rgb(255, 255, 0);
+    EXPECT_EQ(display.PixelAt(textX - 24, 325 + 15), yellow);
+    EXPECT_EQ(display.PixelAt(textX - 5, 325 + 34), yellow);
+    EXPECT_EQ(display.PixelAt(textX - 24, 325 + 35), Rgb(255, 0, 0));
+    EXPECT_EQ(display.PixelAt(textX - 25, 325 + 20), Rgb(255, 0, 0));
+
+    // 30 ms into the slide the tab is 7 pixels down: the icon moves with it and loses as many rows at its bottom.
+    display.Clear();
+    tab.SetIsHidden(true, true);
+    tab.UpdateAnimation(30);
+    ASSERT_EQ(tab.GetSlideOffset(), 7);
+    tab.Draw();
+    EXPECT_EQ(display.PixelAt(textX - 24, 325 + 7 + 15), yellow);
+    EXPECT_EQ(display.PixelAt(textX - 24, 325 + 34), yellow);
+    EXPECT_NE(display.PixelAt(textX - 24, 325 + 35), yellow);
 }
 
 TEST_F(TabTest, PulseSoundPlaysOncePerVisibleStretch)

@@ -72,16 +72,16 @@ void InitializeWidgets(testsupport::HeadlessDisplay& display)
 
 void DrawTabs(testsupport::ScriptedMouse& mouse)
 {
-    static Tab evidence(0, true, "EVIDENCE", false, TabPosition::Top);
-    static Tab partner(190, true, "PARTNER", false, TabPosition::Top);
-    static Tab save(380, true, "SAVE", false, TabPosition::Top);
-    static Tab load(570, true, "LOAD", false, TabPosition::Top);
-    static Tab quit(777, true, "QUIT", false, TabPosition::Top);
-    static Tab pulsing(0, true, "PRESENT", false, TabPosition::UpperRow, true);
-    static Tab withIcon(190, true, "LOCKS", false, TabPosition::UpperRow);
-    static Tab label(380, false, "A TAB LABEL FAR WIDER THAN ITS TAB", false, TabPosition::UpperRow);
-    static Tab back(777, true, "BACK", true, TabPosition::UpperRow);
-    static Tab options(0, true, "OPTIONS", false, TabPosition::LowerRow);
+    Tab evidence(0, true, "EVIDENCE", false, TabPosition::Top);
+    Tab partner(190, true, "PARTNER", false, TabPosition::Top);
+    Tab save(380, true, "SAVE", false, TabPosition::Top);
+    Tab load(570, true, "LOAD", false, TabPosition::Top);
+    Tab quit(777, true, "QUIT", false, TabPosition::Top);
+    Tab pulsing(0, true, "PRESENT", false, TabPosition::UpperRow, true);
+    Tab withIcon(190, true, "LOCKS", false, TabPosition::UpperRow);
+    Tab label(380, false, "A TAB LABEL FAR WIDER THAN ITS TAB", false, TabPosition::UpperRow);
+    Tab back(777, true, "BACK", true, TabPosition::UpperRow);
+    Tab options(0, true, "OPTIONS", false, TabPosition::LowerRow);
 
     load.isEnabled = false;
     quit.SetIsHidden(true, true);
@@ -107,22 +107,15 @@ void DrawTabs(testsupport::ScriptedMouse& mouse)
 
 void DrawImageButtons(testsupport::ScriptedMouse& mouse)
 {
-    static std::vector<std::unique_ptr<ImageButton>> buttons;
-    if (buttons.empty())
+    std::vector<std::unique_ptr<ImageButton>> buttons;
+    for (int i = 0; i < 4; i++)
     {
-        for (int i = 0; i < 4; i++)
-        {
-            buttons.push_back(std::make_unique<ImageButton>(
-                LoadOwned("image/OptionsScreen/HintsCheckBoxOffMouseOff.png"),
-                LoadOwned("image/OptionsScreen/HintsCheckBoxOffMouseOver.png"),
-                LoadOwned("image/OptionsScreen/HintsCheckBoxOffMouseDown.png"), 10, 48 + 50 * i));
-        }
-        ResourceLoader* loader = ResourceLoader::GetInstance();
-        while (loader->HasImagesToFinish())
-        {
-            loader->FinishOneImage();
-        }
+        buttons.push_back(std::make_unique<ImageButton>(LoadOwned("image/OptionsScreen/HintsCheckBoxOffMouseOff.png"),
+                                                        LoadOwned("image/OptionsScreen/HintsCheckBoxOffMouseOver.png"),
+                                                        LoadOwned("image/OptionsScreen/HintsCheckBoxOffMouseDown.png"),
+                                                        10, 48 + 50 * i));
     }
+    testsupport::HeadlessDisplay::Get().FinishTextures();
     // Normal, mouse over, mouse down, disabled: each drawn right after the mouse state it shows.
     buttons[3]->isEnabled = false;
     for (int i : {0, 3})
@@ -142,8 +135,8 @@ void DrawImageButtons(testsupport::ScriptedMouse& mouse)
 
 void DrawSlidersAndArrows(testsupport::ScriptedMouse& mouse)
 {
-    static Slider music("Music", 285, 42);
-    static Slider sound("Sound effects", 285, 112);
+    Slider music("Music", 285, 42);
+    Slider sound("Sound effects", 285, 112);
     music.SetValue(0.3);
     sound.SetValue(0.85);
     music.Draw();
@@ -186,7 +179,7 @@ void DrawSlidersAndArrows(testsupport::ScriptedMouse& mouse)
 // A text-entry prompt drawn at a third of its size into the top right, with text, caret and a hovered OK.
 void DrawPrompt()
 {
-    static PromptOverlay prompt("Enter save name:\nIt names the save in the list.", true);
+    PromptOverlay prompt("Enter save name:\nIt names the save in the list.", true);
     prompt.Begin("Quillmere 1");
     prompt.Update(300);
     TextInputHelper::ShowCaret();
@@ -205,8 +198,8 @@ void DrawPrompt()
 // press and a disabled option on the right, with the up arrow of a scrolled list.
 void DrawButtonArrays()
 {
-    static ButtonArray marks(3, 3, 370, 474, 167, 20);
-    static ButtonArray states(3, 483, 370, 474, 167, 20);
+    ButtonArray marks(3, 3, 370, 474, 167, 20);
+    ButtonArray states(3, 483, 370, 474, 167, 20);
     auto option = [](const std::string& text, bool checked, int locks, int unlocking, bool disabled) {
         ButtonArrayLoadParameters parameters;
         parameters.text = text;
