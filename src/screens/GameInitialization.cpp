@@ -1,0 +1,220 @@
+// Game initialisation in its fixed order, and the screens and shared resources it leaves for the frame loop.
+#include "screens/GameInitialization.h"
+
+#include "case/CaseDataServices.h"
+#include "case/StartupFonts.h"
+#include "foundation/AudioPlayer.h"
+#include "foundation/Display.h"
+#include "foundation/EventProviders.h"
+#include "foundation/Font.h"
+#include "foundation/QuillmereException.h"
+#include "foundation/ResourceLoader.h"
+#include "screens/LogoScreen.h"
+#include "screens/StaticInitializers.h"
+#include "screens/TitleScreen.h"
+#include "shell/CaseInstallation.h"
+#include "shell/MainLoop.h"
+#include "shell/MouseHelper.h"
+#include "shell/PerUserFiles.h"
+#include "shell/ProgramEntry.h"
+#include "shell/ScreenManager.h"
+#include "shell/TextInputHelper.h"
+
+#include <SDL.h>
+#include <SDL_ttf.h>
+
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <ctime>
+#include <string>
+
+const std::array<const char*, 2> gCommonBgmIds = {"LogoBGM", "MenuBGM"};
+const std::array<const char*, 13> gCommonSfxIds = {
+    "BreakdownSwish", "ButtonClick1", "ButtonClick2", "ButtonClick3", "ButtonClick4", "ConfrontationEntrance",
+    "Interjection", "LetterBlip", "MenuAmbiance", "NewAddition", "NewPartner", "TabPulse", "Unlocking",
+};
+
+namespace
+{
+
+const char* const WindowIconPath = "image/WindowIcon.png";
+
+void PrintSdlError(const char* what)
+{
+    std::printf("ERROR: %s: %s\n", what, SDL_GetError());
+    std::fflush(stdout);
+}
+
+// The program's icon picture from the common archive; without it SDL's default icon stays.
+void SetWindowIcon()
+{
+    SurfacePointer icon = ResourceLoader::GetInstance()->LoadSurface(WindowIconPath);
+    if (icon != nullptr)
+    {
+        SDL_SetWindowIcon(gWindow, icon.get());
+    }
+}
+
+// An accelerated renderer when there is one, else the software renderer.
+SDL_Renderer* CreateRenderer()
+{
+    if (SDL_Renderer* renderer = SDL_CreateRenderer(gWindow, -1, SDL_RENDERER_ACCELERATED))
+    {
+        return renderer;
+    }
+    return SDL_CreateRenderer(gWindow, -1, SDL_RENDERER_SOFTWARE);
+}
+
+// The audio layer with the configured levels. It must be running with them before the shared audio manager exists,
+// which takes its levels from the layer's settings once and would otherwise start the menu music at level 0.
+void StartAudio()
+{
+    // Without an audio device the game goes on silent: the layer disables itself.
+    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0)
+    {
+        PrintSdlError("Couldn't start the audio subsystem");
+    }
+    AudioPlayer::Init();
+    AudioPlayer::SetMusicVolume(gBackgroundMusicVolume);
+    AudioPlayer::SetSoundVolume(gSoundEffectsVolume);
+    AudioPlayer::SetAmbianceVolume(gSoundEffectsVolume);
+    AudioPlayer::SetVoiceVolume(gVoiceVolume);
+
+    ResourceLoader* loader = ResourceLoader::GetInstance();
+    for (const char* id : gCommonBgmIds)
+    {
+        loader->LoadMusic(id, std::string("BGM/") + id);
+    }
+    for (const char* id : gCommonSfxIds)
+    {
+        loader->LoadSound(id, std::string("SFX/") + id);
+    }
+}
+
+}
+
+Letterbox ComputeLetterbox(int desktopWidth, int desktopHeight)
+{
+    Letterbox letterbox;
+    // Compared as cross products, so that an exact 16:9 desktop is never taken for a wider one by rounding.
+    if (static_cast<int64_t>(desktopWidth) * gScreenHeight > static_cast<int64_t>(desktopHeight) * gScreenWidth)
+    {
+        letterbox.scale = static_cast<double>(desktopHeight) / gScreenHeight;
+        letterbox.horizontalOffset =
+            static_cast<uint16_t>(std::floor((desktopWidth - gScreenWidth * letterbox.scale) * 0.5 + 0.5));
+    }
+    else
+    {
+        letterbox.scale = static_cast<double>(desktopWidth) / gScreenWidth;
+        letterbox.verticalOffset =
+            static_cast<uint16_t>(std::floor((desktopHeight - gScreenHeight * letterbox.scale) * 0.5 + 0.5));
+    }
+    return letterbox;
+}
+
+bool InitializeGame()
+{
+    if (gScreenManager != nullptr)
+    {
+        return true;
+    }
+
+    FileFunctions::LoadConfigurations();
+    FileFunctions::LoadCompletedCases();
+    FileFunctions::LoadCaseSignatures();
+
+    gScreenWidth = 960;
+    gScreenHeight = 540;
+    gFramerate = 60.0;
+    gIsFullscreen = gEnableFullscreen;
+    std::srand(static_cast<unsigned>(std::time(nullptr)));
+
+    // Only what the game uses: no joysticks, haptics or game controllers. Audio is started on its own below, so that
+    // a machine without sound still plays.
+    if (SDL_Init(SDL_INIT_TIMER | SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0)
+    {
+        PrintSdlError("Couldn't initialize SDL");
+        return false;
+    }
+    std::atexit(SDL_Quit);
+    // Text input runs only while a text field is edited.
+    SDL_StopTextInput();
+    gMainThreadId = SDL_ThreadID();
+
+    SDL_DisplayMode desktop;
+    if (SDL_GetDesktopDisplayMode(0, &desktop) != 0)
+    {
+        // Without a desktop size the window's own size stands in: no scaling, no margins.
+        desktop.w = gScreenWidth;
+        desktop.h = gScreenHeight;
+    }
+    SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "0");
+    const Letterbox letterbox = ComputeLetterbox(desktop.w, desktop.h);
+    gScreenScale = letterbox.scale;
+    gHorizontalOffset = letterbox.horizontalOffset;
+    gVerticalOffset = letterbox.verticalOffset;
+
+    gWindow = SDL_CreateWindow(gWindowTitle.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, gScreenWidth,
+                               gScreenHeight,
+                               SDL_WINDOW_SHOWN | (gIsFullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0));
+    if (gWindow == nullptr)
+    {
+        PrintSdlError("Couldn't create the window");
+        return false;
+    }
+    SetWindowIcon();
+    gRenderer = CreateRenderer();
+    if (gRenderer == nullptr)
+    {
+        PrintSdlError("Couldn't create a renderer");
+        return false;
+    }
+
+    StartAudio();
+
+    if (TTF_Init() != 0)
+    {
+        PrintSdlError("Couldn't start the font renderer");
+        return false;
+    }
+    MouseHelper::Init();
+    TextInputHelper::Init();
+    EventProviders::Initialize();
+    CaseDataServices::Register();
+    // The game draws its own cursor.
+    SDL_ShowCursor(SDL_DISABLE);
+
+    gScreenManager = std::make_unique<ScreenManager>();
+    try
+    {
+        LoadGameResources(*gScreenManager);
+    }
+    catch (const QuillmereException& error)
+    {
+        // A common archive without the shared fonts cannot show a menu: the start-up failure's box, not an abort.
+        std::printf("ERROR: %s\n", error.what());
+        std::fflush(stdout);
+        return false;
+    }
+    return true;
+}
+
+void LoadGameResources(ScreenManager& manager)
+{
+    manager.ClearQuitRequested();
+
+    // Registers every font but the prompt overlay's text-field font, which its class keeps for the whole run.
+    std::unique_ptr<Font> textFieldFont = MakeStartupFonts();
+
+    StartupResources resources(manager, manager.KeepSharedFont(std::move(textFieldFont)));
+    RunStaticInitializers(resources);
+
+    // The listener lists exist by now: screens add themselves to them when they are made.
+    manager.AddScreen("LogoScreen", std::make_unique<LogoScreen>());
+    manager.AddScreen("TitleScreen", std::make_unique<TitleScreen>());
+
+    manager.GetScreen("LogoScreen")->LoadResources();
+    manager.GetScreen("TitleScreen")->LoadResources();
+    manager.SetCurrentScreen("LogoScreen");
+}
