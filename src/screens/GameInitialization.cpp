@@ -10,6 +10,7 @@
 #include "foundation/QuillmereException.h"
 #include "foundation/ResourceLoader.h"
 #include "screens/LogoScreen.h"
+#include "screens/OptionsScreen.h"
 #include "screens/StaticInitializers.h"
 #include "screens/TitleScreen.h"
 #include "shell/CaseInstallation.h"
@@ -195,6 +196,7 @@ bool InitializeGame()
         // A common archive without the shared fonts cannot show a menu: the start-up failure's box, not an abort.
         std::printf("ERROR: %s\n", error.what());
         std::fflush(stdout);
+        gScreenManager.reset();
         return false;
     }
     return true;
@@ -213,8 +215,11 @@ void LoadGameResources(ScreenManager& manager)
     // The listener lists exist by now: screens add themselves to them when they are made.
     manager.AddScreen("LogoScreen", std::make_unique<LogoScreen>());
     manager.AddScreen("TitleScreen", std::make_unique<TitleScreen>());
+    manager.AddScreen("OptionsScreen", std::make_unique<OptionsScreen>());
 
     manager.GetScreen("LogoScreen")->LoadResources();
     manager.GetScreen("TitleScreen")->LoadResources();
     manager.SetCurrentScreen("LogoScreen");
+    // While the logo shows, the pictures of the other menus wait for their textures behind its own.
+    manager.GetScreen("OptionsScreen")->LoadResources();
 }
