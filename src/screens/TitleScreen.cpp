@@ -14,6 +14,7 @@
 #include "shell/CaseListings.h"
 #include "shell/ScreenManager.h"
 #include "ui/ImageButton.h"
+#include "ui/PromptOverlay.h"
 
 #include <cstdio>
 #include <string>
@@ -60,9 +61,10 @@ Animation* FindOrMakeCandle()
     {
         char spriteId[40];
         std::snprintf(spriteId, sizeof(spriteId), "TitleScreenCandleSprite%02d", i + 1);
+        const int column = i % CandleFramesPerRow;
+        const int row = i / CandleFramesPerRow;
         sprites->AddSprite(spriteId, CandleSheetId,
-                           Rectangle((i % CandleFramesPerRow) * CandleCellSize, (i / CandleFramesPerRow) * CandleCellSize,
-                                     CandleCellSize, CandleCellSize));
+                           Rectangle(column * CandleCellSize, row * CandleCellSize, CandleCellSize, CandleCellSize));
         candle->AddFrame(CandleFrameMilliseconds, spriteId);
     }
     return candle;
@@ -99,8 +101,13 @@ std::array<TitleButtonPosition, 4> LayOutTitleButtons(const std::array<TitleButt
     return positions;
 }
 
-TitleScreen::TitleScreen() : fadeOut(std::make_unique<LinearEase>(0, 1, 300))
+TitleScreen::TitleScreen()
+    : fadeOut(std::make_unique<LinearEase>(0, 1, 300)),
+      noCasesPrompt(std::make_unique<PromptOverlay>(
+          "No cases are installed!\nYou should either install some or reinstall Quillmere.", false))
 {
+    noCasesPrompt->AddButton("OK");
+    noCasesPrompt->LayOutButtons();
     EventProviders::AddListener(EventProviders::ImageButtonEventListeners, this);
 }
 
@@ -249,7 +256,11 @@ void TitleScreen::Update(int elapsedMilliseconds)
     {
         candle->Update(elapsedMilliseconds);
     }
-    if (!fadeOut->GetIsStarted())
+    if (noCasesPrompt->isShown)
+    {
+        noCasesPrompt->Update(elapsedMilliseconds);
+    }
+    else if (!fadeOut->GetIsStarted())
     {
         UpdateButtons();
     }
@@ -267,6 +278,11 @@ void TitleScreen::OnImageButtonClicked(ImageButton* sender)
 {
     if (sender == newGameButton.get())
     {
+        if (FileFunctions::GetCaseFilePaths().empty())
+        {
+            noCasesPrompt->Begin("");
+            return;
+        }
         nextScreenId = "CaseSelectionScreen";
     }
     else if (sender == loadGameButton.get())
@@ -326,6 +342,10 @@ void TitleScreen::Draw()
     loadGameButton->Draw();
     optionsButton->Draw();
     exitButton->Draw();
+    if (noCasesPrompt->isShown)
+    {
+        noCasesPrompt->Draw();
+    }
     if (fadeImage != nullptr)
     {
         fadeImage->DrawTinted(Vector2(0, 0), Color(fadeOpacity, 1, 1, 1));

@@ -12,6 +12,7 @@
 class Animation;
 class Image;
 class ImageButton;
+class PromptOverlay;
 class Video;
 
 // The button column: centred in the band from y 184 to the bottom of the screen, with gaps of 18, 18 and 12 pixels,
@@ -53,6 +54,7 @@ public:
     ImageButton* GetExitButton() const { return exitButton.get(); }
     // Null when the candle's sprite sheet is missing: the title goes on without it.
     Animation* GetCandle() const { return candle; }
+    PromptOverlay* GetNoCasesPrompt() const { return noCasesPrompt.get(); }
 
 private:
     // Everything that must have its texture before the screen updates and draws (a missing picture draws nothing
@@ -83,5 +85,7 @@ private:
     std::unique_ptr<ImageButton> loadGameButton;
     std::unique_ptr<ImageButton> optionsButton;
     std::unique_ptr<ImageButton> exitButton;
+    // Shown by New Game when no case is installed; its "OK" only closes it.
+    std::unique_ptr<PromptOverlay> noCasesPrompt;
     bool loaded = false;
 };
