@@ -4,12 +4,14 @@
 #pragma once
 
 #include "foundation/AudioPlayer.h"
+#include "foundation/Rectangle.h"
 #include "foundation/ResourceLoader.h"
 #include "screens/GameInitialization.h"
 #include "shell/FileFunctions.h"
 #include "shell/MainLoop.h"
 #include "shell/PerUserFiles.h"
 #include "shell/ScreenManager.h"
+#include "ui/ImageButton.h"
 
 #include "FakePlatform.h"
 #include "ScriptedMouse.h"
@@ -98,6 +100,21 @@ protected:
     ScreenType* Current() const
     {
         return gScreenManager == nullptr ? nullptr : dynamic_cast<ScreenType*>(gScreenManager->GetCurrentScreen());
+    }
+
+    // A click in the middle of the button, then the frame that sees it.
+    void ClickOn(const ImageButton* button)
+    {
+        const Rectangle rectangle = button->GetClickRect();
+        mouse.Click(Vector2(rectangle.x + rectangle.width / 2, rectangle.y + rectangle.height / 2));
+        RunFrame();
+    }
+
+    // A click anywhere, then the frame that sees it.
+    void ClickAnywhere()
+    {
+        mouse.Click(Vector2(480, 270));
+        RunFrame();
     }
 
     std::filesystem::path ConfigPath() const { return user.Path() / "Config.xml"; }
