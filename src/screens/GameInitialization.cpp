@@ -2,6 +2,7 @@
 #include "screens/GameInitialization.h"
 
 #include "case/CaseDataServices.h"
+#include "case/CommonCaseResources.h"
 #include "case/StartupFonts.h"
 #include "foundation/AudioPlayer.h"
 #include "foundation/Display.h"
@@ -28,6 +29,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
+#include <future>
 #include <string>
 
 const std::array<const char*, 2> gCommonBgmIds = {"LogoBGM", "MenuBGM"};
@@ -40,6 +42,24 @@ namespace
 {
 
 const char* const WindowIconPath = "image/WindowIcon.png";
+
+StartupTimings gLastStartupTimings;
+
+// Measures the parts of start-up one after another: each Lap gives the milliseconds since the one before.
+class Stopwatch
+{
+public:
+    double Lap()
+    {
+        const uint64_t now = SDL_GetPerformanceCounter();
+        const double milliseconds = static_cast<double>(now - last) * 1000.0 / SDL_GetPerformanceFrequency();
+        last = now;
+        return milliseconds;
+    }
+
+private:
+    uint64_t last = SDL_GetPerformanceCounter();
+};
 
 void PrintSdlError(const char* what)
 {
@@ -69,7 +89,7 @@ SDL_Renderer* CreateRenderer()
 
 // The audio layer with the configured levels. It must be running with them before the shared audio manager exists,
 // which takes its levels from the layer's settings once and would otherwise start the menu music at level 0.
-void StartAudio()
+void StartAudioLayer()
 {
     // Without an audio device the game goes on silent: the layer disables itself.
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0)
@@ -81,7 +101,10 @@ void StartAudio()
     AudioPlayer::SetSoundVolume(gSoundEffectsVolume);
     AudioPlayer::SetAmbianceVolume(gSoundEffectsVolume);
     AudioPlayer::SetVoiceVolume(gVoiceVolume);
+}
 
+void PreloadCommonAudio()
+{
     ResourceLoader* loader = ResourceLoader::GetInstance();
     for (const char* id : gCommonBgmIds)
     {
@@ -93,6 +116,56 @@ void StartAudio()
     }
 }
 
+// The twelve fonts take longer than anything else at start-up, and they need neither the window nor the renderer:
+// they are made on a thread of their own while the main thread opens the window and loads the menu audio. Their
+// atlases wait in the texture queue as they would on the main thread; the font registry is touched by nobody else
+// until LoadGameResources takes the fonts.
+std::future<std::unique_ptr<Font>> gStartupFontsMade;
+double gStartupFontsMilliseconds = 0;
+
+void StartMakingFonts()
+{
+    gStartupFontsMade = std::async(std::launch::async, [] {
+        Stopwatch stopwatch;
+        std::unique_ptr<Font> textFieldFont = MakeStartupFonts();
+        gStartupFontsMilliseconds = stopwatch.Lap();
+        return textFieldFont;
+    });
+}
+
+// The fonts made on their thread, or made here when none were started. Rethrows the thread's error.
+std::unique_ptr<Font> TakeStartupFonts()
+{
+    if (!gStartupFontsMade.valid())
+    {
+        return MakeStartupFonts();
+    }
+    return gStartupFontsMade.get();
+}
+
+// A start-up that fails after the fonts were started waits for their thread before it returns.
+bool FailStartUp(const char* what)
+{
+    PrintSdlError(what);
+    if (gStartupFontsMade.valid())
+    {
+        try
+        {
+            gStartupFontsMade.get();
+        }
+        catch (const QuillmereException&)
+        {
+            // The start-up is failing anyway.
+        }
+    }
+    return false;
+}
+
+}
+
+const StartupTimings& GetLastStartupTimings()
+{
+    return gLastStartupTimings;
 }
 
 Letterbox ComputeLetterbox(int desktopWidth, int desktopHeight)
@@ -121,9 +194,12 @@ bool InitializeGame()
         return true;
     }
 
+    gLastStartupTimings = StartupTimings();
+    Stopwatch stopwatch;
     FileFunctions::LoadConfigurations();
     FileFunctions::LoadCompletedCases();
     FileFunctions::LoadCaseSignatures();
+    gLastStartupTimings.settings = stopwatch.Lap();
 
     gScreenWidth = 960;
     gScreenHeight = 540;
@@ -143,6 +219,17 @@ bool InitializeGame()
     SDL_StopTextInput();
     gMainThreadId = SDL_ThreadID();
 
+    StartAudioLayer();
+    gLastStartupTimings.audioAndPreload = stopwatch.Lap();
+    if (TTF_Init() != 0)
+    {
+        return FailStartUp("Couldn't start the font renderer");
+    }
+    // Made here, on the main thread and after the audio layer has its levels, before the fonts' thread registers
+    // its fonts in it.
+    CommonCaseResources::GetInstance();
+    StartMakingFonts();
+
     SDL_DisplayMode desktop;
     if (SDL_GetDesktopDisplayMode(0, &desktop) != 0)
     {
@@ -161,24 +248,19 @@ bool InitializeGame()
                                SDL_WINDOW_SHOWN | (gIsFullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0));
     if (gWindow == nullptr)
     {
-        PrintSdlError("Couldn't create the window");
-        return false;
+        return FailStartUp("Couldn't create the window");
     }
     SetWindowIcon();
     gRenderer = CreateRenderer();
     if (gRenderer == nullptr)
     {
-        PrintSdlError("Couldn't create a renderer");
-        return false;
+        return FailStartUp("Couldn't create a renderer");
     }
+    gLastStartupTimings.sdlAndWindow = stopwatch.Lap();
 
-    StartAudio();
+    PreloadCommonAudio();
+    gLastStartupTimings.audioAndPreload += stopwatch.Lap();
 
-    if (TTF_Init() != 0)
-    {
-        PrintSdlError("Couldn't start the font renderer");
-        return false;
-    }
     MouseHelper::Init();
     TextInputHelper::Init();
     EventProviders::Initialize();
@@ -205,12 +287,16 @@ bool InitializeGame()
 void LoadGameResources(ScreenManager& manager)
 {
     manager.ClearQuitRequested();
+    Stopwatch stopwatch;
 
-    // Registers every font but the prompt overlay's text-field font, which its class keeps for the whole run.
-    std::unique_ptr<Font> textFieldFont = MakeStartupFonts();
+    // Every font but the prompt overlay's text-field font is registered; its class keeps that one for the whole run.
+    std::unique_ptr<Font> textFieldFont = TakeStartupFonts();
+    gLastStartupTimings.fontsWait = stopwatch.Lap();
+    gLastStartupTimings.fonts = gStartupFontsMilliseconds;
 
     StartupResources resources(manager, manager.KeepSharedFont(std::move(textFieldFont)));
     RunStaticInitializers(resources);
+    gLastStartupTimings.images = stopwatch.Lap();
 
     // The listener lists exist by now: screens add themselves to them when they are made.
     manager.AddScreen("LogoScreen", std::make_unique<LogoScreen>());
@@ -222,4 +308,5 @@ void LoadGameResources(ScreenManager& manager)
     manager.SetCurrentScreen("LogoScreen");
     // While the logo shows, the pictures of the other menus wait for their textures behind its own.
     manager.GetScreen("OptionsScreen")->LoadResources();
+    gLastStartupTimings.screens = stopwatch.Lap();
 }

@@ -24,6 +24,21 @@ struct Letterbox
 // A desktop wider than the virtual screen's 16:9 gets margins left and right; any other gets them top and bottom.
 Letterbox ComputeLetterbox(int desktopWidth, int desktopHeight);
 
+// How long the parts of the last start-up took, in milliseconds (the start-up benchmark reads them).
+struct StartupTimings
+{
+    double settings = 0;
+    double sdlAndWindow = 0;
+    double audioAndPreload = 0;
+    // The fonts are made on their own thread beside the window and the audio: the time they took there, and the
+    // part of it that the main thread still waited for.
+    double fonts = 0;
+    double fontsWait = 0;
+    double images = 0;
+    double screens = 0;
+};
+const StartupTimings& GetLastStartupTimings();
+
 // True when the game is ready for the frame loop; false when SDL, the window or the renderer could not be started
 // (what was set up stays for the process's exit). A second call, once the screen manager exists, does nothing.
 bool InitializeGame();
