@@ -9,6 +9,7 @@
 #include "foundation/Image.h"
 #include "foundation/ResourceLoader.h"
 #include "foundation/Video.h"
+#include "screens/MenuPictures.h"
 #include "shell/MainLoop.h"
 #include "shell/PerUserFiles.h"
 #include "ui/ImageButton.h"
@@ -36,19 +37,6 @@ std::unique_ptr<ImageButton> MakeButton(const std::string& name, int x, int y, c
 std::unique_ptr<Image> LoadPicture(const std::string& name)
 {
     return ResourceLoader::GetInstance()->LoadImage(Folder + name + ".png");
-}
-
-bool IsReadyOrMissing(const Image* image)
-{
-    return image == nullptr || image->IsReady();
-}
-
-void DrawFaded(const Image* image, Vector2 position, double opacity)
-{
-    if (image != nullptr)
-    {
-        image->DrawTinted(position, Color(opacity, 1, 1, 1));
-    }
 }
 
 struct CheckBoxPlace

@@ -11,6 +11,7 @@
 #include "foundation/Image.h"
 #include "foundation/ResourceLoader.h"
 #include "foundation/Video.h"
+#include "screens/MenuPictures.h"
 #include "shell/CaseListings.h"
 #include "shell/ScreenManager.h"
 #include "ui/ImageButton.h"
@@ -68,11 +69,6 @@ Animation* FindOrMakeCandle()
         candle->AddFrame(CandleFrameMilliseconds, spriteId);
     }
     return candle;
-}
-
-bool IsReadyOrMissing(const Image* image)
-{
-    return image == nullptr || image->IsReady();
 }
 
 // A menu that is not part of this build has no screen to lead to.
@@ -324,20 +320,14 @@ void TitleScreen::Draw()
     }
     FinishCandleTexture();
 
-    if (background != nullptr)
-    {
-        background->Draw(Vector2(0, 0));
-    }
+    DrawFaded(background.get(), Vector2(0, 0), 1);
     leftVideo->Draw(Vector2(33, 321));
     if (candle != nullptr)
     {
         candle->Draw(Vector2(652, 266));
     }
     rightVideo->Draw(Vector2(707, 192));
-    if (gameTitle != nullptr)
-    {
-        gameTitle->Draw(Vector2(250, 50));
-    }
+    DrawFaded(gameTitle.get(), Vector2(250, 50), 1);
     newGameButton->Draw();
     loadGameButton->Draw();
     optionsButton->Draw();
@@ -346,8 +336,5 @@ void TitleScreen::Draw()
     {
         noCasesPrompt->Draw();
     }
-    if (fadeImage != nullptr)
-    {
-        fadeImage->DrawTinted(Vector2(0, 0), Color(fadeOpacity, 1, 1, 1));
-    }
+    DrawFaded(fadeImage.get(), Vector2(0, 0), fadeOpacity);
 }

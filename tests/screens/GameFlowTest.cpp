@@ -26,19 +26,12 @@ TEST_F(GameFlowTest, LogoTitleOptionsTitleQuitThenTheVolumeIsReadBackAtTheNextSt
     TitleScreen* title = Current<TitleScreen>();
     ASSERT_NE(title, nullptr);
     ASSERT_TRUE(RunUntil([title] { return title->GetFadeOpacity() == 0.0; }));
-    ClickOn(title->GetOptionsButton());
-    ASSERT_TRUE(RunUntil([this] { return Current<OptionsScreen>() != nullptr; }));
+    OptionsScreen* options = OpenOptions(title);
+    ASSERT_NE(options, nullptr);
     EXPECT_EQ(gPreviousScreenId, "TitleScreen");
-
-    OptionsScreen* options = Current<OptionsScreen>();
-    ASSERT_TRUE(RunUntil([options] { return options->GetFadeOpacity() == 0.0; }));
     ClickOn(options->GetAudioTab());
     RunFor(320);
-    Slider* voice = options->GetSlider(2);
-    mouse.PressAndHold(Vector2(voice->GetTrackX() + 270, voice->GetTrackY() + 10));
-    RunFrame();
-    mouse.Release();
-    RunFrame();
+    DragSlider(options->GetSlider(2), 270);
     ASSERT_DOUBLE_EQ(gVoiceVolume, 0.9);
 
     ClickOn(options->GetBackButton());

@@ -10,8 +10,12 @@
 #include "shell/FileFunctions.h"
 #include "shell/MainLoop.h"
 #include "shell/PerUserFiles.h"
+#include "screens/LogoScreen.h"
+#include "screens/OptionsScreen.h"
+#include "screens/TitleScreen.h"
 #include "shell/ScreenManager.h"
 #include "ui/ImageButton.h"
+#include "ui/Slider.h"
 
 #include "FakePlatform.h"
 #include "ScriptedMouse.h"
@@ -114,6 +118,52 @@ protected:
     void ClickAnywhere()
     {
         mouse.Click(Vector2(480, 270));
+        RunFrame();
+    }
+
+    // From the logo screen current: the first click skips the disclaimer once it shows, the second the video. The
+    // title screen then current, or null.
+    TitleScreen* SkipLogo()
+    {
+        LogoScreen* logo = Current<LogoScreen>();
+        if (logo == nullptr || !RunUntil([logo] { return logo->GetOpacity() > 0; }))
+        {
+            return nullptr;
+        }
+        ClickAnywhere();
+        ClickAnywhere();
+        return Current<TitleScreen>();
+    }
+
+    // Start-up, the logo skipped, and the title once it has faded in; null when any of it fails.
+    TitleScreen* StartAtTheTitle()
+    {
+        if (!InitializeGame())
+        {
+            return nullptr;
+        }
+        TitleScreen* title = SkipLogo();
+        return title != nullptr && RunUntil([title] { return title->GetFadeOpacity() == 0.0; }) ? title : nullptr;
+    }
+
+    // The title's Options, and the options screen once it has faded in; null when it does not come.
+    OptionsScreen* OpenOptions(TitleScreen* title)
+    {
+        ClickOn(title->GetOptionsButton());
+        if (!RunUntil([this] { return Current<OptionsScreen>() != nullptr; }))
+        {
+            return nullptr;
+        }
+        OptionsScreen* options = Current<OptionsScreen>();
+        return RunUntil([options] { return options->GetFadeOpacity() == 0.0; }) ? options : nullptr;
+    }
+
+    // A held press on the slider's track at that many pixels from its left end, and its release.
+    void DragSlider(Slider* slider, int offset)
+    {
+        mouse.PressAndHold(Vector2(slider->GetTrackX() + offset, slider->GetTrackY() + 10));
+        RunFrame();
+        mouse.Release();
         RunFrame();
     }
 

@@ -52,8 +52,9 @@ TEST(GameWindowTest, TheGameOpensItsWindowShowsTheTitleHandsOverToASecondStartAn
         (testsupport::BuildDir() / "content/machine").string() + "/' XDG_DATA_HOME='" + root.PathWithSlash() +
         "user' XDG_RUNTIME_DIR='" + root.PathWithSlash() + "run'; exec >>'" + log + "' 2>&1; '" + game +
         "' & pid=$!; echo started; " + tool + " wait " + title + " 30 || exit 1; echo window; sleep 2; " +
-        // Two clicks skip the disclaimer and then the logo video; the title fades in within a second.
-        tool + " click " + title + " 480 270; sleep 0.5; " + tool + " click " + title + " 480 270; sleep 3; " + tool +
+        // Clicks skip the disclaimer once it shows and then the logo video; on a loaded machine the disclaimer may
+        // take a while, so there are more of them, a second apart. On the title they land on the disabled New Game.
+        "for i in 1 2 3 4 5 6; do " + tool + " click " + title + " 480 270; sleep 1; done; sleep 3; " + tool +
         " screenshot " + title + " '" + shot + "' || exit 1; echo screenshot; '" + game +
         "'; second=$?; echo second start $second; [ $second -eq 0 ] || exit 1; kill -0 $pid || exit 1; "
         "echo first still running; " + tool + " close " + title + " || exit 1; wait $pid; first=$?; "

@@ -18,18 +18,10 @@ protected:
     void SetUp() override
     {
         GameStartupTest::SetUp();
-        ASSERT_TRUE(InitializeGame());
-        LogoScreen* logo = Current<LogoScreen>();
-        ASSERT_TRUE(RunUntil([logo] { return logo->GetOpacity() > 0; }));
-        ClickAnywhere();
-        ClickAnywhere();
-        TitleScreen* title = Current<TitleScreen>();
+        TitleScreen* title = StartAtTheTitle();
         ASSERT_NE(title, nullptr);
-        ASSERT_TRUE(RunUntil([title] { return title->GetFadeOpacity() == 0.0; }));
-        ClickOn(title->GetOptionsButton());
-        ASSERT_TRUE(RunUntil([this] { return Current<OptionsScreen>() != nullptr; }));
-        options = Current<OptionsScreen>();
-        ASSERT_TRUE(RunUntil([this] { return options->GetFadeOpacity() == 0.0; }));
+        options = OpenOptions(title);
+        ASSERT_NE(options, nullptr);
     }
 
     void ShowAudioPage()
@@ -95,11 +87,7 @@ TEST_F(OptionsScreenTest, ACheckBoxTurnsItsSettingOverAndFullscreenAsksForTheSwi
 TEST_F(OptionsScreenTest, DefaultsRestoreEverySettingAndSwitchTheWindowBackWhenItDiffers)
 {
     ShowAudioPage();
-    Slider* sounds = options->GetSlider(1);
-    mouse.PressAndHold(Vector2(sounds->GetTrackX() + 30, sounds->GetTrackY() + 10));
-    RunFrame();
-    mouse.Release();
-    RunFrame();
+    DragSlider(options->GetSlider(1), 30);
     ASSERT_DOUBLE_EQ(gSoundEffectsVolume, 0.1);
     ClickOn(options->GetGameplayTab());
     RunFor(320);

@@ -40,25 +40,13 @@ TEST(TitleButtonLayoutTest, TheColumnIsCentredInTheBandBelowTheTitle)
 class TitleScreenTest : public screenstest::GameStartupTest
 {
 protected:
-    // The logo skipped by two clicks; the title shown once it has faded in.
-    void StartAtTheTitle()
-    {
-        ASSERT_TRUE(InitializeGame());
-        LogoScreen* logo = Current<LogoScreen>();
-        ASSERT_TRUE(RunUntil([logo] { return logo->GetOpacity() > 0; }));
-        ClickAnywhere();
-        ClickAnywhere();
-        title = Current<TitleScreen>();
-        ASSERT_NE(title, nullptr);
-        ASSERT_TRUE(RunUntil([this] { return title->GetFadeOpacity() == 0.0; }));
-    }
-
     TitleScreen* title = nullptr;
 };
 
 TEST_F(TitleScreenTest, ButtonsStandInTheirColumnAndOnlyThoseWithAScreenAreEnabled)
 {
-    StartAtTheTitle();
+    title = StartAtTheTitle();
+    ASSERT_NE(title, nullptr);
     const Rectangle newGame = title->GetNewGameButton()->GetClickRect();
     EXPECT_EQ(newGame.x, 380);
     EXPECT_EQ(newGame.y, 242);
@@ -80,11 +68,7 @@ TEST_F(TitleScreenTest, ButtonsStandInTheirColumnAndOnlyThoseWithAScreenAreEnabl
 TEST_F(TitleScreenTest, AfterTheLogoTheLongFadeInAndTheMenuMusicAfterOptionsTheShortOne)
 {
     ASSERT_TRUE(InitializeGame());
-    LogoScreen* logo = Current<LogoScreen>();
-    ASSERT_TRUE(RunUntil([logo] { return logo->GetOpacity() > 0; }));
-    ClickAnywhere();
-    ClickAnywhere();
-    title = Current<TitleScreen>();
+    title = SkipLogo();
     ASSERT_NE(title, nullptr);
     EXPECT_EQ(AudioPlayer::GetPlayingMusic(), "MenuBGM");
     EXPECT_EQ(AudioPlayer::GetPlayingAmbiance(), "MenuAmbiance");
@@ -94,13 +78,10 @@ TEST_F(TitleScreenTest, AfterTheLogoTheLongFadeInAndTheMenuMusicAfterOptionsTheS
     EXPECT_NEAR(title->GetFadeOpacity(), 0.68, 0.04);
     ASSERT_TRUE(RunUntil([this] { return title->GetFadeOpacity() == 0.0; }));
 
-    ClickOn(title->GetOptionsButton());
-    RunFor(300);
-    ASSERT_TRUE(RunUntil([this] { return Current<OptionsScreen>() != nullptr; }));
+    OptionsScreen* options = OpenOptions(title);
+    ASSERT_NE(options, nullptr);
     // The music plays on into the options.
     EXPECT_EQ(AudioPlayer::GetPlayingMusic(), "MenuBGM");
-    OptionsScreen* options = Current<OptionsScreen>();
-    ASSERT_TRUE(RunUntil([options] { return options->GetFadeOpacity() == 0.0; }));
     ClickOn(options->GetBackButton());
     ASSERT_TRUE(RunUntil([this] { return Current<TitleScreen>() != nullptr; }));
     ASSERT_TRUE(RunUntil([this] { return title->GetFadeOpacity() < 1.0; }));
@@ -111,7 +92,8 @@ TEST_F(TitleScreenTest, AfterTheLogoTheLongFadeInAndTheMenuMusicAfterOptionsTheS
 
 TEST_F(TitleScreenTest, ExitEndsTheGameAfterTheFadeOut)
 {
-    StartAtTheTitle();
+    title = StartAtTheTitle();
+    ASSERT_NE(title, nullptr);
     ClickOn(title->GetExitButton());
     EXPECT_FALSE(gQuitRequested);
     RunFrame();
@@ -146,7 +128,8 @@ TEST_F(TitleScreenTest, WithoutTheCandleSheetTheTitleGoesOnWithoutTheCandle)
     const std::string archive = ArchiveWithoutCandle(archiveFolder.Path());
     ASSERT_FALSE(archive.empty());
     ASSERT_TRUE(ResourceLoader::GetInstance()->LoadCommonResources(archive));
-    StartAtTheTitle();
+    title = StartAtTheTitle();
+    ASSERT_NE(title, nullptr);
     EXPECT_EQ(title->GetCandle(), nullptr);
     ClickOn(title->GetOptionsButton());
     EXPECT_TRUE(RunUntil([this] { return Current<OptionsScreen>() != nullptr; }, 40));
