@@ -13,6 +13,7 @@
 #include "shell/MainLoop.h"
 #include "shell/PerUserFiles.h"
 #include "ui/ImageButton.h"
+#include "ui/PromptOverlay.h"
 #include "ui/Slider.h"
 
 #include <cstdio>
@@ -93,7 +94,11 @@ void ApplyVoiceVolume(double volume)
 }
 
 OptionsScreen::OptionsScreen()
+    : saveFailedPrompt(std::make_unique<PromptOverlay>(
+          "Your options couldn't be saved.\nThey stay in effect until the game ends.", false))
 {
+    saveFailedPrompt->AddButton("OK");
+    saveFailedPrompt->LayOutButtons();
     EventProviders::AddListener(EventProviders::ImageButtonEventListeners, this);
 }
 
@@ -218,6 +223,15 @@ void OptionsScreen::Update(int elapsedMilliseconds)
     }
     if (fadeOut.GetIsStarted())
     {
+        if (saveFailedPrompt->isShown)
+        {
+            saveFailedPrompt->Update(elapsedMilliseconds);
+            if (!saveFailedPrompt->isShown)
+            {
+                Leave();
+            }
+            return;
+        }
         fadeOut.Update(elapsedMilliseconds);
         fadeOpacity = fadeOut.GetCurrentValue();
         if (fadeOut.GetIsFinished())
@@ -286,13 +300,20 @@ void OptionsScreen::ApplySliderValues()
 void OptionsScreen::SaveAndLeave()
 {
     // Written whether or not anything changed. A failed write keeps the file on disk as it was; the settings stay
-    // in effect for this run, and the failure is said on the standard output.
+    // in effect for this run, and the player is told before the screen leaves.
     lastSaveSucceeded = FileFunctions::SaveConfigurations();
     if (!lastSaveSucceeded)
     {
         std::printf("ERROR: Couldn't save the options to Config.xml; the previous file is kept.\n");
         std::fflush(stdout);
+        saveFailedPrompt->Begin("");
+        return;
     }
+    Leave();
+}
+
+void OptionsScreen::Leave()
+{
     nextScreenId = "TitleScreen";
     isFinished = true;
 }
@@ -413,4 +434,8 @@ void OptionsScreen::Draw()
         slider->Draw(onGameplay ? fadingOut : fadingIn);
     }
     DrawFaded(fadeImage.get(), Vector2(0, 0), fadeOpacity);
+    if (saveFailedPrompt->isShown)
+    {
+        saveFailedPrompt->Draw();
+    }
 }

@@ -12,6 +12,7 @@
 
 class Image;
 class ImageButton;
+class PromptOverlay;
 class Slider;
 class Video;
 
@@ -47,6 +48,7 @@ public:
     Slider* GetSlider(int index) const { return sliders[index].get(); }
     // Whether the last write of "Config.xml" reached the disk.
     bool DidLastSaveSucceed() const { return lastSaveSucceeded; }
+    PromptOverlay* GetSaveFailedPrompt() const { return saveFailedPrompt.get(); }
 
 private:
     // One setting's box: an Off and an On button at the same place; the one matching the setting is shown, and a
@@ -65,6 +67,7 @@ private:
     void RestoreDefaults();
     void ApplySliderValues();
     void SaveAndLeave();
+    void Leave();
 
     std::unique_ptr<Image> fadeImage;
     // 1 is black.
@@ -89,6 +92,8 @@ private:
     LinearEase pageFadeOut{1, 0, 300};
     bool loaded = false;
     bool lastSaveSucceeded = true;
+    // Says that the options could not be written; the screen leaves once the player has closed it.
+    std::unique_ptr<PromptOverlay> saveFailedPrompt;
 };
 
 // A volume change as the options apply it: the music to the shared audio manager and to a running case's, the

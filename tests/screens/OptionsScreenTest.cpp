@@ -5,6 +5,7 @@
 #include "foundation/Display.h"
 #include "screens/LogoScreen.h"
 #include "screens/TitleScreen.h"
+#include "ui/PromptOverlay.h"
 #include "ui/Slider.h"
 
 #include "GameStartupFixture.h"
@@ -127,12 +128,20 @@ TEST_F(OptionsScreenTest, AFailedWriteIsSaidAndTheOldFileKept)
     {
         // A full disk: no write gets past a few bytes.
         testsupport::ScopedFileSizeLimit full(4);
-        Leave();
+        ClickOn(options->GetBackButton());
+        ASSERT_TRUE(RunUntil([this] { return options->GetSaveFailedPrompt()->isShown; }, 40));
     }
     EXPECT_FALSE(options->DidLastSaveSucceed());
     EXPECT_EQ(testsupport::ReadWholeFile(ConfigPath()), "the file before");
     // The change holds for this run.
     EXPECT_FALSE(gEnableHints);
+
+    // The screen stays until the player has closed the prompt.
+    RunFor(1000);
+    EXPECT_EQ(Current<OptionsScreen>(), options);
+    const Rectangle ok = options->GetSaveFailedPrompt()->GetButtons().at(0)->GetClickRect();
+    mouse.Click(Vector2(ok.x + ok.width / 2, ok.y + ok.height / 2));
+    ASSERT_TRUE(RunUntil([this] { return Current<TitleScreen>() != nullptr; }, 60));
 }
 
 }

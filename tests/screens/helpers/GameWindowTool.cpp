@@ -20,6 +20,13 @@
 namespace
 {
 
+// Windows come and go while the game starts (SDL makes and drops helper windows): a request about one that has just
+// gone fails, and the search goes on instead of ending the tool.
+int IgnoreError(Display*, XErrorEvent*)
+{
+    return 0;
+}
+
 Window FindWindow(Display* display, Window parent, const std::string& title)
 {
     char* name = nullptr;
@@ -178,6 +185,7 @@ int main(int argc, char* argv[])
         std::fprintf(stderr, "no X display\n");
         return 2;
     }
+    XSetErrorHandler(IgnoreError);
     const std::string command = argv[1];
     const std::string title = argv[2];
     int result = 2;
