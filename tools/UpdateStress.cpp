@@ -54,6 +54,7 @@ std::optional<Clock::time_point> StartApply(const std::filesystem::path& root, c
 
 int main(int argc, char** argv)
 {
+    std::setvbuf(stdout, nullptr, _IOLBF, 0);
     const int runs = argc > 1 ? std::atoi(argv[1]) : 136;
     const unsigned seed = argc > 2 ? static_cast<unsigned>(std::atoi(argv[2])) : 1;
     setenv("SDL_VIDEODRIVER", "dummy", 0);
