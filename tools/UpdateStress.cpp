@@ -66,17 +66,26 @@ int main(int argc, char** argv)
     const interruptedupdate::Release release =
         interruptedupdate::MakeRelease({12, 4, 4, 1000000, 5000000, seed}, server);
 
-    // One whole apply, to learn how long it takes.
+    // One whole apply, to learn how long its journal stands: the kills fall in that time.
     interruptedupdate::LayOut(root.Path(), release.before);
     pid_t pid = -1;
     const auto started = StartApply(root.Path(), server, release, pid);
-    if (!started || interruptedupdate::WaitForUpdater(pid) ||
+    if (!started)
+    {
+        std::fprintf(stderr, "The updater ended before it began to apply.\n");
+        return 1;
+    }
+    while (std::filesystem::exists(root.Path() / "machine/update-journal.xml"))
+    {
+        std::this_thread::sleep_for(std::chrono::microseconds(200));
+    }
+    const auto applyTime = std::chrono::duration_cast<std::chrono::microseconds>(Clock::now() - *started);
+    if (interruptedupdate::WaitForUpdater(pid) ||
         interruptedupdate::Classify(root.Path(), release) != Ending::New)
     {
         std::fprintf(stderr, "The uninterrupted update did not end in the new version.\n");
         return 1;
     }
-    const auto applyTime = std::chrono::duration_cast<std::chrono::microseconds>(Clock::now() - *started);
     std::printf("An uninterrupted apply takes %.0f ms.\n", static_cast<double>(applyTime.count()) / 1000.0);
 
     std::mt19937 random(seed);
@@ -84,6 +93,7 @@ int main(int argc, char** argv)
     int endedOld = 0;
     int endedNew = 0;
     int mixed = 0;
+    // Runs whose kill came after the apply had ended.
     int notInterrupted = 0;
     int followingFailed = 0;
     for (int run = 0; run < runs; run++)
