@@ -111,6 +111,29 @@ bool CopyAll(int from, int to)
     }
 }
 
+// The entries of the prefix's folder named the prefix's last part followed by exactly randomLength characters.
+std::vector<std::string> PathsWithPrefix(const std::string& prefix, size_t randomLength)
+{
+    const std::string parent = FolderOf(prefix);
+    const std::string namePrefix = prefix.substr(prefix.rfind('/') + 1);
+    std::vector<std::string> paths;
+    DIR* directory = opendir(parent.c_str());
+    if (directory == nullptr)
+    {
+        return paths;
+    }
+    while (const dirent* entry = readdir(directory))
+    {
+        const std::string name = entry->d_name;
+        if (name.size() == namePrefix.size() + randomLength && name.compare(0, namePrefix.size(), namePrefix) == 0)
+        {
+            paths.push_back(parent + "/" + name);
+        }
+    }
+    closedir(directory);
+    return paths;
+}
+
 }
 
 bool WriteFileAtomically(const std::string& path, const std::string& contents)
@@ -201,24 +224,7 @@ std::string CreatePrivateFolder(const std::string& prefix, int* lockDescriptor)
 
 void RemoveStalePrivateFolders(const std::string& prefix)
 {
-    const std::string parent = FolderOf(prefix);
-    const std::string namePrefix = prefix.substr(prefix.rfind('/') + 1);
-    DIR* directory = opendir(parent.c_str());
-    if (directory == nullptr)
-    {
-        return;
-    }
-    std::vector<std::string> candidates;
-    while (const dirent* entry = readdir(directory))
-    {
-        const std::string name = entry->d_name;
-        if (name.size() == namePrefix.size() + 6 && name.compare(0, namePrefix.size(), namePrefix) == 0)
-        {
-            candidates.push_back(parent + "/" + name);
-        }
-    }
-    closedir(directory);
-    for (const std::string& folder : candidates)
+    for (const std::string& folder : PathsWithPrefix(prefix, 6))
     {
         // O_NOFOLLOW and the owner check on the opened folder itself: nobody can swap in a link or a folder of theirs.
         const int fd = open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
@@ -254,24 +260,7 @@ void RemoveStalePrivateFolders(const std::string& prefix)
 
 void RemoveLeftoverFiles(const std::string& prefix, size_t randomLength)
 {
-    const std::string parent = FolderOf(prefix);
-    const std::string namePrefix = prefix.substr(prefix.rfind('/') + 1);
-    DIR* directory = opendir(parent.c_str());
-    if (directory == nullptr)
-    {
-        return;
-    }
-    std::vector<std::string> leftovers;
-    while (const dirent* entry = readdir(directory))
-    {
-        const std::string name = entry->d_name;
-        if (name.size() == namePrefix.size() + randomLength && name.compare(0, namePrefix.size(), namePrefix) == 0)
-        {
-            leftovers.push_back(parent + "/" + name);
-        }
-    }
-    closedir(directory);
-    for (const std::string& path : leftovers)
+    for (const std::string& path : PathsWithPrefix(prefix, randomLength))
     {
         struct stat info;
         if (lstat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode))

@@ -28,38 +28,6 @@ std::string ParentOf(const std::string& path)
 
 bool NameIsTaken(const std::string& path) { return platform::FileExists(path) || platform::IsSymbolicLink(path); }
 
-const char* LocationText(FileLocation location)
-{
-    switch (location)
-    {
-    case FileLocation::ExecutionPath:
-        return "ExecutionPath";
-    case FileLocation::CommonAppDataPath:
-        return "CommonAppDataPath";
-    case FileLocation::UserAppDataPath:
-        return "UserAppDataPath";
-    case FileLocation::None:
-        break;
-    }
-    return "";
-}
-
-const char* ActionText(FileAction action)
-{
-    switch (action)
-    {
-    case FileAction::Update:
-        return "Update";
-    case FileAction::Add:
-        return "Add";
-    case FileAction::Remove:
-        return "Remove";
-    case FileAction::None:
-        break;
-    }
-    return "";
-}
-
 // What the plan knows of a name: whether a file stands there once the earlier actions are applied.
 class PlannedInstall
 {
@@ -181,8 +149,8 @@ bool ApplyJournal::Save(State newState)
     {
         writer.StartElement("Entry");
         writer.WriteTextElement("FileName", entry.change.fileName);
-        writer.WriteTextElement("Location", LocationText(entry.change.location));
-        writer.WriteTextElement("Action", ActionText(entry.change.action));
+        writer.WriteTextElement("Location", FileLocationToText(entry.change.location));
+        writer.WriteTextElement("Action", FileActionToText(entry.change.action));
         writer.WriteTextElement("VersionText", entry.change.versionText);
         writer.WriteBooleanElement("ReplacesFile", entry.replacesFile);
         writer.WriteIntElement("NewFolders", entry.newFolders);
