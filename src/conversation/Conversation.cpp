@@ -74,9 +74,8 @@ void Conversation::CheckActionIndexes() const
             if (index < 0 || index > actionCount)
             {
                 throw QuillmereException("Conversation \"" + GetDisplayName() + "\": action " +
-                                         std::to_string(position) + " names the action index " +
-                                         std::to_string(index) + ", outside its " + std::to_string(actionCount) +
-                                         " actions.");
+                                         std::to_string(position) + " names the action index " + std::to_string(index) +
+                                         ", outside its " + std::to_string(actionCount) + " actions.");
             }
         }
     }

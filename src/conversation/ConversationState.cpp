@@ -293,9 +293,7 @@ void ConversationState::DropInterjection()
     interjectionFadeOutEase.reset();
 }
 
-void ConversationState::HideConfrontationTopicPanel()
-{
-}
+void ConversationState::HideConfrontationTopicPanel() {}
 
 void ConversationState::Reset()
 {

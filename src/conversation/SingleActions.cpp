@@ -306,8 +306,7 @@ Conversation::BeginCheckPartnerAction::BeginCheckPartnerAction(XmlReader& reader
 
 void Conversation::BeginCheckPartnerAction::Execute(ConversationState* state)
 {
-    const bool isWrong =
-        !partnerId.empty() && partnerId != CurrentCase()->GetPartnerManager()->GetCurrentPartnerId();
+    const bool isWrong = !partnerId.empty() && partnerId != CurrentCase()->GetPartnerManager()->GetCurrentPartnerId();
     state->SetNextActionIndex(isWrong ? wrongIndex : rightIndex);
 }
 
@@ -380,7 +379,8 @@ Conversation::MoveToLocationAction::MoveToLocationAction(XmlReader& reader)
 
 void Conversation::MoveToLocationAction::Execute(ConversationState* state)
 {
-    state->locationChangeRequest = LocationChangeRequest(newAreaId, newAreaId + newLocationId, newAreaId + transitionId);
+    state->locationChangeRequest =
+        LocationChangeRequest(newAreaId, newAreaId + newLocationId, newAreaId + transitionId);
 }
 
 Conversation::MoveToZoomedViewAction::MoveToZoomedViewAction(XmlReader& reader)

@@ -160,10 +160,12 @@ inline std::unique_ptr<ScriptedConversation> ReadScripted(const std::string& act
 // The message of the error that reading the conversation raises, or "(no error)".
 inline std::string LoadError(const std::string& actions)
 {
-    return casefakes::ErrorOf([&] {
-        auto reader = casefakes::ReaderOn(ConversationXml(actions), "Entry");
-        Conversation::LoadFromXml(*reader);
-    });
+    return casefakes::ErrorOf(
+        [&]
+        {
+            auto reader = casefakes::ReaderOn(ConversationXml(actions), "Entry");
+            Conversation::LoadFromXml(*reader);
+        });
 }
 
 // A fresh Case with flag "Known" set, evidence "Letter" (held), "Key" (enabled but hidden) and "Map" (not enabled),
@@ -179,14 +181,14 @@ protected:
         Case* currentCase = Case::GetInstance();
         currentCase->GetFlagManager()->SetFlag("Known");
 
-        auto evidence = casefakes::ReaderOn(
-            "<Case><EvidenceManager><IdToItemDictionary>" + Item("Letter", true, false) + Item("Key", true, true) +
-                Item("Map", false, false) +
-                "</IdToItemDictionary><IdPairToCombinationConversationDictionary /><IdList />"
-                "<WrongCombinationConversation><Conversation><IsEnabled>true</IsEnabled>"
-                "<HasBeenCompleted>false</HasBeenCompleted><ActionList /></Conversation>"
-                "</WrongCombinationConversation></EvidenceManager></Case>",
-            "Case");
+        auto evidence =
+            casefakes::ReaderOn("<Case><EvidenceManager><IdToItemDictionary>" + Item("Letter", true, false) +
+                                    Item("Key", true, true) + Item("Map", false, false) +
+                                    "</IdToItemDictionary><IdPairToCombinationConversationDictionary /><IdList />"
+                                    "<WrongCombinationConversation><Conversation><IsEnabled>true</IsEnabled>"
+                                    "<HasBeenCompleted>false</HasBeenCompleted><ActionList /></Conversation>"
+                                    "</WrongCombinationConversation></EvidenceManager></Case>",
+                                "Case");
         currentCase->GetEvidenceManager()->LoadFromXml(*evidence);
 
         auto partners = casefakes::ReaderOn("<Case><PartnerManager><PartnerByIdHashMap>" + Partner("Wren") +

@@ -33,9 +33,9 @@ using ConversationDriverTest = conversationtest::ConversationTest;
 
 TEST_F(ConversationDriverTest, ReadsItsFieldsAndBuildsEachActionOfTheList)
 {
-    auto reader = ReaderOn(
-        ConversationXml(SetFlag("A") + Entry("<EndCheckPartnerAction />"), "<Name>Chat</Name><RequiredPartnerId>Ash</RequiredPartnerId>"),
-        "Entry");
+    auto reader = ReaderOn(ConversationXml(SetFlag("A") + Entry("<EndCheckPartnerAction />"),
+                                           "<Name>Chat</Name><RequiredPartnerId>Ash</RequiredPartnerId>"),
+                           "Entry");
     std::unique_ptr<Conversation> conversation = Conversation::LoadFromXml(*reader);
     EXPECT_EQ(conversation->GetId(), "Talk");
     EXPECT_EQ(conversation->GetName(), "Chat");
@@ -69,10 +69,12 @@ TEST_F(ConversationDriverTest, LoadingFailsWithTheMessagesOfItsFaults)
     for (const FaultCase& fault : cases)
     {
         SCOPED_TRACE(fault.xml);
-        EXPECT_EQ(casefakes::ErrorOf([&] {
-                      auto reader = ReaderOn(fault.xml, "Entry");
-                      Conversation::LoadFromXml(*reader);
-                  }),
+        EXPECT_EQ(casefakes::ErrorOf(
+                      [&]
+                      {
+                          auto reader = ReaderOn(fault.xml, "Entry");
+                          Conversation::LoadFromXml(*reader);
+                      }),
                   fault.message);
     }
 }
@@ -84,11 +86,13 @@ TEST_F(ConversationDriverTest, AnActionIndexOutsideTheListFailsTheLoadNamingTheC
     struct IndexCase
     {
         std::string actions;
-        std::string message;  // empty: loads
+        std::string message; // empty: loads
     };
     const IndexCase cases[] = {
-        {Jump("BranchIfTrueAction", "EndIndex", 3) + marker, "Conversation \"Talk\": action 0 names the action index 3, outside its 2 actions."},
-        {Jump("BranchIfFalseAction", "EndIndex", -1) + marker, "Conversation \"Talk\": action 0 names the action index -1, outside its 2 actions."},
+        {Jump("BranchIfTrueAction", "EndIndex", 3) + marker,
+         "Conversation \"Talk\": action 0 names the action index 3, outside its 2 actions."},
+        {Jump("BranchIfFalseAction", "EndIndex", -1) + marker,
+         "Conversation \"Talk\": action 0 names the action index -1, outside its 2 actions."},
         {marker + Entry(branch + "<TrueIndex>0</TrueIndex><FalseIndex>9</FalseIndex></BranchOnConditionAction>"),
          "Conversation \"Talk\": action 1 names the action index 9, outside its 2 actions."},
         {Entry(branch + "<TrueIndex>-2</TrueIndex><FalseIndex>0</FalseIndex></BranchOnConditionAction>"),
@@ -96,13 +100,16 @@ TEST_F(ConversationDriverTest, AnActionIndexOutsideTheListFailsTheLoadNamingTheC
         {Entry("<BeginCheckPartnerAction><PartnerId /><RightIndex>1</RightIndex><WrongIndex>5</WrongIndex>"
                "</BeginCheckPartnerAction>"),
          "Conversation \"Talk\": action 0 names the action index 5, outside its 1 actions."},
-        {Jump("BranchIfRightAction", "EndIndex", 4), "Conversation \"Talk\": action 0 names the action index 4, outside its 1 actions."},
-        {Jump("BranchIfWrongAction", "EndIndex", 4), "Conversation \"Talk\": action 0 names the action index 4, outside its 1 actions."},
+        {Jump("BranchIfRightAction", "EndIndex", 4),
+         "Conversation \"Talk\": action 0 names the action index 4, outside its 1 actions."},
+        {Jump("BranchIfWrongAction", "EndIndex", 4),
+         "Conversation \"Talk\": action 0 names the action index 4, outside its 1 actions."},
         {Jump("SkipWrongEvidencePresentedAction", "AfterWrongEvidencePresentedIndex", 7),
          "Conversation \"Talk\": action 0 names the action index 7, outside its 1 actions."},
         {Jump("SkipEndRequestedAction", "AfterEndRequestedIndex", 7),
          "Conversation \"Talk\": action 0 names the action index 7, outside its 1 actions."},
-        {Jump("ExitMultipleChoiceAction", "ExitIndex", 2), "Conversation \"Talk\": action 0 names the action index 2, outside its 1 actions."},
+        {Jump("ExitMultipleChoiceAction", "ExitIndex", 2),
+         "Conversation \"Talk\": action 0 names the action index 2, outside its 1 actions."},
         {Jump("EndMultipleChoiceOptionAction", "StartIndex", -1),
          "Conversation \"Talk\": action 0 names the action index -1, outside its 1 actions."},
         // The end of the list is a target: the run ends there.
@@ -148,8 +155,8 @@ TEST_F(ConversationDriverTest, SingleActionsUpToTheFirstContinuousOneRunInOneFra
 
 TEST_F(ConversationDriverTest, AJumpRunsTheTargetNextWithoutAnotherStep)
 {
-    auto conversation =
-        ReadScripted(Jump("SkipEndRequestedAction", "AfterEndRequestedIndex", 2) + SetFlag("Skipped") + SetFlag("Target") + Hold("1"));
+    auto conversation = ReadScripted(Jump("SkipEndRequestedAction", "AfterEndRequestedIndex", 2) + SetFlag("Skipped") +
+                                     SetFlag("Target") + Hold("1"));
     BeginAndRun(*conversation);
     EXPECT_FALSE(Flags()->IsFlagSet("Skipped"));
     EXPECT_TRUE(Flags()->IsFlagSet("Target"));
@@ -161,9 +168,10 @@ TEST_F(ConversationDriverTest, BranchesTakeTheirPartAndMeetAtTheEnd)
 {
     // 0 branch, 1 true part, 2 end of true part, 3 false part, 4 end of false part, 5 end of branch.
     const std::string actions =
-        Entry("<BranchOnConditionAction><Condition><Condition><Criterion><FlagSetCondition><FlagId>Known</FlagId>"
-              "</FlagSetCondition></Criterion></Condition></Condition><TrueIndex>1</TrueIndex><FalseIndex>3</FalseIndex>"
-              "</BranchOnConditionAction>") +
+        Entry(
+            "<BranchOnConditionAction><Condition><Condition><Criterion><FlagSetCondition><FlagId>Known</FlagId>"
+            "</FlagSetCondition></Criterion></Condition></Condition><TrueIndex>1</TrueIndex><FalseIndex>3</FalseIndex>"
+            "</BranchOnConditionAction>") +
         SetFlag("TruePart") + Jump("BranchIfTrueAction", "EndIndex", 5) + SetFlag("FalsePart") +
         Jump("BranchIfFalseAction", "EndIndex", 5) + Entry("<EndBranchOnConditionAction />") + SetFlag("After");
     {
@@ -205,10 +213,12 @@ TEST_F(ConversationDriverTest, ALoopThatSetsAFlagOnTheWayReachesItsExitInALaterF
 {
     // 0 branch on "Done": true to 3 (exit), false to 1; 1 sets "Done"; 2 jumps back to 0; 3 exits the encounter.
     auto conversation = ReadScripted(
-        Entry("<BranchOnConditionAction><Condition><Condition><Criterion><FlagSetCondition><FlagId>Done</FlagId>"
-              "</FlagSetCondition></Criterion></Condition></Condition><TrueIndex>3</TrueIndex><FalseIndex>1</FalseIndex>"
-              "</BranchOnConditionAction>") +
-        SetFlag("Done") + Jump("SkipEndRequestedAction", "AfterEndRequestedIndex", 0) + Entry("<ExitEncounterAction />"));
+        Entry(
+            "<BranchOnConditionAction><Condition><Condition><Criterion><FlagSetCondition><FlagId>Done</FlagId>"
+            "</FlagSetCondition></Criterion></Condition></Condition><TrueIndex>3</TrueIndex><FalseIndex>1</FalseIndex>"
+            "</BranchOnConditionAction>") +
+        SetFlag("Done") + Jump("SkipEndRequestedAction", "AfterEndRequestedIndex", 0) +
+        Entry("<ExitEncounterAction />"));
     BeginAndRun(*conversation);
     EXPECT_TRUE(conversation->GetIsFinished());
     EXPECT_TRUE(state.exitEncounter);
@@ -244,7 +254,7 @@ TEST_F(ConversationDriverTest, CompletionNeedsTheRightPartnerAndNoUnmetLocks)
     struct CompletionCase
     {
         const char* requiredPartner;
-        const char* lockFlag;  // empty: no lock
+        const char* lockFlag; // empty: no lock
         bool completed;
     };
     const CompletionCase cases[] = {
@@ -253,8 +263,8 @@ TEST_F(ConversationDriverTest, CompletionNeedsTheRightPartnerAndNoUnmetLocks)
     for (const CompletionCase& completion : cases)
     {
         SCOPED_TRACE(std::string(completion.requiredPartner) + "/" + completion.lockFlag);
-        auto conversation = ReadScripted(
-            SetFlag("Ran"), std::string("<RequiredPartnerId>") + completion.requiredPartner + "</RequiredPartnerId>");
+        auto conversation = ReadScripted(SetFlag("Ran"), std::string("<RequiredPartnerId>") +
+                                                             completion.requiredPartner + "</RequiredPartnerId>");
         if (*completion.lockFlag != '\0')
         {
             conversation->AddUnlockCondition(
@@ -284,11 +294,11 @@ TEST_F(ConversationDriverTest, AFinishedActionThatHoldsTheDriverKeepsGettingUpda
 
 TEST_F(ConversationDriverTest, SkippedAndInstantContinuousActionsLetTheFrameGoOn)
 {
-    auto conversation = ReadScripted(Hold("Skipped", 1, "<Skip>true</Skip>") + Hold("Instant", 0) + Hold("Runs", 1) +
-                                     SetFlag("After"));
+    auto conversation =
+        ReadScripted(Hold("Skipped", 1, "<Skip>true</Skip>") + Hold("Instant", 0) + Hold("Runs", 1) + SetFlag("After"));
     BeginAndRun(*conversation);
-    EXPECT_EQ(gActionLog, (std::vector<std::string>{"Reset Instant", "Begin Instant", "Reset Runs", "Begin Runs",
-                                                    "Update Runs"}));
+    EXPECT_EQ(gActionLog,
+              (std::vector<std::string>{"Reset Instant", "Begin Instant", "Reset Runs", "Begin Runs", "Update Runs"}));
     conversation->Update(16);
     EXPECT_TRUE(Flags()->IsFlagSet("After"));
 }
@@ -388,7 +398,8 @@ TEST_F(ConversationDriverTest, TheSaveGameKeepsTheUnlockConditionsWithAwkwardIds
     content->AddConversation("Locked <&>", ReadScripted(""));
     auto* locked = static_cast<Conversation*>(content->GetConversationFromId("Locked <&>"));
     locked->AddUnlockCondition(std::make_unique<Conversation::FlagSetUnlockCondition>(std::string("Flag <&>")));
-    locked->AddUnlockCondition(std::make_unique<Conversation::PartnerPresentUnlockCondition>(std::string("Wren & Ash")));
+    locked->AddUnlockCondition(
+        std::make_unique<Conversation::PartnerPresentUnlockCondition>(std::string("Wren & Ash")));
     locked->GetUnlockConditions()[1]->SetHasHandledMetCondition(true);
     locked->SetWrongPartnerUsed(true);
 
@@ -408,7 +419,8 @@ TEST_F(ConversationDriverTest, TheSaveGameKeepsTheUnlockConditionsWithAwkwardIds
     auto reader = ReaderOn(saved.substr(saved.find("<Root>")), "Root");
     content->LoadFromSaveFile(*reader);
     ASSERT_EQ(locked->GetUnlockConditions().size(), 2u);
-    const auto* flag = dynamic_cast<const Conversation::FlagSetUnlockCondition*>(locked->GetUnlockConditions()[0].get());
+    const auto* flag =
+        dynamic_cast<const Conversation::FlagSetUnlockCondition*>(locked->GetUnlockConditions()[0].get());
     const auto* partner =
         dynamic_cast<const Conversation::PartnerPresentUnlockCondition*>(locked->GetUnlockConditions()[1].get());
     ASSERT_NE(flag, nullptr);
@@ -445,10 +457,7 @@ protected:
         AudioPlayer::SetEnabled(false);
     }
 
-    static SDL_RWops* Open(const std::string& name)
-    {
-        return SDL_RWFromFile(mediafixtures::Path(name).c_str(), "rb");
-    }
+    static SDL_RWops* Open(const std::string& name) { return SDL_RWFromFile(mediafixtures::Path(name).c_str(), "rb"); }
 
     static AudioManager* Audio() { return Case::GetInstance()->GetAudioManager(); }
 };
@@ -462,8 +471,10 @@ TEST_F(ConversationAudioTest, TheEndPutsBackTheMusicAndAmbianceUnlessPreserved)
         const char* music;
         const char* ambiance;
     };
-    const std::string playChase = Entry("<PlayBgmAction><BgmId>Chase</BgmId><PreserveBgm>false</PreserveBgm></PlayBgmAction>");
-    const std::string keepChase = Entry("<PlayBgmAction><BgmId>Chase</BgmId><PreserveBgm>true</PreserveBgm></PlayBgmAction>");
+    const std::string playChase =
+        Entry("<PlayBgmAction><BgmId>Chase</BgmId><PreserveBgm>false</PreserveBgm></PlayBgmAction>");
+    const std::string keepChase =
+        Entry("<PlayBgmAction><BgmId>Chase</BgmId><PreserveBgm>true</PreserveBgm></PlayBgmAction>");
     const std::string keepWind =
         Entry("<PlayAmbianceAction><AmbianceSfxId>Wind</AmbianceSfxId><PreserveAmbiance>true</PreserveAmbiance>"
               "</PlayAmbianceAction>");

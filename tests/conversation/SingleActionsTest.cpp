@@ -65,7 +65,7 @@ TEST_F(SingleActionsTest, AnEffectAlreadyInPlacePassesOverTheNotificationAfterIt
     {
         std::string action;
         bool notificationShown;
-        std::function<bool()> effect;  // what must hold afterwards
+        std::function<bool()> effect; // what must hold afterwards
     };
     const std::string toMap = "<UpdateEvidenceAction><EvidenceId>Letter</EvidenceId><NewEvidenceId>Map</NewEvidenceId>"
                               "</UpdateEvidenceAction>";
@@ -143,17 +143,15 @@ TEST_F(SingleActionsTest, LockingAddsOneUnhandledCopyOfAnEqualConditionHoweverOf
 
 TEST_F(SingleActionsTest, AnUnknownConversationOrCutsceneIdDoesNothingButPrintALine)
 {
-    auto conversation =
-        ReadScripted(Entry("<EnableConversationAction><ConversationId>Nobody</ConversationId></EnableConversationAction>") +
-                     Entry("<EnableCutsceneAction><CutsceneId>Nowhere</CutsceneId></EnableCutsceneAction>") +
-                     SetFlag("After"));
+    auto conversation = ReadScripted(
+        Entry("<EnableConversationAction><ConversationId>Nobody</ConversationId></EnableConversationAction>") +
+        Entry("<EnableCutsceneAction><CutsceneId>Nowhere</CutsceneId></EnableCutsceneAction>") + SetFlag("After"));
     testing::internal::CaptureStdout();
     BeginAndRun(*conversation);
     const std::string printed = testing::internal::GetCapturedStdout();
     EXPECT_TRUE(Flags()->IsFlagSet("After"));
-    EXPECT_EQ(printed,
-              "EnableConversationAction: no conversation has the id \"Nobody\"; the action does nothing.\n"
-              "EnableCutsceneAction: no field cutscene has the id \"Nowhere\"; the action does nothing.\n");
+    EXPECT_EQ(printed, "EnableConversationAction: no conversation has the id \"Nobody\"; the action does nothing.\n"
+                       "EnableCutsceneAction: no field cutscene has the id \"Nowhere\"; the action does nothing.\n");
 }
 
 TEST_F(SingleActionsTest, ThePartnerCheckTakesTheWrongPartOnlyForAnotherNamedPartner)
@@ -184,10 +182,10 @@ TEST_F(SingleActionsTest, ThePartnerCheckTakesTheWrongPartOnlyForAnotherNamedPar
 TEST_F(SingleActionsTest, TheWrongEvidenceBranchReturnsToTheActionThatJumpedIntoIt)
 {
     // 0 a line, 1 skip over the branch, 2 branch begins, 3 its effect, 4 branch ends, 5 after the branch.
-    auto conversation = ReadScripted(
-        Hold("Line") + Jump("SkipWrongEvidencePresentedAction", "AfterWrongEvidencePresentedIndex", 5) +
-        Entry("<BeginWrongEvidencePresentedAction />") + SetFlag("Wrong") +
-        Entry("<EndWrongEvidencePresentedAction />") + Hold("After"));
+    auto conversation =
+        ReadScripted(Hold("Line") + Jump("SkipWrongEvidencePresentedAction", "AfterWrongEvidencePresentedIndex", 5) +
+                     Entry("<BeginWrongEvidencePresentedAction />") + SetFlag("Wrong") +
+                     Entry("<EndWrongEvidencePresentedAction />") + Hold("After"));
     BeginAndRun(*conversation);
     // The line has finished; wrong evidence makes its dialog jump into the branch.
     state.SetNextActionIndex(2);
@@ -216,14 +214,14 @@ TEST_F(SingleActionsTest, EndingTheWrongEvidenceBranchWithoutARecordOnlyStepsOn)
 
 TEST_F(SingleActionsTest, RequestsAndSwitchesLandOnTheState)
 {
-    auto conversation = ReadScripted(
-        Entry("<GoToPresentWrongEvidenceAction />") + Entry("<DisableFastForwardAction />") +
-        Entry("<MoveToLocationAction><NewAreaId>Docks</NewAreaId><NewLocationId>Pier</NewLocationId>"
-              "<TransitionId>Gate</TransitionId></MoveToLocationAction>") +
-        Hold("1") + Entry("<EnableFastForwardAction />") +
-        Entry("<MoveToZoomedViewAction><ZoomedViewId>Drawer</ZoomedViewId></MoveToZoomedViewAction>") + Hold("2") +
-        Entry("<EndMustPresentEvidenceAction />") + Entry("<BeginEndRequestedAction />") +
-        Entry("<EndEndRequestedAction />") + SetFlag("NeverReached"));
+    auto conversation =
+        ReadScripted(Entry("<GoToPresentWrongEvidenceAction />") + Entry("<DisableFastForwardAction />") +
+                     Entry("<MoveToLocationAction><NewAreaId>Docks</NewAreaId><NewLocationId>Pier</NewLocationId>"
+                           "<TransitionId>Gate</TransitionId></MoveToLocationAction>") +
+                     Hold("1") + Entry("<EnableFastForwardAction />") +
+                     Entry("<MoveToZoomedViewAction><ZoomedViewId>Drawer</ZoomedViewId></MoveToZoomedViewAction>") +
+                     Hold("2") + Entry("<EndMustPresentEvidenceAction />") + Entry("<BeginEndRequestedAction />") +
+                     Entry("<EndEndRequestedAction />") + SetFlag("NeverReached"));
     BeginAndRun(*conversation);
     EXPECT_TRUE(state.goToPresentWrongEvidence);
     EXPECT_FALSE(state.isFastForwardAllowed);
@@ -263,9 +261,8 @@ TEST_F(SingleActionsTest, EndingTheCaseWritesTheSeenListAndRecordsCompletionOnly
         gCompletedCaseUuids.clear();
         gDialogsSeenList = {"Line <1>"};
         Case::GetInstance()->SetCaseUuid("CASE-UUID");
-        auto conversation =
-            ReadScripted(Entry(std::string("<EndCaseAction><CompletesCase>") + (completes ? "true" : "false") +
-                               "</CompletesCase></EndCaseAction>"));
+        auto conversation = ReadScripted(Entry(std::string("<EndCaseAction><CompletesCase>") +
+                                               (completes ? "true" : "false") + "</CompletesCase></EndCaseAction>"));
         BeginAndRun(*conversation);
         EXPECT_TRUE(Case::GetInstance()->GetIsFinished());
         gDialogsSeenList.clear();
