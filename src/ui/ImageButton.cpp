@@ -34,20 +34,12 @@ void ImageButton::Update(int)
     {
         return;
     }
-    const bool held = IsMouseButtonHeld();
     const Rectangle clickRect = GetClickRect();
     if (MouseHelper::IsClicked(clickRect))
     {
         Click();
     }
-    if (MouseHelper::IsMouseDown(clickRect))
-    {
-        isMouseDown = !held;
-    }
-    else
-    {
-        isMouseOver = MouseHelper::IsMouseOver(clickRect) && !held;
-    }
+    ReadPressOrHover(clickRect, isMouseOver, isMouseDown);
 }
 
 void ImageButton::Click()

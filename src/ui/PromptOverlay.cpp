@@ -80,25 +80,37 @@ void PromptOverlay::AddButton(const std::string& buttonText)
     buttonTexts.push_back(buttonText);
 }
 
+std::vector<double> PromptOverlay::LayOutButtonRow(const std::vector<int>& textWidths)
+{
+    const int count = static_cast<int>(textWidths.size());
+    const int widest = count > 0 ? *std::max_element(textWidths.begin(), textWidths.end()) : 0;
+    std::vector<double> lefts;
+    double x = (gScreenWidth - count * widest - (count - 1) * ButtonGap) * 0.5;
+    for (int i = 0; i < count; i++)
+    {
+        lefts.push_back(x);
+        x += widest + ButtonGap;
+    }
+    return lefts;
+}
+
 void PromptOverlay::LayOutButtons()
 {
     if (!buttons.empty())
     {
         return;
     }
-    const int count = static_cast<int>(buttonTexts.size());
-    int widest = 0;
+    std::vector<int> widths;
     for (const std::string& buttonText : buttonTexts)
     {
-        widest = std::max(widest, TextWidth(gHeaderFont, buttonText));
+        widths.push_back(TextWidth(gHeaderFont, buttonText));
     }
-    double x = (gScreenWidth - count * widest - (count - 1) * ButtonGap) * 0.5;
+    const std::vector<double> lefts = LayOutButtonRow(widths);
     const double y = gScreenHeight / 2 + LineHeight(gHeaderFont) + (requiresTextEntry ? LineHeight(gTextFont) / 2 : 0) +
                      headerOffset;
-    for (const std::string& buttonText : buttonTexts)
+    for (size_t i = 0; i < buttonTexts.size(); i++)
     {
-        buttons.push_back(std::make_unique<PromptButton>(Vector2(x, y), buttonText));
-        x += widest + ButtonGap;
+        buttons.push_back(std::make_unique<PromptButton>(Vector2(lefts[i], y), buttonTexts[i]));
     }
     buttonTexts.clear();
 }

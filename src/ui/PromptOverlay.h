@@ -43,6 +43,9 @@ public:
     // full opacity, taking answers again.
     void ResetFadeOut();
 
+    // The left edges of a centred row of buttons, each as wide as the widest text, 50 pixels apart.
+    static std::vector<double> LayOutButtonRow(const std::vector<int>& textWidths);
+
     const std::deque<std::string>& GetHeaderLines() const { return headerLines; }
     double GetHeaderOffset() const { return headerOffset; }
     const std::vector<std::unique_ptr<PromptButton>>& GetButtons() const { return buttons; }

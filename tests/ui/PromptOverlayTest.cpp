@@ -234,6 +234,27 @@ TEST_F(PromptOverlayTest, WidthLimitAppliesFromBegin)
     EXPECT_TRUE(TextInputHelper::gText.empty()) << "a text wider than the limit is refused";
 }
 
+TEST(PromptOverlayLayoutTest, TheRowIsCentredAndEveryButtonTakesTheWidestWidth)
+{
+    struct RowCase
+    {
+        std::vector<int> widths;
+        std::vector<double> lefts;
+    };
+    const RowCase cases[] = {
+        {{40, 80, 60}, {310, 440, 570}},
+        {{100}, {430}},
+        {{51, 20}, {404, 505}},
+        {{51}, {454.5}},
+        {{}, {}},
+    };
+    for (const RowCase& c : cases)
+    {
+        SCOPED_TRACE(c.widths.size());
+        EXPECT_EQ(PromptOverlay::LayOutButtonRow(c.widths), c.lefts);
+    }
+}
+
 TEST_F(PromptOverlayTest, ButtonsAreCentredInARowOfEqualWidths)
 {
     PromptOverlay prompt("Delete this save?", false);
@@ -309,6 +330,21 @@ TEST_F(PromptOverlayTest, DimsTheScreenAndDrawsTheCaretAfterTheTextAtItsOpacity)
     EXPECT_EQ(display.PixelAt(caretX, middleY), Rgb(255, 255, 255));
     EXPECT_EQ(display.PixelAt(caretX + 1, middleY), Rgb(255, 255, 255));
     EXPECT_NE(display.PixelAt(caretX + 3, middleY), Rgb(255, 255, 255));
+}
+
+TEST_F(PromptOverlayTest, WithoutFontsOrBackgroundItDrawsNothingAndStillAnswers)
+{
+    PromptButton::Initialize(nullptr);
+    PromptOverlay::Initialize(nullptr, nullptr, nullptr);
+    PromptOverlay prompt("Enter save name:\nSecond line", true);
+    prompt.Begin("Name");
+    Frame(prompt, 300);
+    prompt.Draw();
+    TextInputHelper::HandleKey(SDLK_RETURN);
+    Frame(prompt, 16);
+    ASSERT_EQ(recorder.answers.size(), 1u);
+    EXPECT_EQ(recorder.answers[0].second, "Name");
+    EXPECT_EQ(display.PixelAt(480, 270), Rgb(0, 0, 0));
 }
 
 TEST_F(PromptOverlayTest, ResetHidesAtOnce)
