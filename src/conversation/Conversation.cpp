@@ -11,6 +11,8 @@
 #include "foundation/QuillmereException.h"
 #include "foundation/XmlReader.h"
 #include "foundation/XmlWriter.h"
+#include "ui/Arrow.h"
+#include "ui/Tab.h"
 
 #include <cstdio>
 #include <string>
@@ -37,6 +39,8 @@ std::unique_ptr<Conversation> Conversation::LoadFromXml(XmlReader& reader)
 
 void Conversation::LoadCommonFromXml(XmlReader& reader)
 {
+    fastForwardTab = std::make_unique<Tab>(FastForwardTabX, true, "FAST FORWARD", false, TabPosition::Top);
+    fastForwardArrow = std::make_unique<SkipArrow>(FastForwardArrowX, FastForwardArrowY, 10, false, true);
     currentAction = nullptr;
     lingeringAction = nullptr;
     if (reader.ElementExists("Id"))
@@ -177,6 +181,9 @@ void Conversation::Begin(ConversationState* newState)
     // run it twice.
     state->ClearStepFlags();
     hasReportedLoop = false;
+    fastForwardTab->Reset();
+    fastForwardTab->SetText("FAST FORWARD");
+    fastForwardArrow->Reset();
     currentCase->GetAudioManager()->DuckBgm();
     currentCase->GetAudioManager()->DuckAmbiance();
 }
@@ -205,10 +212,7 @@ void Conversation::Update(int msDelta)
         return;
     }
 
-    if (!(state->isFastForwardAllowed && state->canFastForwardCurrentDialog))
-    {
-        state->isFastForwarding = false;
-    }
+    UpdateFastForward(msDelta);
 
     const int actionCount = static_cast<int>(actions.size());
     const bool isActionRunning =
@@ -316,6 +320,33 @@ void Conversation::Update(int msDelta)
     EndRun();
 }
 
+void Conversation::UpdateFastForward(int msDelta)
+{
+    if (state->isFastForwardAllowed && state->canFastForwardCurrentDialog)
+    {
+        fastForwardTab->UpdateState();
+        if (fastForwardTab->isClicked)
+        {
+            state->isFastForwarding = !state->isFastForwarding;
+            fastForwardTab->SetText(state->isFastForwarding ? "STOP" : "FAST FORWARD");
+        }
+    }
+    else
+    {
+        state->isFastForwarding = false;
+        fastForwardTab->Reset();
+        fastForwardTab->SetText("FAST FORWARD");
+    }
+    if (state->isFastForwarding)
+    {
+        fastForwardArrow->Update(msDelta);
+    }
+    else
+    {
+        fastForwardArrow->Reset();
+    }
+}
+
 void Conversation::RestoreAudio(bool honourPreservation)
 {
     AudioManager* audio = Case::GetInstance()->GetAudioManager();
@@ -352,6 +383,18 @@ void Conversation::Draw(double xOffset, double yOffset)
     if (currentAction != nullptr)
     {
         currentAction->Draw(xOffset, yOffset);
+    }
+    if (state == nullptr)
+    {
+        return;
+    }
+    if (state->isFastForwardAllowed && state->canFastForwardCurrentDialog)
+    {
+        fastForwardTab->Draw();
+    }
+    if (state->isFastForwarding)
+    {
+        fastForwardArrow->Draw();
     }
 }
 

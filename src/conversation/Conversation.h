@@ -14,6 +14,8 @@
 #include <vector>
 
 class ConversationState;
+class SkipArrow;
+class Tab;
 class XmlReader;
 class XmlWriter;
 
@@ -30,6 +32,11 @@ public:
     class ElementOnlyAction;
     class JumpAction;
     class MarkerAction;
+
+    // Where the fast-forward controls stand.
+    static constexpr int FastForwardTabX = 960 - 190;
+    static constexpr int FastForwardArrowX = 789;
+    static constexpr int FastForwardArrowY = 46;
 
     // Shows a line of dialog; the dialog actions' own file defines it.
     class ShowDialogAction;
@@ -122,6 +129,9 @@ public:
     // How the conversation is named in messages: its id, else its name.
     std::string GetDisplayName() const;
 
+    const Tab& GetFastForwardTab() const { return *fastForwardTab; }
+    const SkipArrow& GetFastForwardArrow() const { return *fastForwardArrow; }
+
     std::size_t GetActionCount() const { return actions.size(); }
     // Null for an index outside the list.
     Action* GetActionAt(int index) const;
@@ -136,6 +146,8 @@ protected:
     ConversationState* GetState() const { return state; }
 
 private:
+    // The "FAST FORWARD" tab toggles fast-forwarding while the dialog allows it; otherwise it is switched off.
+    void UpdateFastForward(int msDelta);
     // Steps to the next action unless the last one set the index, then clears the step flags.
     void Step();
     // Plays the music and ambiance the run began with again; with honourPreservation, only those not preserved.
@@ -159,6 +171,9 @@ private:
     bool isFinished = false;
     // A run that jumps back on itself has been reported once.
     bool hasReportedLoop = false;
+    // "FAST FORWARD" while the current dialog allows it; the arrow shows while fast-forwarding.
+    std::unique_ptr<Tab> fastForwardTab;
+    std::unique_ptr<SkipArrow> fastForwardArrow;
 };
 
 // Every action. An action's indexes are absolute positions in the owning conversation's list.

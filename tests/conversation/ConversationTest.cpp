@@ -5,10 +5,17 @@
 #include "case/AudioManager.h"
 #include "conversation/UnlockConditions.h"
 #include "foundation/AudioPlayer.h"
+#include "foundation/EventProviders.h"
+#include "foundation/Image.h"
 #include "foundation/XmlWriter.h"
+#include "ui/Arrow.h"
+#include "ui/Tab.h"
 
 #include "ConversationFixtures.h"
+#include "HeadlessDisplay.h"
 #include "MediaFixtures.h"
+#include "PictureFixtures.h"
+#include "ScriptedMouse.h"
 
 #include <SDL_mixer.h>
 #include <gtest/gtest.h>
@@ -334,19 +341,6 @@ TEST_F(ConversationDriverTest, AnIndexOutsideTheListAtRunTimeEndsTheRun)
     EXPECT_EQ(printed, "Conversation \"Talk\" reached the action index 7, outside its 2 actions; it ends.\n");
 }
 
-TEST_F(ConversationDriverTest, FastForwardSwitchesItselfOffWhenTheDialogDoesNotAllowIt)
-{
-    auto conversation = ReadScripted(Hold("1", 3));
-    BeginAndRun(*conversation);
-    state.isFastForwarding = true;
-    state.canFastForwardCurrentDialog = true;
-    conversation->Update(16);
-    EXPECT_TRUE(state.isFastForwarding);
-    state.canFastForwardCurrentDialog = false;
-    conversation->Update(16);
-    EXPECT_FALSE(state.isFastForwarding);
-}
-
 TEST_F(ConversationDriverTest, BeginResetsTheStateOfThePreviousRun)
 {
     auto conversation = ReadScripted(Entry("<ExitEncounterAction />"));
@@ -430,6 +424,76 @@ TEST_F(ConversationDriverTest, TheSaveGameKeepsTheUnlockConditionsWithAwkwardIds
     EXPECT_EQ(partner->GetPartnerId(), "Wren & Ash");
     EXPECT_TRUE(partner->GetHasHandledMetCondition());
     EXPECT_TRUE(locked->GetWrongPartnerUsed());
+}
+
+// The "FAST FORWARD" tab on the shared display, with blue top-tab pictures of the real size.
+class ConversationFastForwardTest : public conversationtest::ConversationTest
+{
+protected:
+    void SetUp() override
+    {
+        ConversationTest::SetUp();
+        display.Clear();
+        EventProviders::Initialize();
+        tabImage = Image::CreateFromSurface(testsupport::MakeSolidSurface(183, 38, 0, 0, 255), true);
+        Tab::Initialize(325, 502, tabImage.get(), tabImage.get(), display.GetFont("TabFont"));
+        display.FinishTextures();
+    }
+
+    void TearDown() override
+    {
+        Tab::Initialize(325, 502, nullptr, nullptr, nullptr);
+        ConversationTest::TearDown();
+    }
+
+    void ClickTabAndRun(Conversation& conversation)
+    {
+        mouse.WaitOutDoubleClick();
+        mouse.Click(Vector2(860, 19));
+        conversation.Update(16);
+        mouse.EndFrame();
+    }
+
+    testsupport::HeadlessDisplay& display = testsupport::HeadlessDisplay::Get();
+    testsupport::ScriptedMouse mouse;
+    std::unique_ptr<Image> tabImage;
+};
+
+TEST_F(ConversationFastForwardTest, TheTabTogglesFastForwardWhileTheDialogAllowsIt)
+{
+    auto conversation = ReadScripted(Hold("Line", 100));
+    BeginAndRun(*conversation);
+    EXPECT_EQ(conversation->GetFastForwardTab().text, "FAST FORWARD");
+    // Not offered yet: a click does nothing and the tab is not drawn.
+    ClickTabAndRun(*conversation);
+    EXPECT_FALSE(state.isFastForwarding);
+    conversation->Draw(0, 0);
+    EXPECT_EQ(display.PixelAt(860, 19), 0x000000FFu);
+
+    state.canFastForwardCurrentDialog = true;
+    ClickTabAndRun(*conversation);
+    EXPECT_TRUE(state.isFastForwarding);
+    EXPECT_EQ(conversation->GetFastForwardTab().text, "STOP");
+    display.Clear();
+    conversation->Draw(0, 0);
+    EXPECT_EQ(display.PixelAt(860, 19), 0x0000FFFFu);
+
+    ClickTabAndRun(*conversation);
+    EXPECT_FALSE(state.isFastForwarding);
+    EXPECT_EQ(conversation->GetFastForwardTab().text, "FAST FORWARD");
+
+    ClickTabAndRun(*conversation);
+    ASSERT_TRUE(state.isFastForwarding);
+    // The next dialog does not allow it: fast-forwarding switches itself off and the label comes back.
+    state.canFastForwardCurrentDialog = false;
+    conversation->Update(16);
+    EXPECT_FALSE(state.isFastForwarding);
+    EXPECT_EQ(conversation->GetFastForwardTab().text, "FAST FORWARD");
+
+    state.canFastForwardCurrentDialog = true;
+    state.isFastForwardAllowed = false;
+    ClickTabAndRun(*conversation);
+    EXPECT_FALSE(state.isFastForwarding);
 }
 
 // The music and ambiance on the dummy audio driver.
