@@ -34,6 +34,8 @@ const ActionFactoryRow gConversationActionRows[] = {
     {"PauseAmbianceAction", &MakeAction<Conversation::PauseAmbianceAction>},
     {"ResumeAmbianceAction", &MakeAction<Conversation::ResumeAmbianceAction>},
     {"StopAmbianceAction", &MakeAction<Conversation::StopAmbianceAction>},
+    {"StartAnimationAction", &MakeAction<Conversation::StartAnimationAction>},
+    {"StopAnimationAction", &MakeAction<Conversation::StopAnimationAction>},
     {"BeginCheckPartnerAction", &MakeAction<Conversation::BeginCheckPartnerAction>},
     {"BranchIfRightAction", &MakeAction<Conversation::BranchIfRightAction>},
     {"BranchIfWrongAction", &MakeAction<Conversation::BranchIfWrongAction>},

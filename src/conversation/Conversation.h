@@ -66,6 +66,8 @@ public:
     class PauseAmbianceAction;
     class ResumeAmbianceAction;
     class StopAmbianceAction;
+    class StartAnimationAction;
+    class StopAnimationAction;
     class BeginCheckPartnerAction;
     class BranchIfRightAction;
     class BranchIfWrongAction;

@@ -4,6 +4,8 @@
 #include "case/AudioManager.h"
 #include "case/Case.h"
 #include "case/ContentManager.h"
+#include "case/DialogCutsceneAnimation.h"
+#include "case/DialogCutsceneManager.h"
 #include "case/EvidenceManager.h"
 #include "case/FieldCutsceneManager.h"
 #include "case/FlagManager.h"
@@ -293,6 +295,34 @@ void Conversation::StopAmbianceAction::Execute(ConversationState* state)
 {
     CurrentCase()->GetAudioManager()->StopCurrentAmbiance(isInstant);
     state->preserveAmbiance = preserveAmbiance;
+}
+
+Conversation::StartAnimationAction::StartAnimationAction(XmlReader& reader)
+{
+    reader.StartElement("StartAnimationAction");
+    animationId = reader.ReadTextElement("AnimationId");
+    reader.EndElement();
+}
+
+void Conversation::StartAnimationAction::Execute(ConversationState* state)
+{
+    DialogCutsceneAnimation* animation = CurrentCase()->GetDialogCutsceneManager()->GetAnimationFromId(animationId);
+    if (animation == nullptr)
+    {
+        ReportUnknownId("StartAnimationAction", "dialog cutscene", animationId);
+        return;
+    }
+    state->dialogCutsceneAnimation = animation;
+    animation->Begin();
+}
+
+void Conversation::StopAnimationAction::Execute(ConversationState* state)
+{
+    if (state->dialogCutsceneAnimation != nullptr)
+    {
+        state->dialogCutsceneAnimation->Reset();
+        state->dialogCutsceneAnimation = nullptr;
+    }
 }
 
 Conversation::BeginCheckPartnerAction::BeginCheckPartnerAction(XmlReader& reader)

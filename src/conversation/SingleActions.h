@@ -3,7 +3,7 @@
 // skips and returns. Each reads the element named after its class; all its children are required.
 //
 // An action whose effect is already in place jumps over a notification right after it instead of showing it again.
-// An id that names no conversation or cutscene makes its action do nothing but print a line.
+// An id that names no conversation, cutscene or animation makes its action do nothing but print a line.
 #pragma once
 
 #include "case/Condition.h"
@@ -274,6 +274,25 @@ public:
 private:
     bool isInstant = false;
     bool preserveAmbiance = false;
+};
+
+// Shows a full-screen dialog cutscene from its first frame; an id that names none does nothing but print a line.
+class Conversation::StartAnimationAction : public Conversation::SingleAction
+{
+public:
+    explicit StartAnimationAction(XmlReader& reader);
+    void Execute(ConversationState* state) override;
+
+private:
+    std::string animationId;
+};
+
+// Takes the full-screen dialog cutscene off the screen; nothing when none is showing.
+class Conversation::StopAnimationAction : public Conversation::ElementOnlyAction
+{
+public:
+    explicit StopAnimationAction(XmlReader& reader) : ElementOnlyAction(reader, "StopAnimationAction") {}
+    void Execute(ConversationState* state) override;
 };
 
 // Branches on the current partner; an empty partner id always takes the right part.

@@ -3,6 +3,9 @@
 // end of the case.
 #include "conversation/SingleActions.h"
 
+#include "case/DialogCutsceneAnimation.h"
+#include "case/DialogCutsceneManager.h"
+
 #include "shell/FileFunctions.h"
 #include "shell/PerUserFiles.h"
 
@@ -152,6 +155,50 @@ TEST_F(SingleActionsTest, AnUnknownConversationOrCutsceneIdDoesNothingButPrintAL
     EXPECT_TRUE(Flags()->IsFlagSet("After"));
     EXPECT_EQ(printed, "EnableConversationAction: no conversation has the id \"Nobody\"; the action does nothing.\n"
                        "EnableCutsceneAction: no field cutscene has the id \"Nowhere\"; the action does nothing.\n");
+}
+
+TEST_F(SingleActionsTest, AnimationsStartFromTheirFirstFrameAndStopOnlyWhenShowing)
+{
+    const std::string frame = "<Entry><DialogCutsceneAnimationFrame><MsDuration>100</MsDuration>"
+                              "<PositionChangeHashMap /><TintChangeHashMap /></DialogCutsceneAnimationFrame></Entry>";
+    auto cutscenes = casefakes::ReaderOn(
+        "<Case><DialogCutsceneManager><IdToAnimationHashMap><Entry><Id>Rain</Id><DialogCutsceneAnimation><Id>Rain</Id>"
+        "<BackgroundSpriteId>Sky</BackgroundSpriteId><ElementIdList /><FrameList>" +
+            frame + frame +
+            "</FrameList></DialogCutsceneAnimation></Entry></IdToAnimationHashMap><IdToElementHashMap />"
+            "</DialogCutsceneManager></Case>",
+        "Case");
+    Case::GetInstance()->GetDialogCutsceneManager()->LoadFromXml(*cutscenes);
+    DialogCutsceneAnimation* rain = Case::GetInstance()->GetDialogCutsceneManager()->GetAnimationFromId("Rain");
+    ASSERT_NE(rain, nullptr);
+    rain->Begin();
+    rain->AdvanceToNextFrame();
+    ASSERT_EQ(rain->GetFrameIndex(), 1);
+
+    const std::string start = Entry("<StartAnimationAction><AnimationId>Rain</AnimationId></StartAnimationAction>");
+    const std::string stop = Entry("<StopAnimationAction />");
+    auto conversation = ReadScripted(stop + start + Hold("1") + stop + stop + Hold("2"));
+    BeginAndRun(*conversation);
+    EXPECT_EQ(state.dialogCutsceneAnimation, rain);
+    EXPECT_EQ(rain->GetFrameIndex(), 0);
+    EXPECT_FALSE(rain->IsFinished());
+
+    conversation->Update(16);
+    EXPECT_EQ(state.dialogCutsceneAnimation, nullptr);
+    EXPECT_EQ(state.currentActionIndex, 5);
+}
+
+TEST_F(SingleActionsTest, AnUnknownAnimationIdDoesNothingButPrintALine)
+{
+    auto conversation =
+        ReadScripted(Entry("<StartAnimationAction><AnimationId>Nothing</AnimationId></StartAnimationAction>") +
+                     SetFlag("After"));
+    testing::internal::CaptureStdout();
+    BeginAndRun(*conversation);
+    const std::string printed = testing::internal::GetCapturedStdout();
+    EXPECT_TRUE(Flags()->IsFlagSet("After"));
+    EXPECT_EQ(state.dialogCutsceneAnimation, nullptr);
+    EXPECT_EQ(printed, "StartAnimationAction: no dialog cutscene has the id \"Nothing\"; the action does nothing.\n");
 }
 
 TEST_F(SingleActionsTest, ThePartnerCheckTakesTheWrongPartOnlyForAnotherNamedPartner)
