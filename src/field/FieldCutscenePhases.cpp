@@ -349,15 +349,14 @@ FieldCutscene::FieldCutsceneCenterCamera::~FieldCutsceneCenterCamera() = default
 void FieldCutscene::FieldCutsceneCenterCamera::Begin(FieldCutscene* newOwner)
 {
     FieldCutscenePhase::Begin(newOwner);
+    const Vector2 start = owner->GetCameraCentre();
     if (!characterId.empty())
     {
-        // Where the character stands now; later movement is not followed.
-        if (const FieldCharacter* character = owner->GetCharacter(characterId))
-        {
-            cameraCenterPosition = character->GetCenterPoint();
-        }
+        // Where the character stands now; later movement is not followed. With no one bound (no partner) the
+        // camera stays.
+        const FieldCharacter* character = owner->GetCharacter(characterId);
+        cameraCenterPosition = character != nullptr ? character->GetCenterPoint() : start;
     }
-    const Vector2 start = owner->GetCameraCentre();
     xEase = std::make_unique<SCurveEase>(start.x, cameraCenterPosition.x, 500);
     yEase = std::make_unique<SCurveEase>(start.y, cameraCenterPosition.y, 500);
     xEase->Begin();
