@@ -1,5 +1,6 @@
 // A scripted scene played inside a location: an ordered list of phases that move and turn characters, pan the
-// camera, cover the scene with full-screen pictures, play or stop music and ambiance, or end the case. The
+// camera, cover the scene with full-screen pictures, play or stop music and ambiance, run an encounter, or end the
+// case. The
 // cutscene owns the characters it reads; "PlayerCharacter" and "PartnerCharacter" stand for the location's player
 // and partner, bound when the cutscene begins.
 // Threads: read on the case-loading thread; everything else on the main thread.
@@ -16,6 +17,7 @@
 #include <string>
 #include <vector>
 
+class CutsceneEncounter;
 class EasingFunction;
 class FieldCharacter;
 class HeightMap;
@@ -55,6 +57,7 @@ public:
         bool isFinished = false;
     };
 
+    class FieldCutsceneConversation;
     class FieldCutsceneConcurrentMovements;
     class FieldCutsceneMovement;
     class FieldCutsceneOrient;
@@ -178,6 +181,28 @@ private:
     std::string initialBgmReplacement;
     bool preventInitialAmbiance = false;
     std::string initialAmbianceReplacement;
+};
+
+// Runs an encounter while the cutscene's characters stand still, and takes over the move to another location that
+// it hands back (not a request to open a zoomed view).
+class FieldCutscene::FieldCutsceneConversation : public FieldCutscenePhase
+{
+public:
+    // Throws QuillmereException when the encounter read cannot be run by a cutscene.
+    explicit FieldCutsceneConversation(XmlReader& reader);
+    ~FieldCutsceneConversation() override;
+
+    bool ShouldUpdateCharacters() const override { return false; }
+    void Begin(FieldCutscene* newOwner) override;
+    void Update(int msDelta) override;
+    void Draw() override;
+
+    CaseEncounter* GetEncounter() const { return encounter.get(); }
+
+private:
+    std::unique_ptr<CaseEncounter> encounter;
+    // The same object seen as what the phase runs; not owned.
+    CutsceneEncounter* running = nullptr;
 };
 
 // Several phases side by side, each after its own delay from the group's beginning; all begin with the group.

@@ -5,6 +5,7 @@
 #include "case/Case.h"
 #include "case/SpriteManager.h"
 #include "conversation/SingleActions.h"
+#include "field/CutsceneEncounter.h"
 #include "field/FieldCharacter.h"
 #include "field/FieldXmlReading.h"
 #include "foundation/EasingFunction.h"
@@ -33,6 +34,7 @@ struct PhaseKind
 
 // In the order the factories test them; members of a concurrent group may be only the first ones.
 const PhaseKind gPhaseKinds[] = {
+    {"FieldCutsceneConversation", &Make<FieldCutscene::FieldCutsceneConversation>},
     {"FieldCutsceneConcurrentMovements", &Make<FieldCutscene::FieldCutsceneConcurrentMovements>},
     {"FieldCutsceneMovement", &Make<FieldCutscene::FieldCutsceneMovement>},
     {"FieldCutsceneOrient", &Make<FieldCutscene::FieldCutsceneOrient>},
@@ -45,7 +47,7 @@ const PhaseKind gPhaseKinds[] = {
     {"FieldCutsceneStopAmbiance", &Make<FieldCutscene::FieldCutsceneStopAmbiance>},
     {"FieldCutsceneEndCase", &Make<FieldCutscene::FieldCutsceneEndCase>},
 };
-constexpr std::size_t gConcurrentKindCount = 5;
+constexpr std::size_t gConcurrentKindCount = 6;
 
 std::unique_ptr<Phase> LoadPhaseOfKinds(XmlReader& reader, std::size_t kindCount)
 {
@@ -116,6 +118,51 @@ void FieldCutscene::FieldCutscenePhase::Begin(FieldCutscene* newOwner)
 }
 
 void FieldCutscene::FieldCutscenePhase::AddNamedCharacterIds(std::vector<std::string>&) const {}
+
+// Conversation
+
+FieldCutscene::FieldCutsceneConversation::FieldCutsceneConversation(XmlReader& reader)
+{
+    reader.StartElement("FieldCutsceneConversation");
+    millisecondDelayBeforeBegin = reader.ReadIntElement("MillisecondDelayBeforeBegin");
+    encounter = CaseEncounter::LoadFromXml(reader);
+    reader.EndElement();
+    running = dynamic_cast<CutsceneEncounter*>(encounter.get());
+    if (running == nullptr)
+    {
+        throw QuillmereException("The encounter of a field cutscene's conversation cannot be run by the cutscene.");
+    }
+}
+
+FieldCutscene::FieldCutsceneConversation::~FieldCutsceneConversation() = default;
+
+void FieldCutscene::FieldCutsceneConversation::Begin(FieldCutscene* newOwner)
+{
+    FieldCutscenePhase::Begin(newOwner);
+    running->Begin();
+}
+
+void FieldCutscene::FieldCutsceneConversation::Update(int msDelta)
+{
+    running->Update(msDelta);
+    if (!running->GetIsFinished())
+    {
+        return;
+    }
+    // Only a move to a location names an area; a zoomed view cannot be opened from a cutscene, and an encounter
+    // without a request leaves an earlier one in place.
+    const LocationChangeRequest request = running->GetLocationChangeRequest();
+    if (!request.newAreaId.empty())
+    {
+        owner->SetLocationChangeRequest(request);
+    }
+    isFinished = true;
+}
+
+void FieldCutscene::FieldCutsceneConversation::Draw()
+{
+    running->Draw();
+}
 
 // Concurrent movements
 

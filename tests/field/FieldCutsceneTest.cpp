@@ -9,6 +9,7 @@
 #include "TestSupport.h"
 #include "case/FieldCharacterManager.h"
 #include "case/SpriteManager.h"
+#include "field/CutsceneEncounter.h"
 #include "field/FieldCharacter.h"
 #include "field/HeightMap.h"
 #include "foundation/Animation.h"
@@ -158,6 +159,59 @@ public:
 private:
     std::vector<double>* volumes;
 };
+
+// An encounter that ends after a given number of updates and hands back the request its element names: "Updates",
+// and an optional "AreaId" (a move to that area's "Hall") or "ZoomedViewId".
+class ScriptedEncounter : public CaseEncounter, public CutsceneEncounter
+{
+public:
+    void Begin() override
+    {
+        ++beginCount;
+        updateCount = 0;
+    }
+    void Update(int) override { ++updateCount; }
+    void Draw() override { ++drawCount; }
+    bool GetIsFinished() const override { return updateCount >= updatesToFinish; }
+    LocationChangeRequest GetLocationChangeRequest() const override { return request; }
+
+    static std::unique_ptr<CaseEncounter> Read(XmlReader& reader)
+    {
+        reader.StartElement("Encounter");
+        auto encounter = std::make_unique<ScriptedEncounter>();
+        encounter->updatesToFinish = reader.ReadIntElement("Updates");
+        if (reader.ElementExists("AreaId"))
+        {
+            const std::string area = reader.ReadTextElement("AreaId");
+            encounter->request = LocationChangeRequest(area, area + "Hall", area + "Door");
+        }
+        if (reader.ElementExists("ZoomedViewId"))
+        {
+            encounter->request = LocationChangeRequest(reader.ReadTextElement("ZoomedViewId"));
+        }
+        reader.EndElement();
+        return encounter;
+    }
+
+    int updatesToFinish = 0;
+    int beginCount = 0;
+    int updateCount = 0;
+    int drawCount = 0;
+    LocationChangeRequest request;
+};
+
+std::string ConversationPhase(int updates, const std::string& request = "")
+{
+    return "<FieldCutsceneConversation><MillisecondDelayBeforeBegin>0</MillisecondDelayBeforeBegin><Encounter>"
+           "<Updates>" + std::to_string(updates) + "</Updates>" + request + "</Encounter></FieldCutsceneConversation>";
+}
+
+ScriptedEncounter* EncounterOf(const FieldCutscene& cutscene, std::size_t phaseIndex)
+{
+    const auto* phase =
+        dynamic_cast<const FieldCutscene::FieldCutsceneConversation*>(cutscene.GetPhases().at(phaseIndex).get());
+    return phase != nullptr ? dynamic_cast<ScriptedEncounter*>(phase->GetEncounter()) : nullptr;
+}
 
 class FieldCutsceneTest : public FieldTest
 {
@@ -359,13 +413,15 @@ TEST_F(FieldCutsceneTest, MalformedCutscenesAreRejectedWithAMessage)
 
 TEST_F(FieldCutsceneTest, GroupsMayHoldTheSixMovementKinds)
 {
+    CaseEncounter::SetReader(&ScriptedEncounter::Read);
     const auto cutscene = ReadCutscene(CutsceneXml(
-        Entries({Concurrent(Entries({Movement("Clerk", 1, 1), Orient("Clerk", "Left", "Up"), SetBackground("", 0),
-                                     CenterCameraAt(0, 0), Concurrent("")}))}),
+        Entries({Concurrent(Entries({ConversationPhase(1), Movement("Clerk", 1, 1), Orient("Clerk", "Left", "Up"),
+                                     SetBackground("", 0), CenterCameraAt(0, 0), Concurrent("")}))}),
         CharacterEntry("Clerk", 0, 0)));
     const auto* group = dynamic_cast<const Cutscene::FieldCutsceneConcurrentMovements*>(cutscene->GetPhases()[0].get());
     ASSERT_NE(group, nullptr);
-    EXPECT_EQ(group->GetMovements().size(), 5u);
+    EXPECT_EQ(group->GetMovements().size(), 6u);
+    EXPECT_NE(dynamic_cast<const Cutscene::FieldCutsceneConversation*>(group->GetMovements()[0].get()), nullptr);
 }
 
 TEST_F(FieldCutsceneTest, CutsceneWithoutPhasesCompletesWhenItBegins)
@@ -885,4 +941,104 @@ TEST_F(FieldCutsceneAudioTest, MusicAndAmbiancePhasesGoThroughTheCasesAudio)
     EXPECT_EQ(AudioPlayer::GetPlayingAmbiance(), "");
     Frame(*cutscene, 16);
     EXPECT_TRUE(cutscene->GetIsFinished());
+}
+
+TEST_F(FieldCutsceneTest, ConversationRunsItsEncounterWhileTheCharactersStandStill)
+{
+    CaseEncounter::SetReader(&ScriptedEncounter::Read);
+    std::vector<double> volumes;
+    Animation* standing = Case::GetInstance()->GetAnimationManager()->CreateAnimation("ClerkStandSide");
+    standing->AddFrame(20, "");
+    standing->AddFrame(20, "");
+    standing->GetFrames()[0]->SetSound(std::make_unique<RecordingSound>(&volumes));
+    const auto cutscene =
+        ReadCutscene(CutsceneXml(Entries({ConversationPhase(3), Pause(1000)}), CharacterEntry("Clerk", 470, 250)));
+    ScriptedEncounter* encounter = EncounterOf(*cutscene, 0);
+    ASSERT_NE(encounter, nullptr);
+    std::list<ZOrderableObject*> noObjects;
+
+    // Begun with the cutscene, and given its Update (0) then.
+    cutscene->Begin(nullptr);
+    EXPECT_EQ(encounter->beginCount, 1);
+    EXPECT_EQ(encounter->updateCount, 1);
+    Frame(*cutscene, 16);
+    Frame(*cutscene, 16);
+    EXPECT_EQ(encounter->updateCount, 3);
+    EXPECT_TRUE(cutscene->GetCurrentPhase()->GetIsFinished());
+    cutscene->Draw(Vector2(0, 0), noObjects);
+    EXPECT_EQ(encounter->drawCount, 1);
+    EXPECT_EQ(standing->GetFrameIndex(), 0);
+    EXPECT_TRUE(volumes.empty());
+
+    // The frame after the encounter has ended still belongs to it; then the pause lets them move again: the
+    // frame's sound plays, the animation goes on.
+    Frame(*cutscene, 16);
+    cutscene->Draw(Vector2(0, 0), noObjects);
+    EXPECT_EQ(encounter->drawCount, 1);
+    EXPECT_TRUE(volumes.empty());
+    Frame(*cutscene, 16);
+    EXPECT_EQ(volumes.size(), 1u);
+    EXPECT_EQ(standing->GetFrameIndex(), 0);
+    Frame(*cutscene, 16);
+    EXPECT_EQ(standing->GetFrameIndex(), 1);
+}
+
+struct RequestCase
+{
+    const char* what;
+    std::vector<std::string> requests;
+    std::string expectedAreaId;
+};
+
+TEST_F(FieldCutsceneTest, ConversationHandsBackOnlyAMoveToALocation)
+{
+    CaseEncounter::SetReader(&ScriptedEncounter::Read);
+    const RequestCase cases[] = {
+        {"a move", {"<AreaId>Docks</AreaId>"}, "Docks"},
+        {"a zoomed view", {"<ZoomedViewId>Drawer</ZoomedViewId>"}, ""},
+        {"nothing", {""}, ""},
+        {"a move, then nothing", {"<AreaId>Docks</AreaId>", ""}, "Docks"},
+        {"a move, then a view", {"<AreaId>Docks</AreaId>", "<ZoomedViewId>Drawer</ZoomedViewId>"}, "Docks"},
+        {"two moves", {"<AreaId>Docks</AreaId>", "<AreaId>Mill</AreaId>"}, "Mill"},
+    };
+    for (const RequestCase& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        std::string phases;
+        for (const std::string& request : c.requests)
+        {
+            phases += FieldXml::Entry(ConversationPhase(2, request));
+        }
+        const auto cutscene = ReadCutscene(CutsceneXml(phases, ""));
+        for (int run = 0; run < 2; run++)
+        {
+            cutscene->Reset();
+            cutscene->Begin(nullptr);
+            // Every run begins without a request.
+            EXPECT_EQ(cutscene->GetLocationChangeRequest().type, LocationChangeRequest::None);
+            ASSERT_TRUE(FramesUntilFinished(*cutscene, 16, 20).has_value());
+            const LocationChangeRequest& request = cutscene->GetLocationChangeRequest();
+            EXPECT_EQ(request.newAreaId, c.expectedAreaId);
+            if (!c.expectedAreaId.empty())
+            {
+                EXPECT_EQ(request.type, LocationChangeRequest::MoveToLocation);
+                EXPECT_EQ(request.newLocationId, c.expectedAreaId + "Hall");
+                EXPECT_EQ(request.transitionId, c.expectedAreaId + "Door");
+            }
+            else
+            {
+                EXPECT_EQ(request.type, LocationChangeRequest::None);
+            }
+        }
+    }
+}
+
+TEST_F(FieldCutsceneTest, EncounterThatACutsceneCannotRunIsRefused)
+{
+    // The case data's stand-in encounter offers nothing to run.
+    EXPECT_EQ(casefakes::ErrorOf([] { ReadCutscene(CutsceneXml(Entries({ConversationPhase(1)}), "")); }),
+              "The encounter of a field cutscene's conversation cannot be run by the cutscene.");
+    CaseEncounter::SetReader(nullptr);
+    EXPECT_EQ(casefakes::ErrorOf([] { ReadCutscene(CutsceneXml(Entries({ConversationPhase(1)}), "")); }),
+              "No reader of encounters is registered.");
 }
