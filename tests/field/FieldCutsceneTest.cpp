@@ -8,6 +8,7 @@
 #include "PictureFixtures.h"
 #include "TestSupport.h"
 #include "case/FieldCharacterManager.h"
+#include "case/FieldCutsceneManager.h"
 #include "case/SpriteManager.h"
 #include "field/CutsceneEncounter.h"
 #include "field/FieldCharacter.h"
@@ -211,6 +212,24 @@ ScriptedEncounter* EncounterOf(const FieldCutscene& cutscene, std::size_t phaseI
     const auto* phase =
         dynamic_cast<const FieldCutscene::FieldCutsceneConversation*>(cutscene.GetPhases().at(phaseIndex).get());
     return phase != nullptr ? dynamic_cast<ScriptedEncounter*>(phase->GetEncounter()) : nullptr;
+}
+
+std::string KindOf(const FieldCutscene::FieldCutscenePhase& phase)
+{
+    const auto* p = &phase;
+    if (dynamic_cast<const Cutscene::FieldCutsceneConversation*>(p)) return "Conversation";
+    if (dynamic_cast<const Cutscene::FieldCutsceneConcurrentMovements*>(p)) return "ConcurrentMovements";
+    if (dynamic_cast<const Cutscene::FieldCutsceneMovement*>(p)) return "Movement";
+    if (dynamic_cast<const Cutscene::FieldCutsceneOrient*>(p)) return "Orient";
+    if (dynamic_cast<const Cutscene::FieldCutsceneSetBackground*>(p)) return "SetBackground";
+    if (dynamic_cast<const Cutscene::FieldCutsceneCenterCamera*>(p)) return "CenterCamera";
+    if (dynamic_cast<const Cutscene::FieldCutscenePause*>(p)) return "Pause";
+    if (dynamic_cast<const Cutscene::FieldCutscenePlayBgm*>(p)) return "PlayBgm";
+    if (dynamic_cast<const Cutscene::FieldCutsceneStopBgm*>(p)) return "StopBgm";
+    if (dynamic_cast<const Cutscene::FieldCutscenePlayAmbiance*>(p)) return "PlayAmbiance";
+    if (dynamic_cast<const Cutscene::FieldCutsceneStopAmbiance*>(p)) return "StopAmbiance";
+    if (dynamic_cast<const Cutscene::FieldCutsceneEndCase*>(p)) return "EndCase";
+    return "?";
 }
 
 class FieldCutsceneTest : public FieldTest
@@ -1041,4 +1060,58 @@ TEST_F(FieldCutsceneTest, EncounterThatACutsceneCannotRunIsRefused)
     CaseEncounter::SetReader(nullptr);
     EXPECT_EQ(casefakes::ErrorOf([] { ReadCutscene(CutsceneXml(Entries({ConversationPhase(1)}), "")); }),
               "No reader of encounters is registered.");
+}
+
+TEST_F(FieldCutsceneTest, SampleCaseArrivalPlaysToItsEnd)
+{
+    XmlReader reader((testsupport::SourceDir() / "content/SampleCase/case.xml").string());
+    reader.StartElement("Case");
+    Case* sample = Case::GetInstance();
+    sample->GetAnimationManager()->LoadFromXml(reader);
+    sample->GetFieldCharacterManager()->LoadFromXml(reader);
+    sample->GetFieldCutsceneManager()->LoadFromXml(reader);
+    sample->GetSpriteManager()->LoadFromXml(reader);
+    reader.EndElement();
+
+    auto* arrival = dynamic_cast<FieldCutscene*>(sample->GetFieldCutsceneManager()->GetCutsceneFromId("SampleArrival"));
+    ASSERT_NE(arrival, nullptr);
+    EXPECT_TRUE(arrival->GetIsEnabled());
+    EXPECT_TRUE(arrival->GetPreventInitialBgm());
+    std::vector<std::string> kinds;
+    for (const auto& phase : arrival->GetPhases())
+    {
+        kinds.push_back(KindOf(*phase));
+    }
+    const std::vector<std::string> expectedKinds = {"PlayBgm",       "Movement",      "Orient",
+                                                    "Pause",         "SetBackground", "SetBackground",
+                                                    "SetBackground", "CenterCamera",  "StopBgm"};
+    EXPECT_EQ(kinds, expectedKinds);
+
+    const auto partnerCopy = sample->GetFieldCharacterManager()->GetCharacterFromId("Wren");
+    auto* partner = dynamic_cast<FieldCharacter*>(partnerCopy.get());
+    ASSERT_NE(partner, nullptr);
+    FieldCharacter* player = Player();
+    ASSERT_NE(player, nullptr);
+    arrival->Begin(partner);
+    EXPECT_EQ(player->position, Vector2(300, 250));
+    EXPECT_EQ(partner->position, Vector2(180, 250));
+
+    bool sawNight = false;
+    bool sawMorning = false;
+    for (int frame = 0; frame < 1000 && !arrival->GetIsFinished(); frame++)
+    {
+        Frame(*arrival, 16);
+        sawNight = sawNight || arrival->GetBackground() == sample->GetSpriteManager()->GetSpriteFromId("ArrivalNight");
+        sawMorning =
+            sawMorning || arrival->GetBackground() == sample->GetSpriteManager()->GetSpriteFromId("ArrivalMorning");
+    }
+    ASSERT_TRUE(arrival->GetIsFinished());
+    EXPECT_TRUE(arrival->GetHasCompleted());
+    EXPECT_TRUE(sawNight);
+    EXPECT_TRUE(sawMorning);
+    EXPECT_EQ(arrival->GetBackground(), nullptr);
+    EXPECT_EQ(player->position, Vector2(560, 250));
+    EXPECT_EQ(player->GetState(), FieldCharacterState::Standing);
+    EXPECT_EQ(partner->direction, CharacterDirection::Right);
+    EXPECT_EQ(arrival->GetCameraCentre(), player->GetCenterPoint());
 }
