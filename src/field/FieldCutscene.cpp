@@ -143,8 +143,8 @@ void FieldCutscene::Begin(FieldCharacter* partnerCharacter)
 
     if (characters.contains(gPlayerCharacterId))
     {
-        auto* player = dynamic_cast<FieldCharacter*>(Case::GetInstance()->GetFieldCharacterManager()->GetPlayerCharacter());
-        Bind(gPlayerCharacterId, player, boundPlayerCharacter);
+        CaseFieldCharacter* player = Case::GetInstance()->GetFieldCharacterManager()->GetPlayerCharacter();
+        Bind(gPlayerCharacterId, dynamic_cast<FieldCharacter*>(player), boundPlayerCharacter);
     }
     Bind(gPartnerCharacterId, partnerCharacter, boundPartnerCharacter);
 
@@ -273,6 +273,14 @@ void FieldCutscene::Reset()
     SetIsStarted(false);
     nextPhaseIndex = 0;
     currentPhase = nullptr;
+    // The location deletes and replaces its partner character (when it is entered, when the partner changes), so
+    // the binding does not outlive the run: a reset after that would move a deleted character. The next Begin binds
+    // the partner again, at the placement kept under the reserved id.
+    if (boundPartnerCharacter != nullptr)
+    {
+        characters[gPartnerCharacterId] = nullptr;
+        boundPartnerCharacter = nullptr;
+    }
     for (const auto& [characterId, character] : characters)
     {
         if (character == nullptr)

@@ -96,8 +96,9 @@ public:
     // The location's objects and the characters in depth order (unless an opaque background hides them), the
     // backgrounds over them at the screen's origin, then the current phase.
     void Draw(Vector2 offset, std::list<ZOrderableObject*>& locationObjects);
-    // Every character back at its initial placement; the run is forgotten. The progress flags, the camera centre,
-    // the opacities and the bound characters stay.
+    // Every character back at its initial placement; the run is forgotten, and so is the partner, whom the location
+    // may replace before the next run. The progress flags, the camera centre, the opacities and the bound player
+    // stay.
     void Reset() override;
 
     // True when a is drawn before b (ascending depth keys, signed).

@@ -499,7 +499,8 @@ TEST_F(FieldCutsceneTest, StraightWalkAdvancesAtItsSpeedAndLandsExactlyOnItsTarg
         SCOPED_TRACE(std::string(c.state) + " " + std::to_string(c.frameMs));
         // 30 pixels right and 40 down: 50 pixels in all.
         const auto cutscene =
-            ReadCutscene(CutsceneXml(Entries({Movement("Clerk", 130, 240, c.state)}), CharacterEntry("Clerk", 100, 200)));
+            ReadCutscene(CutsceneXml(Entries({Movement("Clerk", 130, 240, c.state)}),
+                                     CharacterEntry("Clerk", 100, 200)));
         FieldCharacter* clerk = cutscene->GetCharacter("Clerk");
         cutscene->Begin(nullptr);
         EXPECT_EQ(clerk->position, Vector2(100, 200));
@@ -764,18 +765,25 @@ TEST_F(FieldCutsceneTest, PlayerAndPartnerAreBoundAndPlacedAtEveryBeginning)
     EXPECT_EQ(player->GetState(), FieldCharacterState::Standing);
     EXPECT_EQ(wren->position, Vector2(30, 40));
 
-    Frame(*cutscene, 100);
-    EXPECT_GT(player->position.x, 10);
+    ASSERT_TRUE(FramesUntilFinished(*cutscene, 100).has_value());
+    EXPECT_EQ(player->position, Vector2(300, 0));
+    EXPECT_EQ(wren->position, Vector2(300, 100));
 
-    // Again with the same partner: nothing is rebound, both are put back.
+    // A reset puts the player back and lets go of the partner, whom the location may delete before the next run.
     cutscene->Reset();
+    EXPECT_EQ(player->position, Vector2(10, 20));
+    EXPECT_EQ(wren->position, Vector2(300, 100));
+    EXPECT_EQ(cutscene->GetCharacter("PartnerCharacter"), nullptr);
+    EXPECT_EQ(cutscene->GetBoundPartnerCharacter(), nullptr);
+    EXPECT_EQ(cutscene->GetBoundPlayerCharacter(), player);
+
+    // Again with the same partner: both are put back.
     cutscene->Begin(wren.get());
     EXPECT_EQ(cutscene->GetCharacter("PartnerCharacter"), wren.get());
     EXPECT_EQ(player->position, Vector2(10, 20));
     EXPECT_EQ(wren->position, Vector2(30, 40));
 
     // Another partner takes the initial placement over; the earlier one is left alone.
-    cutscene->Reset();
     wren->position = Vector2(1, 1);
     cutscene->Begin(ash.get());
     EXPECT_EQ(cutscene->GetCharacter("PartnerCharacter"), ash.get());
@@ -788,7 +796,8 @@ TEST_F(FieldCutsceneTest, MissingPartnerLeavesItsEntryEmptyAndItsPhasesDoNothing
 {
     CreateAnimations("Clerk");
     const auto cutscene =
-        ReadCutscene(CutsceneXml(Entries({Movement("PartnerCharacter", 300, 100), Orient("PartnerCharacter", "Right", "Up"),
+        ReadCutscene(CutsceneXml(Entries({Movement("PartnerCharacter", 300, 100),
+                                          Orient("PartnerCharacter", "Right", "Up"),
                                           CenterCameraOn("PartnerCharacter")}),
                                  CharacterEntry("PartnerCharacter", 30, 40) + CharacterEntry("Clerk", 0, 0)));
     cutscene->Begin(nullptr);
