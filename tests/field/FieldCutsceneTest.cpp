@@ -214,21 +214,61 @@ ScriptedEncounter* EncounterOf(const FieldCutscene& cutscene, std::size_t phaseI
     return phase != nullptr ? dynamic_cast<ScriptedEncounter*>(phase->GetEncounter()) : nullptr;
 }
 
+// A location object that notes its name and the offset it was drawn with.
+class NotedObject : public ZOrderableObject
+{
+public:
+    NotedObject(std::string name, int zOrder, std::vector<std::string>* log)
+        : name(std::move(name)), zOrder(zOrder), log(log)
+    {
+    }
+    bool IsVisible() const override { return true; }
+    int GetZOrder() const override { return zOrder; }
+    const Line* GetZOrderLine() const override { return nullptr; }
+    Vector2 GetZOrderPoint() const override { return Vector2(0, 0); }
+    void Draw() override { Draw(Vector2(0, 0)); }
+    void Draw(Vector2 offset) override
+    {
+        log->push_back(name + "@" + std::to_string(static_cast<int>(offset.x)) + "," +
+                       std::to_string(static_cast<int>(offset.y)));
+    }
+
+private:
+    std::string name;
+    int zOrder;
+    std::vector<std::string>* log;
+};
+
+template <typename PhaseClass>
+bool Is(const FieldCutscene::FieldCutscenePhase& phase)
+{
+    return dynamic_cast<const PhaseClass*>(&phase) != nullptr;
+}
+
+// The phase's class name without its "FieldCutscene" prefix.
 std::string KindOf(const FieldCutscene::FieldCutscenePhase& phase)
 {
-    const auto* p = &phase;
-    if (dynamic_cast<const Cutscene::FieldCutsceneConversation*>(p)) return "Conversation";
-    if (dynamic_cast<const Cutscene::FieldCutsceneConcurrentMovements*>(p)) return "ConcurrentMovements";
-    if (dynamic_cast<const Cutscene::FieldCutsceneMovement*>(p)) return "Movement";
-    if (dynamic_cast<const Cutscene::FieldCutsceneOrient*>(p)) return "Orient";
-    if (dynamic_cast<const Cutscene::FieldCutsceneSetBackground*>(p)) return "SetBackground";
-    if (dynamic_cast<const Cutscene::FieldCutsceneCenterCamera*>(p)) return "CenterCamera";
-    if (dynamic_cast<const Cutscene::FieldCutscenePause*>(p)) return "Pause";
-    if (dynamic_cast<const Cutscene::FieldCutscenePlayBgm*>(p)) return "PlayBgm";
-    if (dynamic_cast<const Cutscene::FieldCutsceneStopBgm*>(p)) return "StopBgm";
-    if (dynamic_cast<const Cutscene::FieldCutscenePlayAmbiance*>(p)) return "PlayAmbiance";
-    if (dynamic_cast<const Cutscene::FieldCutsceneStopAmbiance*>(p)) return "StopAmbiance";
-    if (dynamic_cast<const Cutscene::FieldCutsceneEndCase*>(p)) return "EndCase";
+    const std::pair<bool, const char*> kinds[] = {
+        {Is<Cutscene::FieldCutsceneConversation>(phase), "Conversation"},
+        {Is<Cutscene::FieldCutsceneConcurrentMovements>(phase), "ConcurrentMovements"},
+        {Is<Cutscene::FieldCutsceneMovement>(phase), "Movement"},
+        {Is<Cutscene::FieldCutsceneOrient>(phase), "Orient"},
+        {Is<Cutscene::FieldCutsceneSetBackground>(phase), "SetBackground"},
+        {Is<Cutscene::FieldCutsceneCenterCamera>(phase), "CenterCamera"},
+        {Is<Cutscene::FieldCutscenePause>(phase), "Pause"},
+        {Is<Cutscene::FieldCutscenePlayBgm>(phase), "PlayBgm"},
+        {Is<Cutscene::FieldCutsceneStopBgm>(phase), "StopBgm"},
+        {Is<Cutscene::FieldCutscenePlayAmbiance>(phase), "PlayAmbiance"},
+        {Is<Cutscene::FieldCutsceneStopAmbiance>(phase), "StopAmbiance"},
+        {Is<Cutscene::FieldCutsceneEndCase>(phase), "EndCase"},
+    };
+    for (const auto& [matches, name] : kinds)
+    {
+        if (matches)
+        {
+            return name;
+        }
+    }
     return "?";
 }
 
@@ -1123,4 +1163,41 @@ TEST_F(FieldCutsceneTest, SampleCaseArrivalPlaysToItsEnd)
     EXPECT_EQ(player->GetState(), FieldCharacterState::Standing);
     EXPECT_EQ(partner->direction, CharacterDirection::Right);
     EXPECT_EQ(arrival->GetCameraCentre(), player->GetCenterPoint());
+}
+
+TEST_F(FieldCutsceneTest, LocationObjectsAreDrawnInDepthOrderKeepingTheirOrderOnEqualDepths)
+{
+    std::vector<std::string> log;
+    NotedObject lampA("LampA", 5, &log);
+    NotedObject crate("Crate", 3, &log);
+    NotedObject lampB("LampB", 5, &log);
+    NotedObject sign("Sign", -1, &log);
+    std::list<ZOrderableObject*> objects = {&lampA, &crate, &lampB, &sign};
+    const auto cutscene = ReadCutscene(CutsceneXml(Entries({Pause(1000)}), ""));
+    cutscene->Begin(nullptr);
+    cutscene->Draw(Vector2(7, 9), objects);
+    EXPECT_EQ(log, (std::vector<std::string>{"Sign@7,9", "Crate@7,9", "LampA@7,9", "LampB@7,9"}));
+    // The location's own list is left as it was.
+    EXPECT_EQ(objects.front(), &lampA);
+
+    // Behind an opaque background nothing of the scene is drawn.
+    log.clear();
+    SpriteManager* sprites = Case::GetInstance()->GetSpriteManager();
+    sprites->AddSprite("Curtain", "CurtainSheet", Rectangle(0, 0, 960, 540));
+    cutscene->SetBackground(sprites->GetSpriteFromId("Curtain"), 1.0);
+    cutscene->Draw(Vector2(7, 9), objects);
+    EXPECT_TRUE(log.empty());
+}
+
+TEST_F(FieldCutsceneTest, LaterDictionaryEntryOfAnIdReplacesTheEarlier)
+{
+    const auto cutscene =
+        ReadCutscene(CutsceneXml(Entries({Movement("Clerk", 0, 0)}),
+                                 CharacterEntry("Clerk", 10, 10) + CharacterEntry("Clerk", 20, 20, "Right", "Up")));
+    const FieldCharacter* clerk = cutscene->GetCharacter("Clerk");
+    ASSERT_NE(clerk, nullptr);
+    EXPECT_EQ(clerk->position, Vector2(20, 20));
+    cutscene->Reset();
+    EXPECT_EQ(clerk->position, Vector2(20, 20));
+    EXPECT_EQ(clerk->spriteDirection, FieldCharacterDirection::Up);
 }
