@@ -309,7 +309,7 @@ protected:
         }
     }
 
-    // The player character's prototype "Inspector", at the given position in the case file.
+    // The player character's prototype "Inspector", at (0, 0) in the case file.
     static void LoadPlayer()
     {
         const auto reader = casefakes::ReaderOn("<Root><FieldCharacterManager><CharacterByIdDictionary>" +
