@@ -13,6 +13,7 @@
 #include "foundation/XmlReader.h"
 
 #include <iterator>
+#include <string>
 
 namespace
 {
@@ -94,6 +95,28 @@ FieldCharacterDirection ReadSpriteDirection(XmlReader& reader)
     return direction;
 }
 
+// Groups inside groups are read (and destroyed) recursively; a bound keeps a hostile case from exhausting the stack
+// of the thread that reads it.
+constexpr int gMaxGroupNesting = 32;
+thread_local int gGroupNesting = 0;
+
+class GroupNestingGuard
+{
+public:
+    GroupNestingGuard()
+    {
+        if (gGroupNesting >= gMaxGroupNesting)
+        {
+            throw QuillmereException("Field cutscene movements are nested more than " +
+                                     std::to_string(gMaxGroupNesting) + " groups deep.");
+        }
+        ++gGroupNesting;
+    }
+    ~GroupNestingGuard() { --gGroupNesting; }
+    GroupNestingGuard(const GroupNestingGuard&) = delete;
+    GroupNestingGuard& operator=(const GroupNestingGuard&) = delete;
+};
+
 AudioManager* CaseAudio()
 {
     return Case::GetInstance()->GetAudioManager();
@@ -168,6 +191,7 @@ void FieldCutscene::FieldCutsceneConversation::Draw()
 
 FieldCutscene::FieldCutsceneConcurrentMovements::FieldCutsceneConcurrentMovements(XmlReader& reader)
 {
+    const GroupNestingGuard nesting;
     reader.StartElement("FieldCutsceneConcurrentMovements");
     millisecondDelayBeforeBegin = reader.ReadIntElement("MillisecondDelayBeforeBegin");
     reader.StartElement("MovementList");

@@ -470,6 +470,23 @@ TEST_F(FieldCutsceneTest, MalformedCutscenesAreRejectedWithAMessage)
     }
 }
 
+TEST_F(FieldCutsceneTest, GroupsNestAtMostThirtyTwoDeep)
+{
+    const auto nested = [](int depth) {
+        std::string group = Concurrent("");
+        for (int level = 1; level < depth; level++)
+        {
+            group = Concurrent(FieldXml::Entry(group));
+        }
+        return CutsceneXml(FieldXml::Entry(group), "");
+    };
+    EXPECT_EQ(casefakes::ErrorOf([&] { ReadCutscene(nested(32)); }), "(no error)");
+    EXPECT_EQ(casefakes::ErrorOf([&] { ReadCutscene(nested(33)); }),
+              "Field cutscene movements are nested more than 32 groups deep.");
+    // A refused cutscene leaves the count as it was.
+    EXPECT_EQ(casefakes::ErrorOf([&] { ReadCutscene(nested(32)); }), "(no error)");
+}
+
 TEST_F(FieldCutsceneTest, GroupsMayHoldTheSixMovementKinds)
 {
     CaseEncounter::SetReader(&ScriptedEncounter::Read);
