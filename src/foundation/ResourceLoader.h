@@ -176,7 +176,8 @@ public:
 
     // A copy of the file's bytes (common archive first, then the case archive); nullopt when missing.
     std::optional<FileBytes> ReadFile(const std::string& path);
-    // The SHA-256 digest of the file's bytes; 32 zero bytes when the file is missing.
+    // The SHA-256 digest of the file's bytes, taken while they stream through under the archive lock; 32 zero bytes
+    // when the file is missing or cannot be read whole.
     std::array<uint8_t, 32> HashFile(const std::string& path);
 
     // Images whose pixels are decoded and whose texture must be made on the main thread.
