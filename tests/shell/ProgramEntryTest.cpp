@@ -390,6 +390,64 @@ TEST_F(ProgramEntryTest, FirstStartGoesOnToInitialisation)
     EXPECT_EQ(platform::SingleInstance::Claim("Quillmere v1.0.0").outcome, platform::SingleInstance::Outcome::Claimed);
 }
 
+// Writes killed half-way leave their temporary files beside their targets; the game that next holds the single
+// instance removes them from every folder it writes in and keeps everything else. A second start leaves them.
+TEST_F(ProgramEntryTest, TheRunningGameRemovesTemporaryFilesThatKilledWritesLeft)
+{
+    WriteCommonArchive();
+    const std::filesystem::path user = folder.Path() / "data" / "Quillmere";
+    const std::string saveFolder = "Saves/FFFFFFFF-FFFF-5FFF-FFFF-FFFFFFFFFFFF/";
+    const std::vector<std::filesystem::path> leftovers = {
+        user / "Config.xml.partial-k3Jd9Q",
+        user / "CompletedCases.xml.partial-000000",
+        user / "DialogSeenLists/FFFFFFFF-FFFF-5FFF-FFFF-FFFFFFFFFFFF.xml.partial-ZZtop1",
+        user / (saveFolder + "AutoSave.sav.partial-Qw3rty"),
+        machine / "version.xml.partial-aB1cD2",
+        machine / "Cases/FFFFFFFF-FFFF-5FFF-FFFF-FFFFFFFFFFFF.qmrcase.partial-x9Y8z7",
+    };
+    const std::vector<std::filesystem::path> others = {
+        user / "Config.xml",
+        user / "DialogSeenLists/FFFFFFFF-FFFF-5FFF-FFFF-FFFFFFFFFFFF.xml",
+        user / (saveFolder + "AutoSave.sav"),
+        user / "Config.xml.k3Jd9Q",
+        user / "Notes/Config.xml.partial-k3Jd9Q",
+        machine / "common.dat",
+        machine / "Cases/FFFFFFFF-FFFF-5FFF-FFFF-FFFFFFFFFFFF.qmrcase",
+    };
+    for (const auto& path : leftovers)
+    {
+        std::filesystem::create_directories(path.parent_path());
+        testsupport::WriteWholeFile(path, "half written");
+    }
+    for (const auto& path : others)
+    {
+        if (path.filename() != "common.dat")
+        {
+            std::filesystem::create_directories(path.parent_path());
+            testsupport::WriteWholeFile(path, "whole");
+        }
+    }
+
+    {
+        platform::SingleInstance::ClaimResult running = platform::SingleInstance::Claim("Quillmere v1.0.0");
+        ASSERT_EQ(running.outcome, platform::SingleInstance::Outcome::Claimed);
+        EXPECT_EQ(RunProgram({}).exitCode, 0);
+        for (const auto& path : leftovers)
+        {
+            EXPECT_TRUE(std::filesystem::exists(path)) << path << " belongs to the game that runs";
+        }
+    }
+    RunProgram({});
+    for (const auto& path : leftovers)
+    {
+        EXPECT_FALSE(std::filesystem::exists(path)) << path;
+    }
+    for (const auto& path : others)
+    {
+        EXPECT_TRUE(std::filesystem::exists(path)) << path;
+    }
+}
+
 // A screen that ends the game on its first update: by quitting, or by naming a screen that does not exist.
 class EndingScreen : public Screen
 {
