@@ -204,8 +204,13 @@ int RemoveLeftoverTemporaryFiles(const std::string& folder)
         {
             continue;
         }
-        // A file still locked belongs to a write in progress (a case being installed beside the game, say).
-        if (flock(fd, LOCK_EX | LOCK_NB) == 0 && unlink(path.c_str()) == 0)
+        // A file still locked belongs to a write in progress (a case being installed beside the game, say). The name
+        // must still be the file that was opened and locked when it is removed.
+        struct stat opened;
+        struct stat named;
+        if (flock(fd, LOCK_EX | LOCK_NB) == 0 && fstat(fd, &opened) == 0 && S_ISREG(opened.st_mode) &&
+            lstat(path.c_str(), &named) == 0 && named.st_dev == opened.st_dev && named.st_ino == opened.st_ino &&
+            unlink(path.c_str()) == 0)
         {
             ++removed;
         }
