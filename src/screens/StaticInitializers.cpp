@@ -3,6 +3,7 @@
 
 #include "case/CommonCaseResources.h"
 #include "case/SpriteManager.h"
+#include "conversation/Dialog.h"
 #include "foundation/Display.h"
 #include "foundation/FontManager.h"
 #include "foundation/Image.h"
@@ -61,6 +62,11 @@ const StaticInitializer gStaticInitializers[] = {
          // The upper row stands above the dialog box (180 high, with the tab's 35 pixels); the lower row sits the
          // tab's height above the bottom.
          Tab::Initialize(gScreenHeight - 180 - 35, gScreenHeight - 38, tab, tabTop, resources.GetFont("TabFont"));
+     }},
+    {"Dialog",
+     [](StartupResources& resources) {
+         // The box fills the bottom 180 pixels but for a 3-pixel margin; the text is padded inside it.
+         Dialog::Initialize(3, gScreenHeight - 170, gScreenWidth - 6, 167, 30, resources.GetFont("DialogFont"));
      }},
     {"PromptButton",
      [](StartupResources& resources) { PromptButton::Initialize(resources.GetFont("PromptOverlayFont")); }},
