@@ -175,7 +175,9 @@ void Conversation::ShowDialogAction::Update(int msDelta)
     {
         return;
     }
-    if (state->pendingJumpIndex >= 0 && state->interjectionSprite == nullptr)
+    // Without a banner the jump could come before the selector has slid away, which only this update moves; the
+    // driver would then wait for it for ever.
+    if (state->pendingJumpIndex >= 0 && state->interjectionSprite == nullptr && !dialog->IsEvidenceSelectorShowing())
     {
         state->SetNextActionIndex(state->pendingJumpIndex);
         state->pendingJumpIndex = -1;
