@@ -75,7 +75,10 @@ Dialog::Dialog(const std::string& voiceFilePath, int voiceLeadInTimeMs, int dela
       continueArrow(std::make_unique<Arrow>(927, 505, ArrowDirection::Down, 10, false)),
       canNavigateBack(canNavigateBack),
       canNavigateForward(canNavigateForward),
-      evidenceSelector(std::make_unique<EvidenceSelector>(canCancelEvidenceSelection)),
+      // Only a line that can present evidence has a selector: the other lines would only pay for building it.
+      evidenceSelector(mustPresentEvidence || isInterrogation
+                           ? std::make_unique<EvidenceSelector>(canCancelEvidenceSelection)
+                           : nullptr),
       mustPresentEvidence(mustPresentEvidence)
 {
 }
@@ -127,7 +130,7 @@ int Dialog::GetVoiceClipUserCount(const std::string& path)
 
 bool Dialog::IsEvidenceSelectorShowing() const
 {
-    return evidenceSelector->isShowing;
+    return evidenceSelector && evidenceSelector->isShowing;
 }
 
 void Dialog::StartEventPlayback()
@@ -199,7 +202,10 @@ void Dialog::Begin(ConversationState* newState)
     navigateBackArrow->isEnabled = canNavigateBack;
     navigateForwardArrow->isEnabled = canNavigateForward;
     evidenceSelectorShown = false;
-    evidenceSelector->Begin();
+    if (evidenceSelector)
+    {
+        evidenceSelector->Begin();
+    }
     EventProviders::RemoveListener(EventProviders::EvidenceSelectorEventListeners, this);
     EventProviders::AddListener(EventProviders::EvidenceSelectorEventListeners, this);
 
@@ -410,7 +416,7 @@ void Dialog::Update(int msDelta)
         bool selectorUpdated = false;
         if (mustPresentEvidence)
         {
-            if (evidenceSelector->isShowing)
+            if (IsEvidenceSelectorShowing())
             {
                 evidenceSelector->Update(msDelta);
                 selectorUpdated = true;
@@ -442,7 +448,7 @@ void Dialog::Update(int msDelta)
 
         if (!selectorUpdated)
         {
-            const bool showing = evidenceSelector->isShowing;
+            const bool showing = IsEvidenceSelectorShowing();
             if (!isInterrogation && !showing)
             {
                 if (delayBeforeContinuingMs >= 0 || isNonInteractive)
@@ -526,7 +532,7 @@ bool Dialog::HandleClick()
     const bool isInterjectionActive = state != nullptr && state->isInterjectionActive;
     if (isInterrogation)
     {
-        if (evidenceSelector->isShowing)
+        if (IsEvidenceSelectorShowing())
         {
             evidenceSelector->HandleClick();
             return true;
@@ -556,7 +562,7 @@ bool Dialog::HandleClick()
     }
     else
     {
-        if (evidenceSelector->isShowing)
+        if (IsEvidenceSelectorShowing())
         {
             evidenceSelector->HandleClick();
             return true;
@@ -585,7 +591,7 @@ bool Dialog::HandleClick()
         RaiseListeners([](DialogEventListener& l, Dialog* d) { l.OnDialogPressForInfoClicked(d); });
         return true;
     }
-    if (presentEvidenceTab->isClicked)
+    if (presentEvidenceTab->isClicked && evidenceSelector)
     {
         presentEvidenceTab->isClicked = false;
         evidenceSelector->Begin();
@@ -685,7 +691,7 @@ std::string Dialog::GetVisibleText() const
 
 void Dialog::Draw(double xOffset, double yOffset)
 {
-    const bool showing = evidenceSelector->isShowing;
+    const bool showing = IsEvidenceSelectorShowing();
     const bool isInterjectionActive = state != nullptr && state->isInterjectionActive;
     if (!isInterrogation && showing)
     {
@@ -798,7 +804,7 @@ void Dialog::DrawText(double xOffset, double yOffset) const
 
 void Dialog::DrawBackground(double, double yOffset)
 {
-    if (isInterrogation && evidenceSelector->isShowing)
+    if (isInterrogation && IsEvidenceSelectorShowing())
     {
         evidenceSelector->Draw(yOffset);
     }
@@ -822,7 +828,10 @@ void Dialog::Reset()
     navigateBackArrow->Reset();
     navigateForwardArrow->Reset();
     continueArrow->Reset();
-    evidenceSelector->Reset();
+    if (evidenceSelector)
+    {
+        evidenceSelector->Reset();
+    }
     EventProviders::RemoveListener(EventProviders::EvidenceSelectorEventListeners, this);
     evidencePresented = false;
     pausedAtLetter = -1;
@@ -837,7 +846,7 @@ void Dialog::Reset()
 
 void Dialog::OnEvidenceSelectorEvidencePresented(EvidenceSelector* sender, std::string evidenceId)
 {
-    if (sender != evidenceSelector.get())
+    if (sender == nullptr || sender != evidenceSelector.get())
     {
         return;
     }

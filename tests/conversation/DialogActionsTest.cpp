@@ -322,7 +322,7 @@ TEST_F(DialogActionsTest, AMustPresentLineOffTheSidesStillOffersTheSelector)
         }
         EXPECT_TRUE(dialog->IsEvidenceSelectorShowing());
         // Closing it without evidence gives up.
-        dialog->GetEvidenceSelector().Hide();
+        dialog->GetEvidenceSelector()->Hide();
         for (int i = 0; i < 60 && !Flags()->IsFlagSet("Done"); ++i)
         {
             Frame(conversation, false);
@@ -359,8 +359,8 @@ TEST_F(DialogActionsTest, PresentedEvidenceJumpsToItsBranchOnceTheBannerHasGone)
         Frame(conversation, false);
         ASSERT_TRUE(dialog->IsEvidenceSelectorShowing());
         // As the selector's "PRESENT" tab does; the case has no player character, so no banner shows.
-        dialog->GetEvidenceSelector().RaiseEvidencePresented(c.evidenceId);
-        dialog->GetEvidenceSelector().Hide();
+        dialog->GetEvidenceSelector()->RaiseEvidencePresented(c.evidenceId);
+        dialog->GetEvidenceSelector()->Hide();
         EXPECT_EQ(sounds.Count("Interjection"), c.interjections);
         EXPECT_TRUE(state.isInterjectionActive);
         EXPECT_EQ(state.pendingJumpIndex, std::string(c.flag) == "Correct" ? 1 : 3);

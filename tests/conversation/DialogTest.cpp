@@ -311,7 +311,7 @@ TEST_F(DialogTest, AMustPresentLineOpensItsSelectorOnceCompleteAndEndsWhenItClos
     dialog->Update(16);
     EXPECT_TRUE(dialog->IsEvidenceSelectorShowing());
     EXPECT_TRUE(dialog->HandleClick());
-    dialog->GetEvidenceSelector().Hide();
+    dialog->GetEvidenceSelector()->Hide();
     for (int i = 0; i < 40 && dialog->IsEvidenceSelectorShowing(); ++i)
     {
         dialog->Update(16);
