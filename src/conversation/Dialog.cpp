@@ -23,6 +23,7 @@
 #include <algorithm>
 #include <cmath>
 #include <map>
+#include <mutex>
 
 Rectangle Dialog::textArea;
 double Dialog::textPadding = 0;
@@ -34,7 +35,9 @@ const Color Dialog::emphasisTextColor = Color(1, 1, 0.2, 0.2);
 namespace
 {
 
-// Live dialogs by voice clip path. Main thread only, as the dialogs are.
+// Live dialogs by voice clip path. Dialogs run on the main thread, but one still held by its action goes with the
+// case, on the thread that unloads it.
+std::mutex gVoiceClipUsersMutex;
 std::map<std::string, int> gVoiceClipUsers;
 
 Conversation* RunningConfrontation(ConversationState* state)
@@ -86,7 +89,11 @@ Dialog::Dialog(const std::string& voiceFilePath, int voiceLeadInTimeMs, int dela
 Dialog::~Dialog()
 {
     ReleaseVoiceClip();
-    EventProviders::RemoveListener(EventProviders::EvidenceSelectorEventListeners, this);
+    // Reset has taken it off the list unless the dialog is destroyed while running; only then is the list touched.
+    if (isListeningToSelector)
+    {
+        EventProviders::RemoveListener(EventProviders::EvidenceSelectorEventListeners, this);
+    }
 }
 
 void Dialog::AcquireVoiceClip()
@@ -96,6 +103,7 @@ void Dialog::AcquireVoiceClip()
         return;
     }
     holdsVoiceClip = true;
+    std::lock_guard lock(gVoiceClipUsersMutex);
     // A second live dialog of the same clip shares it: loading again would replace a clip that may be playing.
     if (gVoiceClipUsers[voiceFilePath]++ == 0)
     {
@@ -110,6 +118,7 @@ void Dialog::ReleaseVoiceClip()
         return;
     }
     holdsVoiceClip = false;
+    std::lock_guard lock(gVoiceClipUsersMutex);
     const auto users = gVoiceClipUsers.find(voiceFilePath);
     if (users != gVoiceClipUsers.end() && --users->second > 0)
     {
@@ -124,6 +133,7 @@ void Dialog::ReleaseVoiceClip()
 
 int Dialog::GetVoiceClipUserCount(const std::string& path)
 {
+    std::lock_guard lock(gVoiceClipUsersMutex);
     const auto users = gVoiceClipUsers.find(path);
     return users == gVoiceClipUsers.end() ? 0 : users->second;
 }
@@ -208,6 +218,7 @@ void Dialog::Begin(ConversationState* newState)
     }
     EventProviders::RemoveListener(EventProviders::EvidenceSelectorEventListeners, this);
     EventProviders::AddListener(EventProviders::EvidenceSelectorEventListeners, this);
+    isListeningToSelector = true;
 
     if (currentCase != nullptr && currentCase->GetPartnerManager() != nullptr &&
         !currentCase->GetPartnerManager()->GetCurrentPartnerId().empty())
@@ -833,6 +844,7 @@ void Dialog::Reset()
         evidenceSelector->Reset();
     }
     EventProviders::RemoveListener(EventProviders::EvidenceSelectorEventListeners, this);
+    isListeningToSelector = false;
     evidencePresented = false;
     pausedAtLetter = -1;
     if (state != nullptr)

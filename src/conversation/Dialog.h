@@ -147,7 +147,7 @@ public:
     Arrow& GetNavigateForwardArrow() { return *navigateForwardArrow; }
     Arrow& GetContinueArrow() { return *continueArrow; }
 
-    // How many live dialogs hold the voice clip of the path; the clip is unloaded when the last one goes.
+    // How many live dialogs hold the voice clip of the path; the clip is unloaded when the last one goes. Any thread.
     static int GetVoiceClipUserCount(const std::string& voiceFilePath);
 
 private:
@@ -227,6 +227,7 @@ private:
     double elapsedMs = 0;
     // The voice clip was loaded for this dialog and is given back when it goes.
     bool holdsVoiceClip = false;
+    bool isListeningToSelector = false;
 };
 
 // A timed event at a letter position of the owning dialog's final text.
