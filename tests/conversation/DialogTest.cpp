@@ -407,3 +407,62 @@ TEST_F(DialogVoiceTest, AClipSharedByTwoLiveDialogsStaysUntilTheLastOneGoes)
 }
 
 }
+
+namespace
+{
+
+// The colour of the most covered pixel in the columns [fromX, toX) of the first text line.
+uint32_t BrightestPixel(const testsupport::HeadlessDisplay& display, int fromX, int toX)
+{
+    uint32_t brightest = 0;
+    int best = -1;
+    for (int x = fromX; x < toX; ++x)
+    {
+        for (int y = 400; y < 450; ++y)
+        {
+            const uint32_t pixel = display.PixelAt(x, y);
+            const int sum = int(pixel >> 24) + int((pixel >> 16) & 0xFF) + int((pixel >> 8) & 0xFF);
+            if (sum > best)
+            {
+                best = sum;
+                brightest = pixel;
+            }
+        }
+    }
+    return brightest;
+}
+
+// Each channel within 2 of the expected 0xRRGGBBAA (the colours' bytes may be rounded either way).
+testing::AssertionResult IsNear(uint32_t actual, uint32_t expected)
+{
+    for (int shift = 0; shift < 32; shift += 8)
+    {
+        const int a = int((actual >> shift) & 0xFF);
+        const int e = int((expected >> shift) & 0xFF);
+        if (a - e > 2 || e - a > 2)
+        {
+            return testing::AssertionFailure() << std::hex << actual << " is not " << expected;
+        }
+    }
+    return testing::AssertionSuccess();
+}
+
+TEST_F(DialogTest, TheTextIsDrawnInTheColoursOfItsRuns)
+{
+    testsupport::HeadlessDisplay& display = testsupport::HeadlessDisplay::Get();
+    Font* font = dialogtest::InitializeDialogFont();
+    display.FinishTextures();
+    display.Clear();
+    auto dialog = Line("{aside}HHHH{/aside}HHHH {emphasis}HHHH{/emphasis}");
+    dialog->Begin(&state);
+    dialog->FinishRevealing(false);
+    dialog->Draw(0, 0);
+    const int x0 = 33;
+    const int aside = font->GetWidth("HHHH");
+    const int normal = font->GetWidth("HHHHHHHH ");
+    EXPECT_TRUE(IsNear(BrightestPixel(display, x0 + 2, x0 + aside - 2), 0x87CEEBFFu));
+    EXPECT_TRUE(IsNear(BrightestPixel(display, x0 + aside + 2, x0 + normal - 4), 0xFFFFFFFFu));
+    EXPECT_TRUE(IsNear(BrightestPixel(display, x0 + normal + 2, x0 + normal + aside - 2), 0xFF3333FFu));
+}
+
+}
