@@ -96,24 +96,39 @@ bool HasTag(std::string_view text)
     return open && close;
 }
 
+// A word between spaces, and whether it holds both braces (only then can it hold a tag).
+struct Word
+{
+    std::string_view text;
+    bool hasTag;
+};
+
 // The words between spaces, as Split gives them: adjacent spaces give an empty word, a space at the very end gives
 // no empty last word. Views into the text, which outlives them.
-std::vector<std::string_view> SplitWords(std::string_view text)
+std::vector<Word> SplitWords(std::string_view text)
 {
-    std::vector<std::string_view> words;
+    std::vector<Word> words;
     words.reserve(text.size() / 4 + 1);
     std::size_t start = 0;
-    for (std::size_t i = 0; i < text.size(); ++i)
+    bool open = false;
+    bool close = false;
+    for (std::size_t i = 0; i <= text.size(); ++i)
     {
-        if (text[i] == ' ')
+        if (i == text.size() || text[i] == ' ')
         {
-            words.push_back(text.substr(start, i - start));
+            if (i < text.size() || start < text.size())
+            {
+                words.push_back({text.substr(start, i - start), open && close});
+            }
             start = i + 1;
+            open = false;
+            close = false;
         }
-    }
-    if (start < text.size())
-    {
-        words.push_back(text.substr(start));
+        else
+        {
+            open = open || text[i] == '{';
+            close = close || text[i] == '}';
+        }
     }
     return words;
 }
@@ -124,7 +139,9 @@ class PieceMeasure
 public:
     explicit PieceMeasure(const Font* font) : font(font) { shown.reserve(64); }
 
-    int Width(std::string_view separator, std::string_view word)
+    int Width(std::string_view separator, std::string_view word) { return Width(separator, word, HasTag(word)); }
+
+    int Width(std::string_view separator, std::string_view word, bool hasTag)
     {
         if (font == nullptr)
         {
@@ -132,7 +149,7 @@ public:
         }
         shown.assign(separator);
         shown.append(word);
-        if (HasTag(word))
+        if (hasTag)
         {
             Dialog::StripEventsInPlace(shown);
         }
@@ -429,7 +446,7 @@ std::unique_ptr<Dialog> Dialog::CreateFromText(const std::string& text, const st
                                            hideInterrogationTabs, isInConfrontation, canNavigateBack,
                                            canNavigateForward, mustPresentEvidence, canCancelEvidenceSelection);
     const double availableWidth = textArea.width - 2 * textPadding;
-    const std::vector<std::string_view> words = SplitWords(text);
+    const std::vector<Word> words = SplitWords(text);
     PieceMeasure measure(dialogFont);
     dialog->events.reserve(24);
 
@@ -443,7 +460,7 @@ std::unique_ptr<Dialog> Dialog::CreateFromText(const std::string& text, const st
     bool carriesMouth = false;
     std::size_t wordIndex = 0;
     // What is left of the current word: a word broken over lines is placed piece by piece.
-    std::string_view word = words.empty() ? std::string_view() : words[0];
+    Word word = words.empty() ? Word{} : words[0];
     while (wordIndex < words.size())
     {
         if (!finished.empty())
@@ -455,16 +472,18 @@ std::unique_ptr<Dialog> Dialog::CreateFromText(const std::string& text, const st
         while (wordIndex < words.size())
         {
             const std::string_view separator = lineStarted ? std::string_view(" ") : std::string_view();
-            std::string_view piece = word;
+            std::string_view piece = word.text;
+            bool pieceHasTag = word.hasTag;
             std::string_view rest;
-            int pieceWidth = measure.Width(separator, piece);
+            int pieceWidth = measure.Width(separator, piece, pieceHasTag);
             bool mustPlace = false;
             if (lineWidth == 0 && pieceWidth > availableWidth)
             {
                 const std::size_t cut = measure.FindBreak(separator, piece, availableWidth);
                 rest = piece.substr(cut);
                 piece = piece.substr(0, cut);
-                pieceWidth = measure.Width(separator, piece);
+                pieceHasTag = HasTag(piece);
+                pieceWidth = measure.Width(separator, piece, pieceHasTag);
                 mustPlace = true;
             }
             if (!mustPlace && lineWidth + pieceWidth > availableWidth)
@@ -479,7 +498,7 @@ std::unique_ptr<Dialog> Dialog::CreateFromText(const std::string& text, const st
                 dialog->events.push_back(std::make_unique<MouthChangeEvent>(basePosition, dialog.get(), true));
             }
             carry.clear();
-            if (HasTag(piece))
+            if (pieceHasTag)
             {
                 parsed.assign(piece);
                 ParseInto(target, basePosition, parsed, carry);
@@ -492,7 +511,7 @@ std::unique_ptr<Dialog> Dialog::CreateFromText(const std::string& text, const st
             carriesMouth = !carry.empty();
             if (!rest.empty())
             {
-                word = rest;
+                word = {rest, HasTag(rest)};
             }
             else if (++wordIndex < words.size())
             {
