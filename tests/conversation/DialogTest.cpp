@@ -8,19 +8,13 @@
 #include "shell/PerUserFiles.h"
 #include "ui/EvidenceSelector.h"
 
-#include "ArchiveFixtures.h"
 #include "CaseContentFakes.h"
 #include "DialogTestSupport.h"
 #include "MediaFixtures.h"
 
 #include <gtest/gtest.h>
 
-#include <unistd.h>
-
 #include <algorithm>
-#include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <string>
 #include <vector>
 
@@ -323,29 +317,27 @@ TEST_F(DialogTest, AMustPresentLineOpensItsSelectorOnceCompleteAndEndsWhenItClos
     EXPECT_EQ(std::count(listener.heard.begin(), listener.heard.end(), "EndRequested"), 2);
 }
 
-// The voice clip on the real mixer, read from a case archive holding the tone the build makes.
+// The voice clips on the real mixer, from the sample case that the content builder makes.
 class DialogVoiceTest : public DialogTest
 {
 protected:
     void SetUp() override
     {
         DialogTest::SetUp();
+#ifndef QUILLMERE_SAMPLE_CASES_DIR
+        GTEST_SKIP() << "the build makes no content";
+#else
         AudioPlayer::SetEnabled(true);
         AudioPlayer::Init();
         ASSERT_TRUE(AudioPlayer::IsEnabled());
-        std::ifstream clip(mediafixtures::Path("clip.ogg"), std::ios::binary);
-        const std::string bytes((std::istreambuf_iterator<char>(clip)), std::istreambuf_iterator<char>());
-        ASSERT_FALSE(bytes.empty());
-        archive = std::filesystem::temp_directory_path() /
-                  ("quillmere-dialog-voice-" + std::to_string(::getpid()) + ".qmrcase");
-        testsupport::WriteZipArchive(archive, {{"Voice/Line1.ogg", bytes}, {"Voice/Line2.ogg", bytes}});
-        ASSERT_TRUE(ResourceLoader::GetInstance()->LoadCachedCase(archive.string()));
+        ASSERT_TRUE(ResourceLoader::GetInstance()->LoadCachedCase(std::string(QUILLMERE_SAMPLE_CASES_DIR) +
+                                                                  "SampleCase.qmrcase"));
+#endif
     }
 
     void TearDown() override
     {
         ResourceLoader::GetInstance()->UnloadCase();
-        std::filesystem::remove(archive);
         AudioPlayer::Quit();
         AudioPlayer::SetEnabled(false);
         DialogTest::TearDown();
@@ -355,18 +347,16 @@ protected:
     {
         return Dialog::CreateFromText("Hi", path, leadIn, -1, false, false, false, false, false, false, true);
     }
-
-    std::filesystem::path archive;
 };
 
 TEST_F(DialogVoiceTest, TheVoiceStartsAfterItsLeadInAndHoldsTheLineUntilItEnds)
 {
-    auto dialog = Voiced("Voice/Line1", 100);
+    auto dialog = Voiced("Voice/SampleCase/WitnessKnock", 100);
     dialog->Begin(&state);
     dialog->Update(60);
     EXPECT_EQ(AudioPlayer::GetPlayingDialog(), "");
     dialog->Update(60);
-    EXPECT_EQ(AudioPlayer::GetPlayingDialog(), "Voice/Line1");
+    EXPECT_EQ(AudioPlayer::GetPlayingDialog(), "Voice/SampleCase/WitnessKnock");
     EXPECT_EQ(dialog->GetRevealedLetterCount(), 2);
     EXPECT_FALSE(dialog->IsReadyToContinue());
     ASSERT_TRUE(mediafixtures::WaitUntil([] { return AudioPlayer::GetPlayingDialog().empty(); }));
@@ -375,15 +365,15 @@ TEST_F(DialogVoiceTest, TheVoiceStartsAfterItsLeadInAndHoldsTheLineUntilItEnds)
 
 TEST_F(DialogVoiceTest, AClickStopsTheVoiceAndAClipMissingFromTheArchiveCountsAsUnvoiced)
 {
-    auto dialog = Voiced("Voice/Line1", 0);
+    auto dialog = Voiced("Voice/SampleCase/WitnessKnock", 0);
     dialog->Begin(&state);
     dialog->Update(16);
-    ASSERT_EQ(AudioPlayer::GetPlayingDialog(), "Voice/Line1");
+    ASSERT_EQ(AudioPlayer::GetPlayingDialog(), "Voice/SampleCase/WitnessKnock");
     EXPECT_TRUE(dialog->HandleClick());
     EXPECT_EQ(AudioPlayer::GetPlayingDialog(), "");
     EXPECT_TRUE(dialog->IsReadyToContinue());
 
-    auto missing = Voiced("Voice/Nowhere", 0);
+    auto missing = Voiced("Voice/SampleCase/Nowhere", 0);
     missing->Begin(&state);
     missing->Update(16);
     missing->Update(100);
@@ -392,18 +382,18 @@ TEST_F(DialogVoiceTest, AClickStopsTheVoiceAndAClipMissingFromTheArchiveCountsAs
 
 TEST_F(DialogVoiceTest, AClipSharedByTwoLiveDialogsStaysUntilTheLastOneGoes)
 {
-    auto first = Voiced("Voice/Line2", 0);
-    auto second = Voiced("Voice/Line2", 0);
-    EXPECT_EQ(Dialog::GetVoiceClipUserCount("Voice/Line2"), 2);
+    auto first = Voiced("Voice/SampleCase/WitnessHoldOn", 0);
+    auto second = Voiced("Voice/SampleCase/WitnessHoldOn", 0);
+    EXPECT_EQ(Dialog::GetVoiceClipUserCount("Voice/SampleCase/WitnessHoldOn"), 2);
     first.reset();
-    EXPECT_EQ(Dialog::GetVoiceClipUserCount("Voice/Line2"), 1);
+    EXPECT_EQ(Dialog::GetVoiceClipUserCount("Voice/SampleCase/WitnessHoldOn"), 1);
     second->Begin(&state);
     second->Update(16);
-    EXPECT_EQ(AudioPlayer::GetPlayingDialog(), "Voice/Line2");
+    EXPECT_EQ(AudioPlayer::GetPlayingDialog(), "Voice/SampleCase/WitnessHoldOn");
     AudioPlayer::StopDialog();
     second.reset();
-    EXPECT_EQ(Dialog::GetVoiceClipUserCount("Voice/Line2"), 0);
-    EXPECT_FALSE(AudioPlayer::PlayDialog("Voice/Line2"));
+    EXPECT_EQ(Dialog::GetVoiceClipUserCount("Voice/SampleCase/WitnessHoldOn"), 0);
+    EXPECT_FALSE(AudioPlayer::PlayDialog("Voice/SampleCase/WitnessHoldOn"));
 }
 
 }
