@@ -479,6 +479,11 @@ std::unique_ptr<Dialog> Dialog::CreateFromText(const std::string& text, const st
             bool mustPlace = false;
             if (lineWidth == 0 && pieceWidth > availableWidth)
             {
+                // Broken, the word's pieces are parsed apart; its markup must hold as a whole, as at load.
+                if (pieceHasTag)
+                {
+                    CheckMarkup(std::string(piece));
+                }
                 const std::size_t cut = measure.FindBreak(separator, piece, availableWidth);
                 rest = piece.substr(cut);
                 piece = piece.substr(0, cut);
