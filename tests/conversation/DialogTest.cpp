@@ -317,6 +317,38 @@ TEST_F(DialogTest, AMustPresentLineOpensItsSelectorOnceCompleteAndEndsWhenItClos
     EXPECT_EQ(std::count(listener.heard.begin(), listener.heard.end(), "EndRequested"), 2);
 }
 
+TEST_F(DialogTest, AnInterrogationLineEnablesItsTabsOnceCompleteAndItsArrowsAsAllowed)
+{
+    struct TabCase
+    {
+        bool inConfrontation;
+        bool endEnabled;
+    };
+    // No confrontation runs, so one counts no open topics: its end tab stays off.
+    const TabCase cases[] = {{false, true}, {true, false}};
+    for (const TabCase& c : cases)
+    {
+        SCOPED_TRACE(c.inConfrontation);
+        auto dialog =
+            Dialog::CreateFromText("A statement", "", 0, -1, true, false, c.inConfrontation, true, false, false, true);
+        EXPECT_EQ(dialog->GetEndInterrogationTab().text, c.inConfrontation ? "BACK TO TOPICS" : "END INTERROGATION");
+        dialog->Begin(&state);
+        dialog->Update(16);
+        EXPECT_FALSE(dialog->GetPressForInfoTab().isEnabled);
+        EXPECT_FALSE(dialog->GetEndInterrogationTab().isEnabled);
+        dialog->FinishRevealing(true);
+        dialog->Update(16);
+        EXPECT_TRUE(dialog->GetPressForInfoTab().isEnabled);
+        // The case holds no evidence to present.
+        EXPECT_FALSE(dialog->GetPresentEvidenceTab().isEnabled);
+        EXPECT_EQ(dialog->GetEndInterrogationTab().isEnabled, c.endEnabled);
+        EXPECT_TRUE(dialog->GetNavigateBackArrow().isEnabled);
+        EXPECT_FALSE(dialog->GetNavigateForwardArrow().isEnabled);
+        // A complete statement with nothing clicked asks to continue.
+        EXPECT_FALSE(dialog->HandleClick());
+    }
+}
+
 // The voice clips on the real mixer, from the sample case that the content builder makes.
 class DialogVoiceTest : public DialogTest
 {
