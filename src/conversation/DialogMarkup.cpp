@@ -66,6 +66,27 @@ bool IsPunctuation(std::string_view name)
     return name == "fullstop"sv || name == "halfstop"sv || name == "ellipsis"sv;
 }
 
+// Whether the tag between the braces is a punctuation tag, read without copying its name (measuring runs often).
+bool NamesPunctuation(const std::string& working, std::size_t open, std::size_t close)
+{
+    std::size_t nameEnd = open + 1;
+    while (nameEnd < close && working[nameEnd] != ':')
+    {
+        ++nameEnd;
+    }
+    const std::size_t length = nameEnd - open - 1;
+    if (length != 8)
+    {
+        return false;
+    }
+    char name[8];
+    for (std::size_t i = 0; i < length; ++i)
+    {
+        name[i] = LowerAscii(working[open + 1 + i]);
+    }
+    return IsPunctuation(std::string_view(name, length));
+}
+
 std::string PunctuationText(const Tag& tag)
 {
     if (tag.name == "ellipsis")
@@ -219,10 +240,9 @@ void Dialog::StripEventsInPlace(std::string& working)
             working.erase(close, 1);
             continue;
         }
-        const Tag tag = ReadTag(working, open, close);
-        if (IsPunctuation(tag.name))
+        if (NamesPunctuation(working, open, close))
         {
-            working.replace(open, close - open + 1, PunctuationText(tag));
+            working.replace(open, close - open + 1, PunctuationText(ReadTag(working, open, close)));
         }
         else
         {
