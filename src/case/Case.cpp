@@ -30,6 +30,12 @@ Case* Case::GetInstance()
     return instance.get();
 }
 
+Case* Case::FindInstance()
+{
+    std::lock_guard lock(instanceMutex);
+    return instance.get();
+}
+
 void Case::DeleteInstance()
 {
     std::lock_guard lock(instanceMutex);

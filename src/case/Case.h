@@ -32,6 +32,8 @@ class Case
 public:
     // Creates an empty Case on first use, whoever asks first. Any thread.
     static Case* GetInstance();
+    // The instance if one exists, without creating one (the options screen sets a running case's music volume).
+    static Case* FindInstance();
     // Destroys the instance, if there is one, under the creation lock: at shut-down, and when the game screen has
     // unloaded a finished case. A pointer to it held elsewhere is no longer valid.
     static void DeleteInstance();
