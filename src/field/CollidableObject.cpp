@@ -26,24 +26,6 @@ void ReadVectorList(XmlReader& reader, const char* listName, const char* entryNa
     reader.EndElement();
 }
 
-void Project(const CollidableObject& polygon, const Vector2& axis, double& minimum, double& maximum)
-{
-    minimum = axis.Dot(polygon.vertices[0]);
-    maximum = minimum;
-    for (std::size_t i = 1; i < polygon.vertices.size(); i++)
-    {
-        const double projection = axis.Dot(polygon.vertices[i]);
-        if (projection < minimum)
-        {
-            minimum = projection;
-        }
-        else if (projection > maximum)
-        {
-            maximum = projection;
-        }
-    }
-}
-
 double RoundTouchingGap(double gap)
 {
     return std::fabs(gap) < gTouchingTolerance ? 0 : gap;
@@ -88,6 +70,24 @@ std::unique_ptr<CollidableObject> CollidableObject::CreateRectangle(const Vector
     return rectangle;
 }
 
+void CollidableObject::Project(const CollidableObject& polygon, const Vector2& axis, double& minimum, double& maximum)
+{
+    minimum = axis.Dot(polygon.vertices[0]);
+    maximum = minimum;
+    for (std::size_t i = 1; i < polygon.vertices.size(); i++)
+    {
+        const double projection = axis.Dot(polygon.vertices[i]);
+        if (projection < minimum)
+        {
+            minimum = projection;
+        }
+        else if (projection > maximum)
+        {
+            maximum = projection;
+        }
+    }
+}
+
 bool CollidableObject::OverlapsOnAxis(const CollidableObject& a, const CollidableObject& b, const Vector2& offset,
                                       const Vector2& axis, double& distance)
 {
@@ -97,7 +97,12 @@ bool CollidableObject::OverlapsOnAxis(const CollidableObject& a, const Collidabl
     double maxB = 0;
     Project(a, axis, minA, maxA);
     Project(b, axis, minB, maxB);
-    const double p = offset.Dot(axis);
+    return OverlapsOnProjections(minA, maxA, minB, maxB, offset.Dot(axis), distance);
+}
+
+bool CollidableObject::OverlapsOnProjections(double minA, double maxA, double minB, double maxB, double p,
+                                             double& distance)
+{
     const double gap1 = RoundTouchingGap(minA + p - maxB);
     const double gap2 = RoundTouchingGap(minB - (maxA + p));
     distance = gap2 > gap1 ? gap2 : gap1;

@@ -51,6 +51,11 @@ public:
     // True when the projections overlap or touch.
     static bool OverlapsOnAxis(const CollidableObject& a, const CollidableObject& b, const Vector2& offset,
                                const Vector2& axis, double& distance);
+    // The same test on projections made beforehand: [minA, maxA] and [minB, maxB] of the unplaced polygons and p,
+    // the placement offset of a from b on the axis. Callers that test one pair at many offsets project once.
+    static bool OverlapsOnProjections(double minA, double maxA, double minB, double maxB, double p, double& distance);
+    // The smallest and largest dot product of the axis with the polygon's vertices (relative to its position).
+    static void Project(const CollidableObject& polygon, const Vector2& axis, double& minimum, double& maximum);
     // The separating-axis test of the two placed polygons over every normal of a, then every normal of b. Returns
     // false at the first separating axis; entries appended for earlier axes stay in the result.
     static bool TestCollision(const CollidableObject& a, const Vector2& positionA, const CollidableObject& b,
