@@ -87,6 +87,8 @@ struct PathSearch::Node
     enum class State
     {
         Blocked,
+        // Tested free, not yet reached.
+        Free,
         Open,
         Closed,
     };
@@ -322,6 +324,20 @@ Path PathSearch::FindPath(Vector2 start, Vector2 goal)
         return index;
     };
 
+    // Each point is tested once; what it was found to be stays in its node. The start enters the open list
+    // untested, so it is tested on its own for when a step passes by it.
+    const bool startBlocked = IsBlocked(start);
+    const auto isFree = [&](Vector2 point) {
+        const auto known = nodeOfPoint.find(point);
+        if (known != nodeOfPoint.end())
+        {
+            return known->second == 0 ? !startBlocked : nodes[known->second].state != Node::State::Blocked;
+        }
+        const bool blocked = IsBlocked(point);
+        addNode(point, blocked ? Node::State::Blocked : Node::State::Free);
+        return !blocked;
+    };
+
     const int32_t startNode = addNode(start, Node::State::Open);
     nodes[startNode].order = nextOrder++;
     nodes[startNode].h = (start - goal).Length();
@@ -377,23 +393,24 @@ Path PathSearch::FindPath(Vector2 start, Vector2 goal)
             {
                 continue;
             }
-            int32_t neighbour = -1;
-            const auto known = nodeOfPoint.find(n);
-            if (known != nodeOfPoint.end())
+            // A step that changes both coordinates passes between the two points that change only one; the
+            // character's box sweeps across both, so both must be free, or the step would cut an obstacle's corner.
+            if (n.x != currentPoint.x && n.y != currentPoint.y &&
+                (!isFree(Vector2(n.x, currentPoint.y)) || !isFree(Vector2(currentPoint.x, n.y))))
             {
-                neighbour = known->second;
-                if (nodes[neighbour].state != Node::State::Open)
-                {
-                    continue;
-                }
+                continue;
             }
-            else if (IsBlocked(n))
+            if (!isFree(n))
             {
-                addNode(n, Node::State::Blocked);
+                continue;
+            }
+            int32_t neighbour = nodeOfPoint.find(n)->second;
+            if (nodes[neighbour].state == Node::State::Closed)
+            {
                 continue;
             }
             const double t = nodes[current].g + (n - currentPoint).Length();
-            if (neighbour >= 0)
+            if (nodes[neighbour].state == Node::State::Open)
             {
                 if (!(nodes[neighbour].g > t))
                 {
@@ -402,7 +419,7 @@ Path PathSearch::FindPath(Vector2 start, Vector2 goal)
             }
             else
             {
-                neighbour = addNode(n, Node::State::Open);
+                nodes[neighbour].state = Node::State::Open;
                 nodes[neighbour].order = nextOrder++;
                 nodes[neighbour].h = (goal - n).Length();
             }

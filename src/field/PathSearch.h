@@ -82,7 +82,7 @@ public:
     // there is none. A free target comes back unchanged.
     Vector2 FindNearestFreePoint(Vector2 target);
     // A* over the 20 px grid through start, eight neighbours, ties going to the point that entered the open list
-    // first. The path ends with goal itself, also when the goal could not be reached: the walk then heads for the
+    // first; a diagonal step is taken only when the two points beside it are free too. The path ends with goal itself, also when the goal could not be reached: the walk then heads for the
     // expanded point nearest to it. Empty when start lies within 10 px of goal, nothing could be expanded, or the
     // search was superseded.
     Path FindPath(Vector2 start, Vector2 goal);
