@@ -12,9 +12,6 @@
 namespace
 {
 
-// Gaps smaller than this count as touching, so that characters sliding along a wall do not jitter.
-constexpr double gTouchingTolerance = 0.01;
-
 void ReadVectorList(XmlReader& reader, const char* listName, const char* entryName, std::vector<Vector2>& vectors)
 {
     reader.StartElement(listName);
@@ -24,11 +21,6 @@ void ReadVectorList(XmlReader& reader, const char* listName, const char* entryNa
         vectors.emplace_back(&reader);
     }
     reader.EndElement();
-}
-
-double RoundTouchingGap(double gap)
-{
-    return std::fabs(gap) < gTouchingTolerance ? 0 : gap;
 }
 
 }
@@ -98,15 +90,6 @@ bool CollidableObject::OverlapsOnAxis(const CollidableObject& a, const Collidabl
     Project(a, axis, minA, maxA);
     Project(b, axis, minB, maxB);
     return OverlapsOnProjections(minA, maxA, minB, maxB, offset.Dot(axis), distance);
-}
-
-bool CollidableObject::OverlapsOnProjections(double minA, double maxA, double minB, double maxB, double p,
-                                             double& distance)
-{
-    const double gap1 = RoundTouchingGap(minA + p - maxB);
-    const double gap2 = RoundTouchingGap(minB - (maxA + p));
-    distance = gap2 > gap1 ? gap2 : gap1;
-    return gap1 <= 0 && gap2 <= 0;
 }
 
 bool CollidableObject::TestCollision(const CollidableObject& a, const Vector2& positionA, const CollidableObject& b,

@@ -102,9 +102,13 @@ public:
 
 private:
     struct PreparedPair;
+    struct PairBuckets;
     struct Node;
+    class PointIndex;
 
     bool IsBlocked(Vector2 anchorPoint) const;
+    bool PairCollides(const PreparedPair& pair, Vector2 anchorPoint) const;
+    void FilePairsBySquare();
     bool CheckStopped();
     // pairs and points are the stacks of the push-outs taken so far; tests counts collision tests against the cap.
     void CollectFreePoints(Vector2 p, std::vector<OverlapEntry>& pairs, std::vector<Vector2>& points,
@@ -117,6 +121,8 @@ private:
     const std::atomic<bool>* stopping;
     // Every (character polygon, obstacle polygon) pair of the visible obstacles, in testing order.
     std::vector<PreparedPair> preparedPairs;
+    // Which pairs can collide where.
+    std::unique_ptr<PairBuckets> pairBuckets;
     int expansionCount = 0;
     bool reachedCap = false;
     bool stopped = false;
