@@ -46,8 +46,13 @@ struct PathfindingRequest
     FieldCharacterState movementState = FieldCharacterState::Walking;
     // The location's walkable box; the search never leaves it.
     Rectangle bounds;
-    // In the order they are tested: the location's own hit box at (0, 0) first, then characters, scenery objects
-    // and crowds. The character itself, the targeted element and whatever may be walked through are left out.
+    // In the order they are tested, and never the character itself or the element it walks to:
+    // the location's own hit box at (0, 0);
+    // the player at its position, for characters other than the player and the partner;
+    // each character of the location's list at its position, the partner left out;
+    // each scenery object at (0, 0), visible while its condition holds (or it has none);
+    // each crowd at (0, 0).
+    // Characters are visible as their IsVisible says. Hidden scenery objects, exits and the partner never block.
     std::vector<PathfindingObstacle> obstacles;
     // Numbered per character when the request is started.
     int32_t requestId = 0;

@@ -156,6 +156,15 @@ void Pathfinder::CancelPath(FieldCharacter* character)
     cancelledCharacters[character] = true;
 }
 
+void Pathfinder::ForgetCharacter(FieldCharacter* character)
+{
+    CancelPath(character);
+    cancelledCharacters.erase(character);
+    characterPaths.erase(character);
+    characterWaypoints.erase(character);
+    characterMovementStates.erase(character);
+}
+
 bool Pathfinder::IsPathCancelled(FieldCharacter* character) const
 {
     return cancelledCharacters.count(character) != 0;

@@ -44,6 +44,9 @@ public:
     void CancelPath(FieldCharacter* character);
     bool IsPathCancelled(FieldCharacter* character) const;
 
+    // For a character about to be destroyed: its searches are dropped and its tables forgotten.
+    void ForgetCharacter(FieldCharacter* character);
+
     // Whether a worker of this location has not yet ended.
     bool HasRunningSearches();
     // Waits until every worker has ended; their results wait for ApplyFinishedSearches.

@@ -428,3 +428,29 @@ TEST(PathSearchTest, NotANumberGivesNoPath)
     EXPECT_TRUE(search.FindPath(Vector2(NAN, 0), Vector2(100, 0)).empty());
     EXPECT_TRUE(search.FindPath(Vector2(0, 0), Vector2(100, INFINITY)).empty());
 }
+
+TEST(PathSearchTest, SupersededOrStoppedSearchGivesUpAtItsNextPoint)
+{
+    PathfindingRequest request = ClosedRoom();
+    request.requestId = 7;
+    struct StopCase
+    {
+        int32_t newest;
+        bool stopping;
+        bool givesUp;
+    };
+    const StopCase cases[] = {{7, false, false}, {8, false, true}, {7, true, true}};
+    for (const StopCase& c : cases)
+    {
+        SCOPED_TRACE(std::to_string(c.newest) + (c.stopping ? " stopping" : ""));
+        const std::atomic<int32_t> newest(c.newest);
+        const std::atomic<bool> stopping(c.stopping);
+        PathSearch search(request, PathSearch::gMaxThreadedExpansions, &newest, &stopping);
+        const Path path = search.FindPath(request.start, request.destination);
+        EXPECT_EQ(search.WasStopped(), c.givesUp);
+        EXPECT_EQ(path.empty(), c.givesUp);
+        EXPECT_EQ(search.GetExpansionCount() == 0, c.givesUp);
+        // A free-point search stopped in this way keeps to the start; the point lies in the cell's left wall.
+        EXPECT_EQ(search.FindNearestFreePoint(Vector2(gCellBox.x + 5, 700)) == request.start, c.givesUp);
+    }
+}

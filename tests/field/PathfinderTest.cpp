@@ -145,6 +145,21 @@ TEST(PathfinderThreadedTest, ResultsWaitForTheMainThreadAndCancellingDropsThem)
     EXPECT_EQ(pathfinder.characterWaypoints[player.get()], Vector2(800, 100));
 }
 
+TEST(PathfinderThreadedTest, ForgottenCharacterGetsNoResult)
+{
+    const auto walker = MakeCharacter("Walker");
+    Pathfinder pathfinder;
+    pathfinder.StartCharacterOnPath(For(walker.get(), OpenFloor(Vector2(100, 100), Vector2(400, 100))), false);
+    ASSERT_EQ(pathfinder.characterWaypoints.count(walker.get()), 1u);
+    pathfinder.StartCharacterOnPath(For(walker.get(), ClosedRoom()), true);
+    pathfinder.ForgetCharacter(walker.get());
+    pathfinder.WaitForSearches();
+    pathfinder.ApplyFinishedSearches();
+    EXPECT_EQ(pathfinder.characterWaypoints.count(walker.get()), 0u);
+    EXPECT_EQ(pathfinder.characterPaths.count(walker.get()), 0u);
+    EXPECT_EQ(pathfinder.characterMovementStates.count(walker.get()), 0u);
+}
+
 TEST(PathfinderThreadedTest, LocationGoneWhileSearchesRunLeavesNoThreadBehind)
 {
     std::vector<std::unique_ptr<FieldCharacter>> characters;
