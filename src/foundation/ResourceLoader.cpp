@@ -16,7 +16,17 @@
 namespace
 {
 
-std::unique_ptr<ResourceLoader> gInstance;
+// At exit the loader may go before other single objects whose images still ask for it. Its pointer is cleared
+// before the loader is destroyed (a unique_ptr's own destructor clears it after, a store the compiler may drop as
+// the object ends), so that FindInstance never hands out a loader that is gone.
+struct InstanceHolder
+{
+    ~InstanceHolder() { loader.reset(); }
+
+    std::unique_ptr<ResourceLoader> loader;
+};
+InstanceHolder gInstanceHolder;
+std::unique_ptr<ResourceLoader>& gInstance = gInstanceHolder.loader;
 
 class AudioPlayerTarget : public ResourceLoader::AudioTarget
 {

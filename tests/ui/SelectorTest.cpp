@@ -179,13 +179,19 @@ protected:
 
 TEST_F(SelectorTest, ListsTheInstalledCasesInThreeSectionsAndLeavesTheUnreadableOut)
 {
-    // A case without a readable "case.xml" is refused at installation, so it never reaches the list.
     for (const char* variant :
          {"SampleCase.qmrcase", "SampleCaseUnsigned.qmrcase", "SampleCaseSignatureOfOtherBytes.qmrcase",
           "SampleCaseNeedsNewerVersion.qmrcase", "SampleCaseWithoutRequiredVersion.qmrcase"})
     {
         Install(variant);
     }
+    // Installation refuses a case without a readable case.xml; one put into the folder by other means is still
+    // listed from its metadata.
+    std::string refusedUuid;
+    EXPECT_FALSE(FileFunctions::ValidateCaseFile(SampleCasePath("SampleCaseWithoutCaseXml.qmrcase"), refusedUuid));
+    ResourceLoader::GetInstance()->UnloadCase();
+    ASSERT_TRUE(FileFunctions::CopyCaseFileToCaseFolder(SampleCasePath("SampleCaseWithoutCaseXml.qmrcase"),
+                                                        "0BCDEF01-2345-5678-9ABC-DEF012345678"));
     std::vector<std::string> leftOut;
     for (const char* variant :
          {"SampleCaseMetadataWithoutRoot.qmrcase", "SampleCaseMetadataWithoutTitle.qmrcase",
@@ -216,7 +222,7 @@ TEST_F(SelectorTest, ListsTheInstalledCasesInThreeSectionsAndLeavesTheUnreadable
     EXPECT_EQ(TitlesOf(*selector.sections[0]), std::vector<std::string>{gOfficialTitle});
     // A shorter title that begins the longer one comes first.
     EXPECT_EQ(TitlesOf(*selector.sections[1]),
-              (std::vector<std::string>{gOfficialTitle + " (no required version)",
+              (std::vector<std::string>{gOfficialTitle + " (no case.xml)", gOfficialTitle + " (no required version)",
                                         gOfficialTitle + " (signature of other bytes)",
                                         gOfficialTitle + " (unsigned)"}));
     EXPECT_EQ(TitlesOf(*selector.sections[2]), std::vector<std::string>{gOfficialTitle + " (needs a newer version)"});
@@ -237,7 +243,7 @@ TEST_F(SelectorTest, ListsTheInstalledCasesInThreeSectionsAndLeavesTheUnreadable
     ASSERT_NE(official.fullSizeImage, nullptr);
     EXPECT_EQ(official.fullSizeImage->GetWidth(), 960);
     EXPECT_EQ(official.requiredVersion, gVersion);
-    const auto& withoutVersion = static_cast<const CaseSelectorItem&>(*selector.sections[1]->items[0]);
+    const auto& withoutVersion = static_cast<const CaseSelectorItem&>(*selector.sections[1]->items[1]);
     EXPECT_EQ(withoutVersion.requiredVersion, Version(0, 9, 0));
     EXPECT_TRUE(withoutVersion.isCompatible);
     const auto& newer = static_cast<const CaseSelectorItem&>(*selector.sections[2]->items[0]);
