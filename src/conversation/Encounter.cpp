@@ -319,6 +319,10 @@ void Encounter::Begin()
     }
     else
     {
+        // The tabs stand with the topics, as in the first engagement, even when the last one ended while the topics
+        // were away.
+        exitTab->SetIsHidden(false, false);
+        presentEvidenceTab->SetIsHidden(false, false);
         pendingButtonArray = topicButtonArray.get();
         ShowNextArray();
     }

@@ -358,6 +358,7 @@ protected:
         ClickTab(encounter, encounter.GetPresentEvidenceTab());
         Run(encounter, 600);
         ASSERT_TRUE(encounter.GetEvidenceSelector().isShowing);
+        ASSERT_TRUE(encounter.GetEvidenceSelector().IsAtRest());
         ASSERT_EQ(encounter.GetCurrentButtonArray(), nullptr);
     }
 
@@ -523,6 +524,12 @@ TEST_F(EncounterTest, BeginStartsAfreshAfterAConversationEndedTheEncounter)
     Run(*encounter, 600);
     EXPECT_FALSE(encounter->GetIsFinished());
     EXPECT_EQ(encounter->GetCurrentConversation(), nullptr);
+    // The tabs, hidden when the topic was chosen, stand with the topics again and answer.
+    EXPECT_FALSE(encounter->GetExitTab().GetIsHidden());
+    EXPECT_FALSE(encounter->GetPresentEvidenceTab().GetIsHidden());
+    ClickTab(*encounter, encounter->GetExitTab());
+    Run(*encounter, 525);
+    EXPECT_TRUE(encounter->GetIsFinished());
 }
 
 TEST_F(EncounterTest, ClicksDuringTheOpeningAndTheExitAreDropped)
