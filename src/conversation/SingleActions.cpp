@@ -434,6 +434,11 @@ Conversation::EndCaseAction::EndCaseAction(XmlReader& reader)
 
 void Conversation::EndCaseAction::Execute(ConversationState*)
 {
+    EndCurrentCase(completesCase);
+}
+
+void Conversation::EndCaseAction::EndCurrentCase(bool completesCase)
+{
     Case* currentCase = CurrentCase();
     const std::string& caseUuid = currentCase->GetCaseUuid();
     if (!FileFunctions::SaveDialogSeenList(caseUuid))

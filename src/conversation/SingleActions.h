@@ -395,6 +395,10 @@ public:
     explicit EndCaseAction(XmlReader& reader);
     void Execute(ConversationState* state) override;
 
+    // The same for whoever else ends the case in play (the field cutscenes' end-case phase). A file that cannot be
+    // written is told in a line; the case ends either way.
+    static void EndCurrentCase(bool completesCase);
+
 private:
     bool completesCase = false;
 };
