@@ -4,6 +4,7 @@
 #include "case/CommonCaseResources.h"
 #include "case/DialogCharacter.h"
 #include "case/SpriteManager.h"
+#include "conversation/Dialog.h"
 #include "conversation/Encounter.h"
 #include "foundation/Display.h"
 #include "foundation/FontManager.h"
@@ -70,6 +71,11 @@ const StaticInitializer gStaticInitializers[] = {
          ButtonArray::Initialize(resources.GetFont("DialogFont"), resources.LoadSharedImage("image/CheckMark.png"));
      }},
     {"Button", [](StartupResources& resources) { Button::Initialize(resources.GetFont("DialogFont")); }},
+    {"Dialog",
+     [](StartupResources& resources) {
+         // The box fills the bottom 180 pixels but for a 3-pixel margin; the text is padded inside it.
+         Dialog::Initialize(3, gScreenHeight - 170, gScreenWidth - 6, 167, 30, resources.GetFont("DialogFont"));
+     }},
     {"Encounter",
      [](StartupResources& resources) {
          Image* dialogBackground = resources.LoadSharedImage("image/DialogBackground.png");
