@@ -1,6 +1,7 @@
 // The sample case's encounters end to end, read from the built case archive and drawn with the common pictures and
-// fonts: the witness's topics, a conversation, presenting the key, the exit, and the partner's one-shot encounter.
-// With QUILLMERE_ENCOUNTER_SCREENSHOT naming a file, the topic list after the key has been shown is written there.
+// fonts: the witness's topics, a conversation, presenting the key and her line of dialog, the exit, and the
+// partner's one-shot encounter. With QUILLMERE_ENCOUNTER_SCREENSHOT naming a file, the frame with her whole line is
+// written there.
 #include "conversation/Encounter.h"
 
 #include "case/AnimationManager.h"
@@ -15,6 +16,8 @@
 #include "case/PartnerManager.h"
 #include "case/SpriteManager.h"
 #include "conversation/ContentRegistration.h"
+#include "conversation/Dialog.h"
+#include "conversation/DialogActions.h"
 #include "foundation/EventProviders.h"
 #include "foundation/Image.h"
 #include "foundation/ResourceLoader.h"
@@ -64,6 +67,7 @@ protected:
         EvidenceDescription::Initialize(Load("image/EvidenceSelectorDescription.png"),
                                         display.GetFont("EvidenceSelectorNameFont"),
                                         display.GetFont("EvidenceSelectorDescriptionFont"));
+        Dialog::Initialize(3, 370, 954, 167, 30, display.GetFont("DialogFont"));
         Encounter::Initialize(Load("image/DialogBackground.png"), Load("image/EncounterDarkBackground.png"));
 
         ASSERT_TRUE(ResourceLoader::GetInstance()->LoadCachedCase(QUILLMERE_SAMPLE_CASES_DIR "SampleCase.qmrcase"));
@@ -90,6 +94,7 @@ protected:
     {
         // The pictures go with the fixture.
         Encounter::Initialize(nullptr, nullptr);
+        Dialog::Initialize(3, 370, 954, 167, 30, nullptr);
         EvidenceDescription::Initialize(nullptr, nullptr, nullptr);
         EvidenceSelector::Initialize(nullptr, nullptr);
         Button::Initialize(nullptr);
@@ -205,17 +210,37 @@ TEST_F(EncounterSampleCaseTest, TheWitnessTalksTakesTheKeyAndLetsThePlayerGo)
     Click(*encounter, selector.GetCell(1).clickRect);
     ASSERT_EQ(selector.GetSelectedEvidenceId(), "Key");
     Click(*encounter, selector.GetPresentTab().GetClickRect());
+    // Her line, revealed letter by letter once the selector has gone; an unseen line waits for its last letter.
     Run(*encounter, 600);
-    EXPECT_TRUE(Flags()->IsFlagSet("ShowedKey"));
-    EXPECT_FALSE(selector.isShowing);
-    EXPECT_EQ(encounter->GetCurrentButtonArray(), &encounter->GetTopicButtonArray());
-
-    // The scene on screen: portraits over the darkened street, the box, its options and its two tabs.
+    Conversation* showKey = encounter->GetCurrentConversation();
+    ASSERT_NE(showKey, nullptr);
+    EXPECT_EQ(showKey->GetId(), "ShowKey");
+    auto* line = dynamic_cast<Conversation::ShowDialogAction*>(showKey->GetActionAt(0));
+    ASSERT_NE(line, nullptr);
+    for (int frame = 0; frame < 600 && line->GetDialog() != nullptr && !line->GetDialog()->IsReadyToContinue();
+         frame++)
+    {
+        Frame(*encounter);
+    }
+    ASSERT_NE(line->GetDialog(), nullptr);
+    ASSERT_TRUE(line->GetDialog()->IsReadyToContinue());
+    EXPECT_FALSE(Flags()->IsFlagSet("ShowedKey"));
+    EXPECT_FALSE(state.speakerName.empty());
+    EXPECT_FALSE(encounter->GetSpeakerNameTab().GetIsHidden());
+    EXPECT_EQ(encounter->GetSpeakerNameTab().text, state.speakerName);
+    // The scene on screen: the portraits over the darkened street, the name tab, the box and her line.
     EXPECT_GT(ColourCount(), 20u);
     if (const char* screenshot = std::getenv("QUILLMERE_ENCOUNTER_SCREENSHOT"))
     {
         display.SavePng(screenshot);
     }
+    // The next click ends the line and the conversation; the topics come back.
+    Click(*encounter, Rectangle(480, 450, 0, 0));
+    Run(*encounter, 600);
+    EXPECT_TRUE(Flags()->IsFlagSet("ShowedKey"));
+    EXPECT_FALSE(selector.isShowing);
+    EXPECT_EQ(encounter->GetCurrentConversation(), nullptr);
+    EXPECT_EQ(encounter->GetCurrentButtonArray(), &encounter->GetTopicButtonArray());
 
     Click(*encounter, encounter->GetExitTab().GetClickRect());
     Run(*encounter, 525);
