@@ -256,6 +256,8 @@ void Encounter::Reset()
         ease->Reset();
     }
     RemoveListeners();
+    // The topics stop listening here, on the main thread, so that the case's unloading thread never has to.
+    topicButtonArray->Reset();
     isClosingButtonArray = false;
 }
 

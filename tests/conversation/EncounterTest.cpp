@@ -149,7 +149,10 @@ TEST_F(EncounterTest, TheExitTabSlidesThePortraitsOutThenTheBoxAndFinishes)
     Frame(*encounter);
     EXPECT_TRUE(encounter->GetIsFinished());
     EXPECT_EQ(encounter->GetLocationChangeRequest().type, LocationChangeRequest::None);
+    // The topics were still on screen; the reset takes them and the encounter out of every list.
+    EXPECT_FALSE(EventProviders::ButtonEventListeners.GetListeners().empty());
     encounter->Reset();
+    EXPECT_TRUE(EventProviders::ButtonEventListeners.GetListeners().empty());
     EXPECT_TRUE(EventProviders::ButtonArrayEventListeners.GetListeners().empty());
     EXPECT_TRUE(EventProviders::EvidenceSelectorEventListeners.GetListeners().empty());
 }
