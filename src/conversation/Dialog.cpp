@@ -23,6 +23,7 @@
 #include <algorithm>
 #include <cmath>
 #include <map>
+#include <mutex>
 
 Rectangle Dialog::textArea;
 double Dialog::textPadding = 0;
@@ -34,7 +35,9 @@ const Color Dialog::emphasisTextColor = Color(1, 1, 0.2, 0.2);
 namespace
 {
 
-// Live dialogs by voice clip path. Main thread only, as the dialogs are.
+// Live dialogs by voice clip path. Dialogs run on the main thread, but one still held by its action goes with the
+// case, on the thread that unloads it.
+std::mutex gVoiceClipUsersMutex;
 std::map<std::string, int> gVoiceClipUsers;
 
 Conversation* RunningConfrontation(ConversationState* state)
@@ -75,7 +78,10 @@ Dialog::Dialog(const std::string& voiceFilePath, int voiceLeadInTimeMs, int dela
       continueArrow(std::make_unique<Arrow>(927, 505, ArrowDirection::Down, 10, false)),
       canNavigateBack(canNavigateBack),
       canNavigateForward(canNavigateForward),
-      evidenceSelector(std::make_unique<EvidenceSelector>(canCancelEvidenceSelection)),
+      // Only a line that can present evidence has a selector: the other lines would only pay for building it.
+      evidenceSelector(mustPresentEvidence || isInterrogation
+                           ? std::make_unique<EvidenceSelector>(canCancelEvidenceSelection)
+                           : nullptr),
       mustPresentEvidence(mustPresentEvidence)
 {
 }
@@ -83,7 +89,11 @@ Dialog::Dialog(const std::string& voiceFilePath, int voiceLeadInTimeMs, int dela
 Dialog::~Dialog()
 {
     ReleaseVoiceClip();
-    EventProviders::RemoveListener(EventProviders::EvidenceSelectorEventListeners, this);
+    // Reset has taken it off the list unless the dialog is destroyed while running; only then is the list touched.
+    if (isListeningToSelector)
+    {
+        EventProviders::RemoveListener(EventProviders::EvidenceSelectorEventListeners, this);
+    }
 }
 
 void Dialog::AcquireVoiceClip()
@@ -93,6 +103,7 @@ void Dialog::AcquireVoiceClip()
         return;
     }
     holdsVoiceClip = true;
+    std::lock_guard lock(gVoiceClipUsersMutex);
     // A second live dialog of the same clip shares it: loading again would replace a clip that may be playing.
     if (gVoiceClipUsers[voiceFilePath]++ == 0)
     {
@@ -107,6 +118,7 @@ void Dialog::ReleaseVoiceClip()
         return;
     }
     holdsVoiceClip = false;
+    std::lock_guard lock(gVoiceClipUsersMutex);
     const auto users = gVoiceClipUsers.find(voiceFilePath);
     if (users != gVoiceClipUsers.end() && --users->second > 0)
     {
@@ -121,13 +133,14 @@ void Dialog::ReleaseVoiceClip()
 
 int Dialog::GetVoiceClipUserCount(const std::string& path)
 {
+    std::lock_guard lock(gVoiceClipUsersMutex);
     const auto users = gVoiceClipUsers.find(path);
     return users == gVoiceClipUsers.end() ? 0 : users->second;
 }
 
 bool Dialog::IsEvidenceSelectorShowing() const
 {
-    return evidenceSelector->isShowing;
+    return evidenceSelector && evidenceSelector->isShowing;
 }
 
 void Dialog::StartEventPlayback()
@@ -199,9 +212,13 @@ void Dialog::Begin(ConversationState* newState)
     navigateBackArrow->isEnabled = canNavigateBack;
     navigateForwardArrow->isEnabled = canNavigateForward;
     evidenceSelectorShown = false;
-    evidenceSelector->Begin();
+    if (evidenceSelector)
+    {
+        evidenceSelector->Begin();
+    }
     EventProviders::RemoveListener(EventProviders::EvidenceSelectorEventListeners, this);
     EventProviders::AddListener(EventProviders::EvidenceSelectorEventListeners, this);
+    isListeningToSelector = true;
 
     if (currentCase != nullptr && currentCase->GetPartnerManager() != nullptr &&
         !currentCase->GetPartnerManager()->GetCurrentPartnerId().empty())
@@ -410,7 +427,7 @@ void Dialog::Update(int msDelta)
         bool selectorUpdated = false;
         if (mustPresentEvidence)
         {
-            if (evidenceSelector->isShowing)
+            if (IsEvidenceSelectorShowing())
             {
                 evidenceSelector->Update(msDelta);
                 selectorUpdated = true;
@@ -442,7 +459,7 @@ void Dialog::Update(int msDelta)
 
         if (!selectorUpdated)
         {
-            const bool showing = evidenceSelector->isShowing;
+            const bool showing = IsEvidenceSelectorShowing();
             if (!isInterrogation && !showing)
             {
                 if (delayBeforeContinuingMs >= 0 || isNonInteractive)
@@ -526,7 +543,7 @@ bool Dialog::HandleClick()
     const bool isInterjectionActive = state != nullptr && state->isInterjectionActive;
     if (isInterrogation)
     {
-        if (evidenceSelector->isShowing)
+        if (IsEvidenceSelectorShowing())
         {
             evidenceSelector->HandleClick();
             return true;
@@ -556,7 +573,7 @@ bool Dialog::HandleClick()
     }
     else
     {
-        if (evidenceSelector->isShowing)
+        if (IsEvidenceSelectorShowing())
         {
             evidenceSelector->HandleClick();
             return true;
@@ -585,7 +602,7 @@ bool Dialog::HandleClick()
         RaiseListeners([](DialogEventListener& l, Dialog* d) { l.OnDialogPressForInfoClicked(d); });
         return true;
     }
-    if (presentEvidenceTab->isClicked)
+    if (presentEvidenceTab->isClicked && evidenceSelector)
     {
         presentEvidenceTab->isClicked = false;
         evidenceSelector->Begin();
@@ -685,7 +702,7 @@ std::string Dialog::GetVisibleText() const
 
 void Dialog::Draw(double xOffset, double yOffset)
 {
-    const bool showing = evidenceSelector->isShowing;
+    const bool showing = IsEvidenceSelectorShowing();
     const bool isInterjectionActive = state != nullptr && state->isInterjectionActive;
     if (!isInterrogation && showing)
     {
@@ -798,7 +815,7 @@ void Dialog::DrawText(double xOffset, double yOffset) const
 
 void Dialog::DrawBackground(double, double yOffset)
 {
-    if (isInterrogation && evidenceSelector->isShowing)
+    if (isInterrogation && IsEvidenceSelectorShowing())
     {
         evidenceSelector->Draw(yOffset);
     }
@@ -822,8 +839,12 @@ void Dialog::Reset()
     navigateBackArrow->Reset();
     navigateForwardArrow->Reset();
     continueArrow->Reset();
-    evidenceSelector->Reset();
+    if (evidenceSelector)
+    {
+        evidenceSelector->Reset();
+    }
     EventProviders::RemoveListener(EventProviders::EvidenceSelectorEventListeners, this);
+    isListeningToSelector = false;
     evidencePresented = false;
     pausedAtLetter = -1;
     if (state != nullptr)
@@ -837,7 +858,7 @@ void Dialog::Reset()
 
 void Dialog::OnEvidenceSelectorEvidencePresented(EvidenceSelector* sender, std::string evidenceId)
 {
-    if (sender != evidenceSelector.get())
+    if (sender == nullptr || sender != evidenceSelector.get())
     {
         return;
     }

@@ -91,6 +91,7 @@ public:
     static void CheckMarkup(const std::string& text);
     // The text as shown, for measuring: tags removed, punctuation tags replaced. Never fails.
     static std::string StripEvents(const std::string& text);
+    static void StripEventsInPlace(std::string& text);
 
     Dialog(const std::string& voiceFilePath, int voiceLeadInTimeMs, int delayBeforeContinuingMs, bool isInterrogation,
            bool hideInterrogationTabs, bool isInConfrontation, bool canNavigateBack, bool canNavigateForward,
@@ -136,7 +137,8 @@ public:
     bool GetEvidencePresented() const { return evidencePresented; }
     bool IsEvidenceSelectorShowing() const;
     ConversationState* GetState() const { return state; }
-    EvidenceSelector& GetEvidenceSelector() { return *evidenceSelector; }
+    // Null for a line that can present no evidence (neither must-present nor an interrogation statement).
+    EvidenceSelector* GetEvidenceSelector() { return evidenceSelector.get(); }
     Tab& GetPressForInfoTab() { return *pressForInfoTab; }
     Tab& GetPresentEvidenceTab() { return *presentEvidenceTab; }
     Tab& GetUsePartnerTab() { return *usePartnerTab; }
@@ -145,7 +147,7 @@ public:
     Arrow& GetNavigateForwardArrow() { return *navigateForwardArrow; }
     Arrow& GetContinueArrow() { return *continueArrow; }
 
-    // How many live dialogs hold the voice clip of the path; the clip is unloaded when the last one goes.
+    // How many live dialogs hold the voice clip of the path; the clip is unloaded when the last one goes. Any thread.
     static int GetVoiceClipUserCount(const std::string& voiceFilePath);
 
 private:
@@ -161,7 +163,8 @@ private:
         std::deque<int>& styleStack;
         int& styleStartPosition;
     };
-    static std::string ParseInto(ParseTarget& target, int basePosition, std::string piece, std::string& carry);
+    // Replaces the piece's tags in place.
+    static void ParseInto(ParseTarget& target, int basePosition, std::string& piece, std::string& carry);
     void StartEventPlayback();
     DialogEvent* CurrentEvent() const;
     // Moves an emotion event earlier by the character's lead-in, in letters at the current speed and in pauses.
@@ -224,6 +227,7 @@ private:
     double elapsedMs = 0;
     // The voice clip was loaded for this dialog and is given back when it goes.
     bool holdsVoiceClip = false;
+    bool isListeningToSelector = false;
 };
 
 // A timed event at a letter position of the owning dialog's final text.

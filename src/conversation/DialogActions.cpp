@@ -45,7 +45,11 @@ Conversation::ShowDialogAction::ShowDialogAction(XmlReader& reader)
 
 Conversation::ShowDialogAction::~ShowDialogAction()
 {
-    EventProviders::RemoveListener(EventProviders::DialogEventListeners, this);
+    // The case may go on another thread; a reset action is off the list already and leaves it alone.
+    if (isListening)
+    {
+        EventProviders::RemoveListener(EventProviders::DialogEventListeners, this);
+    }
 }
 
 void Conversation::ShowDialogAction::LoadFromXmlCore(XmlReader& reader)
@@ -162,6 +166,7 @@ void Conversation::ShowDialogAction::Begin(ConversationState* runState)
 
     EventProviders::RemoveListener(EventProviders::DialogEventListeners, this);
     EventProviders::AddListener(EventProviders::DialogEventListeners, this);
+    isListening = true;
     dialog->Begin(state);
 
     state->speakerName = speakerName;
@@ -309,7 +314,11 @@ void Conversation::ShowDialogAction::Reset()
         state->leftCharacterOffsetEase = nullptr;
         state->rightCharacterOffsetEase = nullptr;
     }
-    EventProviders::RemoveListener(EventProviders::DialogEventListeners, this);
+    if (isListening)
+    {
+        EventProviders::RemoveListener(EventProviders::DialogEventListeners, this);
+        isListening = false;
+    }
 }
 
 std::string* Conversation::ShowDialogAction::SpeakerEmotionId()

@@ -100,6 +100,8 @@ private:
     std::unique_ptr<EasingFunction> rightShakeEase;
     std::unique_ptr<EasingFunction> screenShakeXEase;
     std::unique_ptr<EasingFunction> screenShakeYEase;
+    // In the dialog listeners' list, from Begin until Reset.
+    bool isListening = false;
 };
 
 class Conversation::ShowDialogAutomaticAction : public Conversation::ShowDialogAction

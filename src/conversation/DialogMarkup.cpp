@@ -7,14 +7,22 @@
 #include "foundation/Utilities.h"
 
 #include <algorithm>
-#include <cctype>
 #include <cmath>
 #include <cstdlib>
+#include <string_view>
 
 namespace
 {
 
+using namespace std::string_view_literals;
+
 const std::string gMouthOnTag = "{Mouth:On}";
+
+// Tag names are compared in ASCII; the locale has no say in the markup.
+char LowerAscii(char c)
+{
+    return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
+}
 
 struct Tag
 {
@@ -31,8 +39,10 @@ Tag ReadTag(const std::string& working, std::size_t open, std::size_t close)
     const std::size_t firstColon = working.find(':', contentStart);
     const std::size_t nameEnd = firstColon < close ? firstColon : close;
     tag.name.assign(working, contentStart, nameEnd - contentStart);
-    std::transform(tag.name.begin(), tag.name.end(), tag.name.begin(),
-                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    for (char& c : tag.name)
+    {
+        c = LowerAscii(c);
+    }
     if (firstColon < close)
     {
         const std::size_t secondColon = working.find(':', firstColon + 1);
@@ -51,9 +61,30 @@ double ReadNumber(const std::string& text)
     return std::isfinite(value) ? value : 0;
 }
 
-bool IsPunctuation(const std::string& name)
+bool IsPunctuation(std::string_view name)
 {
-    return name == "fullstop" || name == "halfstop" || name == "ellipsis";
+    return name == "fullstop"sv || name == "halfstop"sv || name == "ellipsis"sv;
+}
+
+// Whether the tag between the braces is a punctuation tag, read without copying its name (measuring runs often).
+bool NamesPunctuation(const std::string& working, std::size_t open, std::size_t close)
+{
+    std::size_t nameEnd = open + 1;
+    while (nameEnd < close && working[nameEnd] != ':')
+    {
+        ++nameEnd;
+    }
+    const std::size_t length = nameEnd - open - 1;
+    if (length != 8)
+    {
+        return false;
+    }
+    char name[8];
+    for (std::size_t i = 0; i < length; ++i)
+    {
+        name[i] = LowerAscii(working[open + 1 + i]);
+    }
+    return IsPunctuation(std::string_view(name, length));
 }
 
 std::string PunctuationText(const Tag& tag)
@@ -74,55 +105,134 @@ std::string PunctuationText(const Tag& tag)
     throw QuillmereException("Unknown event.");
 }
 
-int MeasureWidth(const Font* font, const std::string& piece)
+bool HasTag(std::string_view text)
 {
-    return font != nullptr ? font->GetWidth(Dialog::StripEvents(piece)) : 0;
+    bool open = false;
+    bool close = false;
+    for (const char c : text)
+    {
+        open = open || c == '{';
+        close = close || c == '}';
+    }
+    return open && close;
 }
 
-// Where a word wider than the line is cut: the longest prefix that fits, a tag never split and moved whole before
-// the next character is measured, and at least one character (a character wider than the line stands alone).
-std::size_t FindBreak(const Font* font, const std::string& piece, double availableWidth)
+// A word between spaces, and whether it holds both braces (only then can it hold a tag).
+struct Word
 {
-    std::size_t cut = 0;
-    bool hasLetter = false;
-    while (cut < piece.size())
+    std::string_view text;
+    bool hasTag;
+};
+
+// The words between spaces, as Split gives them: adjacent spaces give an empty word, a space at the very end gives
+// no empty last word. Views into the text, which outlives them.
+std::vector<Word> SplitWords(std::string_view text)
+{
+    std::vector<Word> words;
+    words.reserve(text.size() / 4 + 1);
+    std::size_t start = 0;
+    bool open = false;
+    bool close = false;
+    for (std::size_t i = 0; i <= text.size(); ++i)
     {
-        if (piece[cut] == '{')
+        if (i == text.size() || text[i] == ' ')
         {
-            const std::size_t close = piece.find('}', cut);
-            if (close != std::string::npos)
+            if (i < text.size() || start < text.size())
             {
-                cut = close + 1;
-                continue;
+                words.push_back({text.substr(start, i - start), open && close});
             }
+            start = i + 1;
+            open = false;
+            close = false;
         }
-        const std::size_t next = cut + 1;
-        if (hasLetter && MeasureWidth(font, piece.substr(0, next)) > availableWidth)
+        else
         {
-            break;
+            open = open || text[i] == '{';
+            close = close || text[i] == '}';
         }
-        cut = next;
-        hasLetter = true;
     }
-    return cut;
+    return words;
 }
+
+// Measures pieces (a separator and a word) as shown, reusing one buffer so that untagged words allocate nothing.
+class PieceMeasure
+{
+public:
+    explicit PieceMeasure(const Font* font) : font(font) { shown.reserve(64); }
+
+    int Width(std::string_view separator, std::string_view word) { return Width(separator, word, HasTag(word)); }
+
+    int Width(std::string_view separator, std::string_view word, bool hasTag)
+    {
+        if (font == nullptr)
+        {
+            return 0;
+        }
+        shown.assign(separator);
+        shown.append(word);
+        if (hasTag)
+        {
+            Dialog::StripEventsInPlace(shown);
+        }
+        return font->GetWidth(shown);
+    }
+
+    // Where a word wider than the line is cut: the longest prefix that fits, a tag never split and moved whole
+    // before the next character is measured, and at least one character (a character wider than the line stands
+    // alone).
+    std::size_t FindBreak(std::string_view separator, std::string_view word, double availableWidth)
+    {
+        std::size_t cut = 0;
+        bool hasLetter = false;
+        while (cut < word.size())
+        {
+            if (word[cut] == '{')
+            {
+                const std::size_t close = word.find('}', cut);
+                if (close != std::string_view::npos)
+                {
+                    cut = close + 1;
+                    continue;
+                }
+            }
+            const std::size_t next = cut + 1;
+            if (hasLetter && Width(separator, word.substr(0, next)) > availableWidth)
+            {
+                break;
+            }
+            cut = next;
+            hasLetter = true;
+        }
+        return cut;
+    }
+
+private:
+    const Font* font;
+    std::string shown;
+};
 
 }
 
 std::string Dialog::StripEvents(const std::string& text)
 {
-    if (text.find('{') == std::string::npos)
-    {
-        return text;
-    }
     std::string working = text;
+    StripEventsInPlace(working);
+    return working;
+}
+
+void Dialog::StripEventsInPlace(std::string& working)
+{
     for (;;)
     {
         const std::size_t open = working.find('{');
-        const std::size_t close = working.find('}');
-        if (open == std::string::npos || close == std::string::npos)
+        if (open == std::string::npos)
         {
-            return working;
+            return;
+        }
+        const std::size_t close = working.find('}');
+        if (close == std::string::npos)
+        {
+            return;
         }
         if (close < open)
         {
@@ -130,15 +240,22 @@ std::string Dialog::StripEvents(const std::string& text)
             working.erase(close, 1);
             continue;
         }
-        const Tag tag = ReadTag(working, open, close);
-        working.replace(open, close - open + 1, IsPunctuation(tag.name) ? PunctuationText(tag) : std::string());
+        if (NamesPunctuation(working, open, close))
+        {
+            working.replace(open, close - open + 1, PunctuationText(ReadTag(working, open, close)));
+        }
+        else
+        {
+            working.erase(open, close - open + 1);
+        }
     }
 }
 
 std::string Dialog::ParseEvents(Dialog& dialog, int basePosition, std::string piece, std::string& carry)
 {
     ParseTarget target{&dialog, dialog.events, dialog.colorRanges, dialog.styleStack, dialog.styleStartPosition};
-    return ParseInto(target, basePosition, std::move(piece), carry);
+    ParseInto(target, basePosition, piece, carry);
+    return piece;
 }
 
 void Dialog::CheckMarkup(const std::string& text)
@@ -150,13 +267,13 @@ void Dialog::CheckMarkup(const std::string& text)
     ParseTarget target{nullptr, events, colorRanges, styleStack, styleStartPosition};
     std::string carry;
     // Wrapping splits the text at spaces and never inside a word's tags, so the words hold the same tags.
-    for (const std::string& word : Split(text, ' '))
+    for (std::string& word : Split(text, ' '))
     {
         ParseInto(target, 0, word, carry);
     }
 }
 
-std::string Dialog::ParseInto(ParseTarget& target, int basePosition, std::string piece, std::string& carry)
+void Dialog::ParseInto(ParseTarget& target, int basePosition, std::string& piece, std::string& carry)
 {
     carry.clear();
     Dialog* owner = target.owner;
@@ -167,7 +284,7 @@ std::string Dialog::ParseInto(ParseTarget& target, int basePosition, std::string
         const std::size_t close = piece.find('}');
         if (open == std::string::npos || close == std::string::npos)
         {
-            return piece;
+            return;
         }
         // A "}" before the first "{" would make the text between them the content of the next tag.
         if (close < open)
@@ -195,28 +312,28 @@ std::string Dialog::ParseInto(ParseTarget& target, int basePosition, std::string
             }
         };
         std::string replacement;
-        const std::string& name = tag.name;
-        if (name == "speed")
+        const std::string_view name = tag.name;
+        if (name == "speed"sv)
         {
             requireArgument();
             events.push_back(std::make_unique<SpeedChangeEvent>(n, owner, ReadNumber(tag.argument)));
         }
-        else if (name == "emotion")
+        else if (name == "emotion"sv)
         {
             requireArgument();
             events.push_back(std::make_unique<SpeakerEmotionChangeEvent>(n, owner, tag.argument));
         }
-        else if (name == "otheremotion")
+        else if (name == "otheremotion"sv)
         {
             requireArgument();
             events.push_back(std::make_unique<OtherEmotionChangeEvent>(n, owner, tag.argument));
         }
-        else if (name == "pause" || name == "audiopause")
+        else if (name == "pause"sv || name == "audiopause"sv)
         {
             requireArgument();
             // A negative pause would eat into the pauses after it.
             const double ms = std::max(0.0, ReadNumber(tag.argument));
-            if (name == "pause")
+            if (name == "pause"sv)
             {
                 events.push_back(std::make_unique<PauseEvent>(n, owner, ms));
             }
@@ -225,22 +342,24 @@ std::string Dialog::ParseInto(ParseTarget& target, int basePosition, std::string
                 events.push_back(std::make_unique<AudioPauseEvent>(n, owner, ms));
             }
         }
-        else if (name == "mouth")
+        else if (name == "mouth"sv)
         {
             requireArgument();
             std::string argument = tag.argument;
-            std::transform(argument.begin(), argument.end(), argument.begin(),
-                           [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+            for (char& c : argument)
+            {
+                c = LowerAscii(c);
+            }
             events.push_back(std::make_unique<MouthChangeEvent>(n, owner, argument == "on"));
         }
-        else if (name == "fullstop" || name == "halfstop")
+        else if (name == "fullstop"sv || name == "halfstop"sv)
         {
             replacement = PunctuationText(tag);
             events.push_back(std::make_unique<MouthChangeEvent>(n, owner, false));
-            events.push_back(std::make_unique<PauseEvent>(n + 1, owner, name == "fullstop" ? 500 : 250));
+            events.push_back(std::make_unique<PauseEvent>(n + 1, owner, name == "fullstop"sv ? 500 : 250));
             reopenMouth(n + 1);
         }
-        else if (name == "ellipsis")
+        else if (name == "ellipsis"sv)
         {
             replacement = "...";
             events.push_back(std::make_unique<MouthChangeEvent>(n, owner, false));
@@ -250,19 +369,19 @@ std::string Dialog::ParseInto(ParseTarget& target, int basePosition, std::string
             }
             reopenMouth(n + 3);
         }
-        else if (name == "aside" || name == "emphasis")
+        else if (name == "aside"sv || name == "emphasis"sv)
         {
             target.colorRanges.push_back({target.styleStack.front(), target.styleStartPosition, n});
-            if (name == "aside")
+            if (name == "aside"sv)
             {
                 events.push_back(std::make_unique<MouthChangeEvent>(n, owner, false));
             }
-            target.styleStack.push_front(name == "aside" ? AsideStyle : EmphasisStyle);
+            target.styleStack.push_front(name == "aside"sv ? AsideStyle : EmphasisStyle);
             target.styleStartPosition = n;
         }
-        else if (name == "/aside" || name == "/emphasis")
+        else if (name == "/aside"sv || name == "/emphasis"sv)
         {
-            const int style = name == "/aside" ? AsideStyle : EmphasisStyle;
+            const int style = name == "/aside"sv ? AsideStyle : EmphasisStyle;
             if (target.styleStack.front() == style)
             {
                 target.colorRanges.push_back({style, target.styleStartPosition, n});
@@ -274,58 +393,58 @@ std::string Dialog::ParseInto(ParseTarget& target, int basePosition, std::string
                 target.styleStartPosition = n;
             }
         }
-        else if (name == "playsound")
+        else if (name == "playsound"sv)
         {
             requireArgument();
             events.push_back(std::make_unique<PlaySoundEvent>(n, owner, tag.argument));
         }
-        else if (name == "shake")
+        else if (name == "shake"sv)
         {
             events.push_back(std::make_unique<ShakeEvent>(n, owner));
         }
-        else if (name == "screenshake")
+        else if (name == "screenshake"sv)
         {
             requireArgument();
             events.push_back(
                 std::make_unique<ScreenShakeEvent>(n, owner, std::clamp(ReadNumber(tag.argument), 0.0, 100.0)));
         }
-        else if (name == "nextframe")
+        else if (name == "nextframe"sv)
         {
             events.push_back(std::make_unique<NextFrameEvent>(n, owner));
         }
-        else if (name == "damageplayer")
+        else if (name == "damageplayer"sv)
         {
             events.push_back(std::make_unique<PlayerDamagedEvent>(n, owner));
         }
-        else if (name == "damageopponent")
+        else if (name == "damageopponent"sv)
         {
             events.push_back(std::make_unique<OpponentDamagedEvent>(n, owner));
         }
-        else if (name == "playbgm" || name == "playbgmpermanently")
+        else if (name == "playbgm"sv || name == "playbgmpermanently"sv)
         {
             requireArgument();
-            events.push_back(std::make_unique<PlayBgmEvent>(n, owner, tag.argument, name == "playbgmpermanently"));
+            events.push_back(std::make_unique<PlayBgmEvent>(n, owner, tag.argument, name == "playbgmpermanently"sv));
         }
-        else if (name == "stopbgm" || name == "stopbgmpermanently" || name == "stopbgminstantly" ||
-                 name == "stopbgminstantlypermanently")
+        else if (name == "stopbgm"sv || name == "stopbgmpermanently"sv || name == "stopbgminstantly"sv ||
+                 name == "stopbgminstantlypermanently"sv)
         {
-            const bool isInstant = name.find("instantly") != std::string::npos;
-            const bool isPermanent = name.find("permanently") != std::string::npos;
+            const bool isInstant = name.find("instantly"sv) != std::string_view::npos;
+            const bool isPermanent = name.find("permanently"sv) != std::string_view::npos;
             events.push_back(std::make_unique<StopBgmEvent>(n, owner, isInstant, isPermanent));
         }
-        else if (name == "zoom")
+        else if (name == "zoom"sv)
         {
             events.push_back(std::make_unique<ZoomEvent>(n, owner));
         }
-        else if (name == "endzoom")
+        else if (name == "endzoom"sv)
         {
             events.push_back(std::make_unique<EndZoomEvent>(n, owner));
         }
-        else if (name == "beginbreakdown")
+        else if (name == "beginbreakdown"sv)
         {
             events.push_back(std::make_unique<BeginBreakdownEvent>(n, owner));
         }
-        else if (name == "endbreakdown")
+        else if (name == "endbreakdown"sv)
         {
             events.push_back(std::make_unique<EndBreakdownEvent>(n, owner));
         }
@@ -347,51 +466,85 @@ std::unique_ptr<Dialog> Dialog::CreateFromText(const std::string& text, const st
                                            hideInterrogationTabs, isInConfrontation, canNavigateBack,
                                            canNavigateForward, mustPresentEvidence, canCancelEvidenceSelection);
     const double availableWidth = textArea.width - 2 * textPadding;
-    std::deque<std::string> words = Split(text, ' ');
+    const std::vector<Word> words = SplitWords(text);
+    PieceMeasure measure(dialogFont);
+    dialog->events.reserve(24);
 
     std::string finished;
-    finished.reserve(text.size() + 8);
+    finished.reserve(text.size() + 16);
+    std::string parsed;
     std::string carry;
-    while (!words.empty())
+    ParseTarget target{dialog.get(), dialog->events, dialog->colorRanges, dialog->styleStack,
+                       dialog->styleStartPosition};
+    // The reopening a piece's last tag hands to the next word; the same as "{Mouth:On}" in front of that word.
+    bool carriesMouth = false;
+    std::size_t wordIndex = 0;
+    // What is left of the current word: a word broken over lines is placed piece by piece.
+    Word word = words.empty() ? Word{} : words[0];
+    while (wordIndex < words.size())
     {
         if (!finished.empty())
         {
             finished += '\n';
         }
-        std::string line;
         int lineWidth = 0;
         bool lineStarted = false;
-        while (!words.empty())
+        while (wordIndex < words.size())
         {
-            std::string piece = lineStarted ? " " + words.front() : words.front();
-            int pieceWidth = MeasureWidth(dialogFont, piece);
+            const std::string_view separator = lineStarted ? std::string_view(" ") : std::string_view();
+            std::string_view piece = word.text;
+            bool pieceHasTag = word.hasTag;
+            std::string_view rest;
+            int pieceWidth = measure.Width(separator, piece, pieceHasTag);
             bool mustPlace = false;
             if (lineWidth == 0 && pieceWidth > availableWidth)
             {
-                const std::size_t cut = FindBreak(dialogFont, piece, availableWidth);
-                if (cut < piece.size())
+                // Broken, the word's pieces are parsed apart; its markup must hold as a whole, as at load.
+                if (pieceHasTag)
                 {
-                    words.insert(words.begin() + 1, piece.substr(cut));
-                    piece.resize(cut);
-                    pieceWidth = MeasureWidth(dialogFont, piece);
+                    CheckMarkup(std::string(piece));
                 }
+                const std::size_t cut = measure.FindBreak(separator, piece, availableWidth);
+                rest = piece.substr(cut);
+                piece = piece.substr(0, cut);
+                pieceHasTag = HasTag(piece);
+                pieceWidth = measure.Width(separator, piece, pieceHasTag);
                 mustPlace = true;
             }
             if (!mustPlace && lineWidth + pieceWidth > availableWidth)
             {
                 break;
             }
-            const int basePosition = static_cast<int>(finished.size() + line.size());
-            line += ParseEvents(*dialog, basePosition, piece, carry);
-            words.pop_front();
-            if (!words.empty() && !carry.empty())
+            // The line is built at the end of the finished text.
+            const int basePosition = static_cast<int>(finished.size() + separator.size());
+            finished.append(separator);
+            if (carriesMouth)
             {
-                words.front() = carry + words.front();
+                dialog->events.push_back(std::make_unique<MouthChangeEvent>(basePosition, dialog.get(), true));
+            }
+            carry.clear();
+            if (pieceHasTag)
+            {
+                parsed.assign(piece);
+                ParseInto(target, basePosition, parsed, carry);
+                finished += parsed;
+            }
+            else
+            {
+                finished.append(piece);
+            }
+            carriesMouth = !carry.empty();
+            if (!rest.empty())
+            {
+                word = {rest, HasTag(rest)};
+            }
+            else if (++wordIndex < words.size())
+            {
+                word = words[wordIndex];
             }
             lineWidth += pieceWidth;
             lineStarted = true;
         }
-        finished += line;
     }
     dialog->text = std::move(finished);
 

@@ -11,6 +11,7 @@
 #include "ConversationFixtures.h"
 #include "DialogTestSupport.h"
 #include "ScriptedMouse.h"
+#include "TestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -322,7 +323,7 @@ TEST_F(DialogActionsTest, AMustPresentLineOffTheSidesStillOffersTheSelector)
         }
         EXPECT_TRUE(dialog->IsEvidenceSelectorShowing());
         // Closing it without evidence gives up.
-        dialog->GetEvidenceSelector().Hide();
+        dialog->GetEvidenceSelector()->Hide();
         for (int i = 0; i < 60 && !Flags()->IsFlagSet("Done"); ++i)
         {
             Frame(conversation, false);
@@ -359,8 +360,8 @@ TEST_F(DialogActionsTest, PresentedEvidenceJumpsToItsBranchOnceTheBannerHasGone)
         Frame(conversation, false);
         ASSERT_TRUE(dialog->IsEvidenceSelectorShowing());
         // As the selector's "PRESENT" tab does; the case has no player character, so no banner shows.
-        dialog->GetEvidenceSelector().RaiseEvidencePresented(c.evidenceId);
-        dialog->GetEvidenceSelector().Hide();
+        dialog->GetEvidenceSelector()->RaiseEvidencePresented(c.evidenceId);
+        dialog->GetEvidenceSelector()->Hide();
         EXPECT_EQ(sounds.Count("Interjection"), c.interjections);
         EXPECT_TRUE(state.isInterjectionActive);
         EXPECT_EQ(state.pendingJumpIndex, std::string(c.flag) == "Correct" ? 1 : 3);
@@ -377,6 +378,57 @@ TEST_F(DialogActionsTest, PresentedEvidenceJumpsToItsBranchOnceTheBannerHasGone)
         conversation.Reset();
         state.Reset();
     }
+}
+
+}
+
+namespace
+{
+
+// The sample case's witness conversation: its lines read and run as its comment says.
+TEST_F(DialogActionsTest, TheSampleWitnessLinesRunToTheirEvidenceBranch)
+{
+    Case::DeleteInstance();
+    Case* sample = Case::GetInstance();
+    XmlReader reader((testsupport::SourceDir() / "content/SampleCase/case.xml").string());
+    reader.StartElement("Case");
+    sample->GetContentManager()->LoadFromXml(reader);
+    sample->GetEvidenceManager()->LoadFromXml(reader);
+    reader.EndElement();
+    auto* witness = dynamic_cast<Conversation*>(sample->GetContentManager()->GetConversationFromId("HearTheWitness"));
+    ASSERT_NE(witness, nullptr);
+    ASSERT_EQ(witness->GetActionCount(), 7u);
+    EXPECT_EQ(ActionAt(*witness, 0).GetFilePath(), "Voice/SampleCase/WitnessKnock");
+    ASSERT_NE(dynamic_cast<Conversation::MustPresentEvidenceAction*>(witness->GetActionAt(2)), nullptr);
+
+    gEnableSkippingUnseenDialog = true;
+    witness->Begin(&state);
+    for (int line = 0; line < 2; ++line)
+    {
+        // One click completes the line, the next continues.
+        Frame(*witness, false);
+        Frame(*witness, true);
+        Frame(*witness, true);
+    }
+    Frame(*witness, false);
+    Dialog* dialog = ActionAt(*witness, 2).GetDialog();
+    ASSERT_NE(dialog, nullptr);
+    EXPECT_EQ(dialog->GetText(), "She is hiding something. What did we find under the lamp?");
+    EXPECT_EQ(dialog->GetColorRanges().front().style, Dialog::NormalStyle);
+    dialog->FinishRevealing(true);
+    Frame(*witness, false);
+    ASSERT_TRUE(dialog->IsEvidenceSelectorShowing());
+    dialog->GetEvidenceSelector()->RaiseEvidencePresented("Letter");
+    dialog->GetEvidenceSelector()->Hide();
+    for (int i = 0; i < 60 && !witness->GetIsFinished(); ++i)
+    {
+        Frame(*witness, false);
+    }
+    EXPECT_TRUE(witness->GetIsFinished());
+    EXPECT_TRUE(Flags()->IsFlagSet("ShowedLetterToWitness"));
+    EXPECT_FALSE(Flags()->IsFlagSet("ShowedWitnessWrongEvidence"));
+    EXPECT_EQ(gDialogsSeenList, (std::vector<std::string>{"HearTheWitness1", "HearTheWitness2", "HearTheWitness3"}));
+    witness->Reset();
 }
 
 }

@@ -2,6 +2,7 @@
 // errors of bad tags.
 #include "conversation/Dialog.h"
 
+#include "conversation/ConversationState.h"
 #include "foundation/Font.h"
 #include "foundation/QuillmereException.h"
 
@@ -10,6 +11,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <iterator>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -252,6 +255,89 @@ TEST_F(DialogMarkupTest, LinesThatGoOnByThemselvesEndWithAPause)
     auto plain = Dialog::CreateFromPlainText("Done{emotion:Happy}");
     EXPECT_EQ(Describe(plain->GetEvents()), (std::vector<std::string>{"Emotion 4 Happy", "Pause 4 0"}));
     EXPECT_TRUE(plain->GetIsNonInteractive());
+}
+
+}
+
+namespace
+{
+
+// Lines made of letters, spaces, braces, colons and tag names in a narrow box: building either succeeds with events
+// in order inside the text and runs that join up, or fails with the markup's message, exactly when checking the
+// markup at load fails.
+TEST_F(DialogMarkupTest, ArbitraryMarkupNeverBreaksTheRules)
+{
+    Font* font = dialogtest::InitializeDialogFont();
+    Dialog::Initialize(3, 370, 160, 167, 30, font);
+    const char* const pieces[] = {"a", "W", "mm", " ", " ", "{", "}", ":", "{fullstop}", "{halfstop:;}",
+                                  "{ellipsis}", "{aside}", "{/aside}", "{emphasis}", "{/emphasis}", "{pause:20}",
+                                  "{speed:0}", "{mouth:on}", "{shake}", "{Zoom}", "{foo}", "{pause}",
+                                  "MMMMMMMMMMMMMMMM", "{fullstop:{}"};
+    std::mt19937 random(20261231);
+    for (int round = 0; round < 3000; ++round)
+    {
+        std::string markup;
+        const int count = static_cast<int>(random() % 24);
+        for (int i = 0; i < count; ++i)
+        {
+            markup += pieces[random() % std::size(pieces)];
+        }
+        SCOPED_TRACE(markup);
+        bool checkFails = false;
+        try
+        {
+            Dialog::CheckMarkup(markup);
+        }
+        catch (const QuillmereException& error)
+        {
+            checkFails = true;
+            EXPECT_STREQ(error.what(), "Unknown event.");
+        }
+        std::unique_ptr<Dialog> dialog;
+        try
+        {
+            dialog = Line(markup);
+        }
+        catch (const QuillmereException& error)
+        {
+            EXPECT_STREQ(error.what(), "Unknown event.");
+        }
+        ASSERT_EQ(dialog == nullptr, checkFails);
+        if (!dialog)
+        {
+            continue;
+        }
+        const int length = static_cast<int>(dialog->GetText().size());
+        int previous = 0;
+        for (const auto& event : dialog->GetEvents())
+        {
+            EXPECT_GE(event->position, previous);
+            EXPECT_LE(event->position, length);
+            previous = event->position;
+        }
+        int runEnd = 0;
+        for (const Dialog::ColorRange& range : dialog->GetColorRanges())
+        {
+            EXPECT_EQ(range.start, runEnd);
+            EXPECT_LE(range.start, range.end);
+            runEnd = range.end;
+        }
+        EXPECT_LE(runEnd, length);
+
+        // Every such line is revealed in the end: no pause or speed holds it for ever.
+        ConversationState state;
+        dialog->Begin(&state);
+        int frames = 0;
+        while (!dialog->IsReadyToContinue() && frames < 3000)
+        {
+            dialog->Update(16);
+            ++frames;
+        }
+        EXPECT_TRUE(dialog->IsReadyToContinue());
+        EXPECT_EQ(dialog->GetVisibleText(), dialog->GetText());
+        dialog->Reset();
+    }
+    dialogtest::InitializeDialogFont();
 }
 
 }

@@ -8,19 +8,13 @@
 #include "shell/PerUserFiles.h"
 #include "ui/EvidenceSelector.h"
 
-#include "ArchiveFixtures.h"
 #include "CaseContentFakes.h"
 #include "DialogTestSupport.h"
 #include "MediaFixtures.h"
 
 #include <gtest/gtest.h>
 
-#include <unistd.h>
-
 #include <algorithm>
-#include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <string>
 #include <vector>
 
@@ -311,7 +305,7 @@ TEST_F(DialogTest, AMustPresentLineOpensItsSelectorOnceCompleteAndEndsWhenItClos
     dialog->Update(16);
     EXPECT_TRUE(dialog->IsEvidenceSelectorShowing());
     EXPECT_TRUE(dialog->HandleClick());
-    dialog->GetEvidenceSelector().Hide();
+    dialog->GetEvidenceSelector()->Hide();
     for (int i = 0; i < 40 && dialog->IsEvidenceSelectorShowing(); ++i)
     {
         dialog->Update(16);
@@ -323,29 +317,59 @@ TEST_F(DialogTest, AMustPresentLineOpensItsSelectorOnceCompleteAndEndsWhenItClos
     EXPECT_EQ(std::count(listener.heard.begin(), listener.heard.end(), "EndRequested"), 2);
 }
 
-// The voice clip on the real mixer, read from a case archive holding the tone the build makes.
+TEST_F(DialogTest, AnInterrogationLineEnablesItsTabsOnceCompleteAndItsArrowsAsAllowed)
+{
+    struct TabCase
+    {
+        bool inConfrontation;
+        bool endEnabled;
+    };
+    // No confrontation runs, so one counts no open topics: its end tab stays off.
+    const TabCase cases[] = {{false, true}, {true, false}};
+    for (const TabCase& c : cases)
+    {
+        SCOPED_TRACE(c.inConfrontation);
+        auto dialog =
+            Dialog::CreateFromText("A statement", "", 0, -1, true, false, c.inConfrontation, true, false, false, true);
+        EXPECT_EQ(dialog->GetEndInterrogationTab().text, c.inConfrontation ? "BACK TO TOPICS" : "END INTERROGATION");
+        dialog->Begin(&state);
+        dialog->Update(16);
+        EXPECT_FALSE(dialog->GetPressForInfoTab().isEnabled);
+        EXPECT_FALSE(dialog->GetEndInterrogationTab().isEnabled);
+        dialog->FinishRevealing(true);
+        dialog->Update(16);
+        EXPECT_TRUE(dialog->GetPressForInfoTab().isEnabled);
+        // The case holds no evidence to present.
+        EXPECT_FALSE(dialog->GetPresentEvidenceTab().isEnabled);
+        EXPECT_EQ(dialog->GetEndInterrogationTab().isEnabled, c.endEnabled);
+        EXPECT_TRUE(dialog->GetNavigateBackArrow().isEnabled);
+        EXPECT_FALSE(dialog->GetNavigateForwardArrow().isEnabled);
+        // A complete statement with nothing clicked asks to continue.
+        EXPECT_FALSE(dialog->HandleClick());
+    }
+}
+
+// The voice clips on the real mixer, from the sample case that the content builder makes.
 class DialogVoiceTest : public DialogTest
 {
 protected:
     void SetUp() override
     {
         DialogTest::SetUp();
+#ifndef QUILLMERE_SAMPLE_CASES_DIR
+        GTEST_SKIP() << "the build makes no content";
+#else
         AudioPlayer::SetEnabled(true);
         AudioPlayer::Init();
         ASSERT_TRUE(AudioPlayer::IsEnabled());
-        std::ifstream clip(mediafixtures::Path("clip.ogg"), std::ios::binary);
-        const std::string bytes((std::istreambuf_iterator<char>(clip)), std::istreambuf_iterator<char>());
-        ASSERT_FALSE(bytes.empty());
-        archive = std::filesystem::temp_directory_path() /
-                  ("quillmere-dialog-voice-" + std::to_string(::getpid()) + ".qmrcase");
-        testsupport::WriteZipArchive(archive, {{"Voice/Line1.ogg", bytes}, {"Voice/Line2.ogg", bytes}});
-        ASSERT_TRUE(ResourceLoader::GetInstance()->LoadCachedCase(archive.string()));
+        ASSERT_TRUE(ResourceLoader::GetInstance()->LoadCachedCase(std::string(QUILLMERE_SAMPLE_CASES_DIR) +
+                                                                  "SampleCase.qmrcase"));
+#endif
     }
 
     void TearDown() override
     {
         ResourceLoader::GetInstance()->UnloadCase();
-        std::filesystem::remove(archive);
         AudioPlayer::Quit();
         AudioPlayer::SetEnabled(false);
         DialogTest::TearDown();
@@ -355,18 +379,16 @@ protected:
     {
         return Dialog::CreateFromText("Hi", path, leadIn, -1, false, false, false, false, false, false, true);
     }
-
-    std::filesystem::path archive;
 };
 
 TEST_F(DialogVoiceTest, TheVoiceStartsAfterItsLeadInAndHoldsTheLineUntilItEnds)
 {
-    auto dialog = Voiced("Voice/Line1", 100);
+    auto dialog = Voiced("Voice/SampleCase/WitnessKnock", 100);
     dialog->Begin(&state);
     dialog->Update(60);
     EXPECT_EQ(AudioPlayer::GetPlayingDialog(), "");
     dialog->Update(60);
-    EXPECT_EQ(AudioPlayer::GetPlayingDialog(), "Voice/Line1");
+    EXPECT_EQ(AudioPlayer::GetPlayingDialog(), "Voice/SampleCase/WitnessKnock");
     EXPECT_EQ(dialog->GetRevealedLetterCount(), 2);
     EXPECT_FALSE(dialog->IsReadyToContinue());
     ASSERT_TRUE(mediafixtures::WaitUntil([] { return AudioPlayer::GetPlayingDialog().empty(); }));
@@ -375,15 +397,15 @@ TEST_F(DialogVoiceTest, TheVoiceStartsAfterItsLeadInAndHoldsTheLineUntilItEnds)
 
 TEST_F(DialogVoiceTest, AClickStopsTheVoiceAndAClipMissingFromTheArchiveCountsAsUnvoiced)
 {
-    auto dialog = Voiced("Voice/Line1", 0);
+    auto dialog = Voiced("Voice/SampleCase/WitnessKnock", 0);
     dialog->Begin(&state);
     dialog->Update(16);
-    ASSERT_EQ(AudioPlayer::GetPlayingDialog(), "Voice/Line1");
+    ASSERT_EQ(AudioPlayer::GetPlayingDialog(), "Voice/SampleCase/WitnessKnock");
     EXPECT_TRUE(dialog->HandleClick());
     EXPECT_EQ(AudioPlayer::GetPlayingDialog(), "");
     EXPECT_TRUE(dialog->IsReadyToContinue());
 
-    auto missing = Voiced("Voice/Nowhere", 0);
+    auto missing = Voiced("Voice/SampleCase/Nowhere", 0);
     missing->Begin(&state);
     missing->Update(16);
     missing->Update(100);
@@ -392,18 +414,77 @@ TEST_F(DialogVoiceTest, AClickStopsTheVoiceAndAClipMissingFromTheArchiveCountsAs
 
 TEST_F(DialogVoiceTest, AClipSharedByTwoLiveDialogsStaysUntilTheLastOneGoes)
 {
-    auto first = Voiced("Voice/Line2", 0);
-    auto second = Voiced("Voice/Line2", 0);
-    EXPECT_EQ(Dialog::GetVoiceClipUserCount("Voice/Line2"), 2);
+    auto first = Voiced("Voice/SampleCase/WitnessHoldOn", 0);
+    auto second = Voiced("Voice/SampleCase/WitnessHoldOn", 0);
+    EXPECT_EQ(Dialog::GetVoiceClipUserCount("Voice/SampleCase/WitnessHoldOn"), 2);
     first.reset();
-    EXPECT_EQ(Dialog::GetVoiceClipUserCount("Voice/Line2"), 1);
+    EXPECT_EQ(Dialog::GetVoiceClipUserCount("Voice/SampleCase/WitnessHoldOn"), 1);
     second->Begin(&state);
     second->Update(16);
-    EXPECT_EQ(AudioPlayer::GetPlayingDialog(), "Voice/Line2");
+    EXPECT_EQ(AudioPlayer::GetPlayingDialog(), "Voice/SampleCase/WitnessHoldOn");
     AudioPlayer::StopDialog();
     second.reset();
-    EXPECT_EQ(Dialog::GetVoiceClipUserCount("Voice/Line2"), 0);
-    EXPECT_FALSE(AudioPlayer::PlayDialog("Voice/Line2"));
+    EXPECT_EQ(Dialog::GetVoiceClipUserCount("Voice/SampleCase/WitnessHoldOn"), 0);
+    EXPECT_FALSE(AudioPlayer::PlayDialog("Voice/SampleCase/WitnessHoldOn"));
+}
+
+}
+
+namespace
+{
+
+// The colour of the most covered pixel in the columns [fromX, toX) of the first text line.
+uint32_t BrightestPixel(const testsupport::HeadlessDisplay& display, int fromX, int toX)
+{
+    uint32_t brightest = 0;
+    int best = -1;
+    for (int x = fromX; x < toX; ++x)
+    {
+        for (int y = 400; y < 450; ++y)
+        {
+            const uint32_t pixel = display.PixelAt(x, y);
+            const int sum = int(pixel >> 24) + int((pixel >> 16) & 0xFF) + int((pixel >> 8) & 0xFF);
+            if (sum > best)
+            {
+                best = sum;
+                brightest = pixel;
+            }
+        }
+    }
+    return brightest;
+}
+
+// Each channel within 2 of the expected 0xRRGGBBAA (the colours' bytes may be rounded either way).
+testing::AssertionResult IsNear(uint32_t actual, uint32_t expected)
+{
+    for (int shift = 0; shift < 32; shift += 8)
+    {
+        const int a = int((actual >> shift) & 0xFF);
+        const int e = int((expected >> shift) & 0xFF);
+        if (a - e > 2 || e - a > 2)
+        {
+            return testing::AssertionFailure() << std::hex << actual << " is not " << expected;
+        }
+    }
+    return testing::AssertionSuccess();
+}
+
+TEST_F(DialogTest, TheTextIsDrawnInTheColoursOfItsRuns)
+{
+    testsupport::HeadlessDisplay& display = testsupport::HeadlessDisplay::Get();
+    Font* font = dialogtest::InitializeDialogFont();
+    display.FinishTextures();
+    display.Clear();
+    auto dialog = Line("{aside}HHHH{/aside}HHHH {emphasis}HHHH{/emphasis}");
+    dialog->Begin(&state);
+    dialog->FinishRevealing(false);
+    dialog->Draw(0, 0);
+    const int x0 = 33;
+    const int aside = font->GetWidth("HHHH");
+    const int normal = font->GetWidth("HHHHHHHH ");
+    EXPECT_TRUE(IsNear(BrightestPixel(display, x0 + 2, x0 + aside - 2), 0x87CEEBFFu));
+    EXPECT_TRUE(IsNear(BrightestPixel(display, x0 + aside + 2, x0 + normal - 4), 0xFFFFFFFFu));
+    EXPECT_TRUE(IsNear(BrightestPixel(display, x0 + normal + 2, x0 + normal + aside - 2), 0xFF3333FFu));
 }
 
 }
