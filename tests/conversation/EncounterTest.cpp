@@ -3,10 +3,15 @@
 // conversations, the location change handed back, clicks dropped while the box slides, and a fresh start each time.
 #include "conversation/Encounter.h"
 
+#include "case/AudioManager.h"
+#include "conversation/DialogActions.h"
 #include "conversation/UnlockConditions.h"
+#include "foundation/AudioPlayer.h"
 
+#include "DialogTestSupport.h"
 #include "EncounterFixtures.h"
 
+#include <SDL_mixer.h>
 #include <gtest/gtest.h>
 
 #include <string>
@@ -451,6 +456,81 @@ TEST_F(EncounterEvidenceTest, WrongEvidenceAndWrongProfileEachHaveTheirConversat
         EXPECT_EQ(encounter->GetCurrentButtonArray(), &encounter->GetTopicButtonArray());
         encounter->Reset();
     }
+}
+
+// The music as the mixer hears it, with the audio layer open on the dummy driver.
+class EncounterMusicTest : public EncounterEvidenceTest
+{
+protected:
+    void SetUp() override
+    {
+        EncounterEvidenceTest::SetUp();
+        dialogtest::InitializeDialogFont();
+        AudioPlayer::SetEnabled(true);
+        AudioPlayer::Init();
+        AudioPlayer::SetMusicVolume(1.0);
+        AudioPlayer::SetMusicVolumeMultiplier(1.0);
+    }
+
+    void TearDown() override
+    {
+        AudioPlayer::Quit();
+        AudioPlayer::SetEnabled(false);
+        Dialog::Initialize(3, 370, 954, 167, 30, nullptr);
+        EncounterEvidenceTest::TearDown();
+    }
+
+    // Frames of the encounter with the main loop's step of the case's music and ambiance fades.
+    void RunWithAudio(Encounter& encounter, int milliseconds)
+    {
+        for (int t = 0; t < milliseconds; t += 25)
+        {
+            Frame(encounter);
+            Case::GetInstance()->GetAudioManager()->Update(25);
+        }
+    }
+
+    static int Mixer() { return Mix_VolumeMusic(-1); }
+    static int MixerAt(double factor) { return AudioPlayer::ToMixerVolume(AudioPlayer::GetMusicVolume() * factor); }
+};
+
+TEST_F(EncounterMusicTest, TheMusicIsLoweredWhileTheWrongEvidenceConversationRunsAndComesBackAfter)
+{
+    ASSERT_TRUE(AudioPlayer::IsEnabled());
+    const std::string line = Entry("<ShowDialogAction><Id>WrongLine</Id><SpeakerPosition>Right</SpeakerPosition>"
+                                   "<RawDialog>Hm</RawDialog><LeadInTime>0</LeadInTime><IsInConfrontation>false"
+                                   "</IsInConfrontation></ShowDialogAction>");
+    auto encounter = ReadEncounter(
+        "<PresentWrongEvidenceConversation>" + encountertest::ConversationElement("Wrong", line) +
+        "</PresentWrongEvidenceConversation><PresentEvidenceConversationDictionary><Entry><EvidenceId>Letter"
+        "</EvidenceId>" +
+        encountertest::ConversationElement("Asks", Entry("<GoToPresentWrongEvidenceAction />")) +
+        "</Entry></PresentEvidenceConversationDictionary>");
+    encounter->Begin();
+    RunWithAudio(*encounter, 600);
+    EXPECT_EQ(Mixer(), MixerAt(1.0));
+    OpenSelector(*encounter);
+    Present(*encounter, "Letter");
+
+    // The dictionary's conversation lowers the music and hands over to the wrong-evidence one, whose line waits.
+    RunWithAudio(*encounter, 1200);
+    Conversation* wrong = encounter->GetPresentWrongEvidenceConversation();
+    ASSERT_EQ(encounter->GetCurrentConversation(), wrong);
+    auto* wrongLine = dynamic_cast<Conversation::ShowDialogAction*>(wrong->GetActionAt(0));
+    ASSERT_NE(wrongLine, nullptr);
+    ASSERT_NE(wrongLine->GetDialog(), nullptr);
+    ASSERT_TRUE(wrongLine->GetDialog()->IsReadyToContinue());
+    RunWithAudio(*encounter, 1000);
+    EXPECT_EQ(encounter->GetCurrentConversation(), wrong);
+    EXPECT_EQ(Mixer(), MixerAt(0.4));
+
+    // Its end brings the music back over a second.
+    mouse.WaitOutDoubleClick();
+    mouse.Click(Vector2(480, 450));
+    RunWithAudio(*encounter, 100);
+    EXPECT_EQ(encounter->GetCurrentConversation(), nullptr);
+    RunWithAudio(*encounter, 1000);
+    EXPECT_EQ(Mixer(), MixerAt(1.0));
 }
 
 TEST_F(EncounterEvidenceTest, EvidenceWithoutAnyConversationStartsNothingAndTheTopicsReturn)
