@@ -179,10 +179,10 @@ protected:
 
 TEST_F(SelectorTest, ListsTheInstalledCasesInThreeSectionsAndLeavesTheUnreadableOut)
 {
+    // A case without a readable "case.xml" is refused at installation, so it never reaches the list.
     for (const char* variant :
          {"SampleCase.qmrcase", "SampleCaseUnsigned.qmrcase", "SampleCaseSignatureOfOtherBytes.qmrcase",
-          "SampleCaseNeedsNewerVersion.qmrcase", "SampleCaseWithoutCaseXml.qmrcase",
-          "SampleCaseWithoutRequiredVersion.qmrcase"})
+          "SampleCaseNeedsNewerVersion.qmrcase", "SampleCaseWithoutRequiredVersion.qmrcase"})
     {
         Install(variant);
     }
@@ -216,7 +216,7 @@ TEST_F(SelectorTest, ListsTheInstalledCasesInThreeSectionsAndLeavesTheUnreadable
     EXPECT_EQ(TitlesOf(*selector.sections[0]), std::vector<std::string>{gOfficialTitle});
     // A shorter title that begins the longer one comes first.
     EXPECT_EQ(TitlesOf(*selector.sections[1]),
-              (std::vector<std::string>{gOfficialTitle + " (no case.xml)", gOfficialTitle + " (no required version)",
+              (std::vector<std::string>{gOfficialTitle + " (no required version)",
                                         gOfficialTitle + " (signature of other bytes)",
                                         gOfficialTitle + " (unsigned)"}));
     EXPECT_EQ(TitlesOf(*selector.sections[2]), std::vector<std::string>{gOfficialTitle + " (needs a newer version)"});
@@ -237,7 +237,7 @@ TEST_F(SelectorTest, ListsTheInstalledCasesInThreeSectionsAndLeavesTheUnreadable
     ASSERT_NE(official.fullSizeImage, nullptr);
     EXPECT_EQ(official.fullSizeImage->GetWidth(), 960);
     EXPECT_EQ(official.requiredVersion, gVersion);
-    const auto& withoutVersion = static_cast<const CaseSelectorItem&>(*selector.sections[1]->items[1]);
+    const auto& withoutVersion = static_cast<const CaseSelectorItem&>(*selector.sections[1]->items[0]);
     EXPECT_EQ(withoutVersion.requiredVersion, Version(0, 9, 0));
     EXPECT_TRUE(withoutVersion.isCompatible);
     const auto& newer = static_cast<const CaseSelectorItem&>(*selector.sections[2]->items[0]);
