@@ -19,6 +19,14 @@ class Tab;
 class XmlReader;
 class XmlWriter;
 
+// What kind of conversation an object is: the encounter's lists each hold one kind.
+enum class ConversationKind
+{
+    Plain,
+    Interrogation,
+    Confrontation,
+};
+
 class Conversation : public CaseConversation
 {
 public:
@@ -99,6 +107,8 @@ public:
     // through.
     static std::unique_ptr<Conversation> LoadFromXml(XmlReader& reader);
 
+    virtual ConversationKind GetKind() const { return ConversationKind::Plain; }
+    // True for interrogations and confrontations alike.
     virtual bool IsInterrogation() const { return false; }
     // What the dialog and its actions ask of a running confrontation; a plain conversation is none.
     virtual bool IsConfrontation() const { return false; }

@@ -5,6 +5,7 @@
 #include "case/DialogCharacter.h"
 #include "case/SpriteManager.h"
 #include "conversation/Dialog.h"
+#include "conversation/Encounter.h"
 #include "foundation/Display.h"
 #include "foundation/FontManager.h"
 #include "foundation/Image.h"
@@ -104,6 +105,12 @@ const StaticInitializer gStaticInitializers[] = {
          // The message is centred in the dialog box's text area; the evidence panels above it.
          Notification::Initialize(3, 363, 954, 174, 30, resources.GetFont("DialogFont"), 480, 199,
                                   resources.LoadSharedImage("image/ArrowVerticalDouble.png"));
+     }},
+    {"Encounter",
+     [](StartupResources& resources) {
+         Image* dialogBackground = resources.LoadSharedImage("image/DialogBackground.png");
+         Image* darkBackground = resources.LoadSharedImage("image/EncounterDarkBackground.png");
+         Encounter::Initialize(dialogBackground, darkBackground);
      }},
     {"PartnerInformation",
      [](StartupResources& resources) {
