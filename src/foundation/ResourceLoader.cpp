@@ -35,6 +35,20 @@ public:
 
 AudioPlayerTarget gAudioPlayerTarget;
 
+// Textures given up off the main thread, kept apart from any loader instance.
+struct GivenUpTextures
+{
+    std::mutex mutex;
+    std::vector<SDL_Texture*> textures;
+};
+
+GivenUpTextures& GetGivenUpTextures()
+{
+    // Never destroyed: images held by static objects may give up textures after every other static object is gone.
+    static GivenUpTextures* const given = new GivenUpTextures();
+    return *given;
+}
+
 std::unique_ptr<XmlDocument> ProvideDocument(const std::string& path)
 {
     return ResourceLoader::GetInstance()->LoadDocument(path);
@@ -73,7 +87,6 @@ ResourceLoader* ResourceLoader::FindInstance()
 
 void ResourceLoader::DestroyInstance()
 {
-    // The renderer has been destroyed before the loader, and with it every texture still waiting to be destroyed.
     gInstance.reset();
 }
 
@@ -282,7 +295,11 @@ void ResourceLoader::LoadMusic(const std::string& id, const std::string& path)
     {
         return;
     }
-    audioTarget.load()->AddMusic(id, StreamOver(*intro), StreamOver(*loop));
+    if (!audioTarget.load()->AddMusic(id, StreamOver(*intro), StreamOver(*loop)))
+    {
+        // A refused pair leaves the music registered before, and the bytes that it streams from, as they were.
+        return;
+    }
     // The music reads these bytes while it plays; they live until UnloadMusic.
     std::lock_guard lock(musicMutex);
     musicBuffers.insert_or_assign(id + "_A", std::move(*intro));
@@ -331,18 +348,22 @@ void ResourceLoader::QueueImageForTexture(Image* image)
 
 bool ResourceLoader::HasImagesToFinish()
 {
+    {
+        GivenUpTextures& given = GetGivenUpTextures();
+        std::lock_guard lock(given.mutex);
+        if (!given.textures.empty())
+        {
+            return true;
+        }
+    }
     std::lock_guard lock(textureQueueMutex);
-    return !imagesAwaitingTexture.empty() || !texturesToDestroy.empty();
+    return !imagesAwaitingTexture.empty();
 }
 
 void ResourceLoader::FinishOneImage()
 {
+    DestroyQueuedTextures();
     std::lock_guard lock(textureQueueMutex);
-    for (SDL_Texture* texture : texturesToDestroy)
-    {
-        SDL_DestroyTexture(texture);
-    }
-    texturesToDestroy.clear();
     if (imagesAwaitingTexture.empty())
     {
         return;
@@ -367,8 +388,23 @@ void ResourceLoader::ClearImagesToFinish()
 
 void ResourceLoader::QueueTextureForDestruction(SDL_Texture* texture)
 {
-    std::lock_guard lock(textureQueueMutex);
-    texturesToDestroy.push_back(texture);
+    GivenUpTextures& given = GetGivenUpTextures();
+    std::lock_guard lock(given.mutex);
+    given.textures.push_back(texture);
+}
+
+void ResourceLoader::DestroyQueuedTextures()
+{
+    std::vector<SDL_Texture*> textures;
+    {
+        GivenUpTextures& given = GetGivenUpTextures();
+        std::lock_guard lock(given.mutex);
+        textures.swap(given.textures);
+    }
+    for (SDL_Texture* texture : textures)
+    {
+        SDL_DestroyTexture(texture);
+    }
 }
 
 void ResourceLoader::AddImageIdToLoadList(const std::string& spriteSheetId)

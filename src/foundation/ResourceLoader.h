@@ -165,7 +165,8 @@ public:
     void LoadDialog(const std::string& id, const std::string& path);
     void UnloadDialog(const std::string& id);
     // Music is two files: the intro, the path followed by "A.ogg", and the loop, the path followed by "B.ogg". It is
-    // registered only when both come from the same archive; their bytes are kept until UnloadMusic.
+    // registered only when both come from the same archive; their bytes are kept until UnloadMusic. A pair that the
+    // audio layer refuses leaves an earlier music of the id, and its bytes, as they were.
     void LoadMusic(const std::string& id, const std::string& path);
     void UnloadMusic(const std::string& id);
 
@@ -187,8 +188,11 @@ public:
     void FinishOneImage();
     void RemoveImageToFinish(Image* image);
     void ClearImagesToFinish();
-    // A texture given up by another thread: the main thread destroys it in FinishOneImage.
-    void QueueTextureForDestruction(SDL_Texture* texture);
+    // A texture given up by another thread: the main thread destroys it in FinishOneImage, or at shut-down before the
+    // renderer goes. The queue outlives any one loader, so a thread that finds no loader never makes one.
+    static void QueueTextureForDestruction(SDL_Texture* texture);
+    // Main thread: destroys every texture that other threads have given up.
+    static void DestroyQueuedTextures();
 
     // Steps for case sprite sheets; an empty id is ignored, and so is a duplicate of a step still pending.
     void AddImageIdToLoadList(const std::string& spriteSheetId);
@@ -225,7 +229,6 @@ private:
 
     std::mutex textureQueueMutex;
     std::deque<Image*> imagesAwaitingTexture;
-    std::vector<SDL_Texture*> texturesToDestroy;
 
     std::mutex stepMutex;
     std::deque<std::unique_ptr<LoadResourceStep>> pendingSteps;
