@@ -13,6 +13,7 @@
 #include <cryptopp/sha.h>
 
 #include <algorithm>
+#include <cctype>
 
 namespace
 {
@@ -61,16 +62,6 @@ SDL_RWops* StreamOver(const FileBytes& bytes)
 
 }
 
-TTF_Font* ArchivedFont::OpenCopy() const
-{
-    TTF_Font* copy = TTF_OpenFontRW(StreamOver(bytes), 1, pointSize);
-    if (copy != nullptr)
-    {
-        TTF_SetFontStyle(copy, TTF_GetFontStyle(font));
-    }
-    return copy;
-}
-
 ResourceLoader* ResourceLoader::GetInstance()
 {
     if (!gInstance)
@@ -112,8 +103,12 @@ bool ResourceLoader::LoadCommonResources(const std::string& archivePath)
     {
         return false;
     }
-    std::lock_guard lock(archiveMutex);
-    commonArchive = std::move(archive);
+    {
+        std::lock_guard lock(archiveMutex);
+        commonArchive = std::move(archive);
+    }
+    std::lock_guard lock(fontMutex);
+    commonFontBytes.clear();
     return true;
 }
 
@@ -216,17 +211,40 @@ std::unique_ptr<XmlDocument> ResourceLoader::LoadDocument(const std::string& pat
 
 std::unique_ptr<ArchivedFont> ResourceLoader::LoadFont(const std::string& path, int pointSize)
 {
-    std::optional<FileBytes> bytes = Extract(path, true, true);
+    std::string key = path;
+    std::transform(key.begin(), key.end(), key.begin(), [](unsigned char c) { return std::tolower(c); });
+    std::shared_ptr<const FileBytes> bytes;
+    {
+        std::lock_guard lock(fontMutex);
+        const auto found = commonFontBytes.find(key);
+        if (found != commonFontBytes.end())
+        {
+            bytes = found->second.lock();
+        }
+    }
     if (!bytes)
     {
-        return nullptr;
+        if (std::optional<FileBytes> common = Extract(path, true, false))
+        {
+            bytes = std::make_shared<const FileBytes>(std::move(*common));
+            std::lock_guard lock(fontMutex);
+            commonFontBytes[key] = bytes;
+        }
+        else if (std::optional<FileBytes> own = Extract(path, false, true))
+        {
+            bytes = std::make_shared<const FileBytes>(std::move(*own));
+        }
+        else
+        {
+            return nullptr;
+        }
     }
     TTF_Font* font = TTF_OpenFontRW(StreamOver(*bytes), 1, pointSize);
     if (font == nullptr)
     {
         return nullptr;
     }
-    return std::make_unique<ArchivedFont>(std::move(*bytes), font, pointSize);
+    return std::make_unique<ArchivedFont>(std::move(bytes), font, pointSize);
 }
 
 void ResourceLoader::LoadClip(const std::string& id, const std::string& path, bool dialog)

@@ -29,12 +29,13 @@ class Video;
 struct VideoDecodingState;
 class XmlDocument;
 
-// An open TrueType font together with the archived bytes that it reads from for as long as it is open.
+// An open TrueType font together with the archived bytes that it reads from for as long as it is open; fonts opened
+// from one file share its bytes.
 class ArchivedFont
 {
 public:
-    ArchivedFont(FileBytes bytes, TTF_Font* font, int pointSize)
-        : bytes(std::move(bytes)), font(font), pointSize(pointSize)
+    ArchivedFont(std::shared_ptr<const FileBytes> bytes, TTF_Font* font, int pointSize)
+        : bytes(std::move(bytes)), font(font), pointSize(pointSize), openedStyle(TTF_GetFontStyle(font))
     {
     }
     ~ArchivedFont() { TTF_CloseFont(font); }
@@ -42,14 +43,16 @@ public:
     ArchivedFont& operator=(const ArchivedFont&) = delete;
 
     TTF_Font* Get() const { return font; }
-    // A second, independent handle over the same bytes, at the same size and in the same style, for another thread;
-    // null when it cannot be opened. The caller closes it before this object goes.
-    TTF_Font* OpenCopy() const;
+    const FileBytes& Bytes() const { return *bytes; }
+    int PointSize() const { return pointSize; }
+    // The style as opened: the face's own bold or italic, before any style is set.
+    int OpenedStyle() const { return openedStyle; }
 
 private:
-    FileBytes bytes;
+    std::shared_ptr<const FileBytes> bytes;
     TTF_Font* font;
     int pointSize;
+    int openedStyle;
 };
 
 class ResourceLoader
@@ -157,6 +160,8 @@ public:
     // A document of the case archive only; null when no case archive is open or it has no such entry. A malformed
     // document throws QuillmereException. It is also the XML reader's document provider while the loader exists.
     std::unique_ptr<XmlDocument> LoadDocument(const std::string& path);
+    // A font of the common archive is extracted once while any font opened from it lives; the start-up fonts open
+    // each of three files several times.
     std::unique_ptr<ArchivedFont> LoadFont(const std::string& path, int pointSize);
 
     // Sounds and dialog clips are the path followed by ".ogg".
@@ -222,6 +227,10 @@ private:
     std::unique_ptr<ZipArchive> commonArchive;
     std::unique_ptr<ZipArchive> caseArchive;
     std::unique_ptr<ZipArchive> keptCaseArchive;
+
+    // Font files of the common archive by lower-case name; emptied when the common archive changes.
+    std::mutex fontMutex;
+    std::map<std::string, std::weak_ptr<const FileBytes>> commonFontBytes;
 
     std::mutex musicMutex;
     std::map<std::string, FileBytes> musicBuffers;
