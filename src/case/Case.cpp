@@ -4,6 +4,8 @@
 #include "case/AnimationManager.h"
 #include "case/AudioManager.h"
 #include "case/ContentManager.h"
+#include "case/DialogCharacterManager.h"
+#include "case/DialogCutsceneManager.h"
 #include "case/EvidenceManager.h"
 #include "case/FieldCharacterManager.h"
 #include "case/FieldCutsceneManager.h"
@@ -28,6 +30,12 @@ Case* Case::GetInstance()
     return instance.get();
 }
 
+Case* Case::FindInstance()
+{
+    std::lock_guard lock(instanceMutex);
+    return instance.get();
+}
+
 void Case::DeleteInstance()
 {
     std::lock_guard lock(instanceMutex);
@@ -38,6 +46,8 @@ Case::Case()
     : animationManager(std::make_unique<AnimationManager>(ManagerSource::Case)),
       audioManager(std::make_unique<AudioManager>()),
       contentManager(std::make_unique<ContentManager>()),
+      dialogCharacterManager(std::make_unique<DialogCharacterManager>()),
+      dialogCutsceneManager(std::make_unique<DialogCutsceneManager>()),
       evidenceManager(std::make_unique<EvidenceManager>()),
       fieldCharacterManager(std::make_unique<FieldCharacterManager>()),
       fieldCutsceneManager(std::make_unique<FieldCutsceneManager>()),
@@ -53,6 +63,8 @@ Case::~Case()
     animationManager.reset();
     audioManager.reset();
     contentManager.reset();
+    dialogCharacterManager.reset();
+    dialogCutsceneManager.reset();
     evidenceManager.reset();
     fieldCharacterManager.reset();
     fieldCutsceneManager.reset();

@@ -17,6 +17,8 @@
 class AnimationManager;
 class AudioManager;
 class ContentManager;
+class DialogCharacterManager;
+class DialogCutsceneManager;
 class EvidenceManager;
 class FieldCharacterManager;
 class FieldCutsceneManager;
@@ -30,6 +32,8 @@ class Case
 public:
     // Creates an empty Case on first use, whoever asks first. Any thread.
     static Case* GetInstance();
+    // The instance if one exists, without creating one (the options screen sets a running case's music volume).
+    static Case* FindInstance();
     // Destroys the instance, if there is one, under the creation lock: at shut-down, and when the game screen has
     // unloaded a finished case. A pointer to it held elsewhere is no longer valid.
     static void DeleteInstance();
@@ -42,6 +46,8 @@ public:
     AnimationManager* GetAnimationManager() const { return animationManager.get(); }
     AudioManager* GetAudioManager() const { return audioManager.get(); }
     ContentManager* GetContentManager() const { return contentManager.get(); }
+    DialogCharacterManager* GetDialogCharacterManager() const { return dialogCharacterManager.get(); }
+    DialogCutsceneManager* GetDialogCutsceneManager() const { return dialogCutsceneManager.get(); }
     EvidenceManager* GetEvidenceManager() const { return evidenceManager.get(); }
     FieldCharacterManager* GetFieldCharacterManager() const { return fieldCharacterManager.get(); }
     FieldCutsceneManager* GetFieldCutsceneManager() const { return fieldCutsceneManager.get(); }
@@ -91,6 +97,8 @@ private:
     std::unique_ptr<AnimationManager> animationManager;
     std::unique_ptr<AudioManager> audioManager;
     std::unique_ptr<ContentManager> contentManager;
+    std::unique_ptr<DialogCharacterManager> dialogCharacterManager;
+    std::unique_ptr<DialogCutsceneManager> dialogCutsceneManager;
     std::unique_ptr<EvidenceManager> evidenceManager;
     std::unique_ptr<FieldCharacterManager> fieldCharacterManager;
     std::unique_ptr<FieldCutsceneManager> fieldCutsceneManager;

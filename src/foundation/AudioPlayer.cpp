@@ -43,6 +43,17 @@ double gSoundLevel = 1.0;
 double gMusicMultiplier = 1.0;
 double gMusicLevel = 1.0;
 
+// Set by tests only, on the main thread, which is also the only thread that plays sound effects.
+void (*gSoundObserver)(const std::string& id) = nullptr;
+
+void TellSoundObserver(const std::string& id)
+{
+    if (gSoundObserver != nullptr)
+    {
+        gSoundObserver(id);
+    }
+}
+
 std::map<std::string, MusicPointer> gMusic;
 std::map<std::string, ChunkPointer> gSounds;
 std::map<std::string, ChunkPointer> gDialogs;
@@ -589,14 +600,21 @@ std::string GetPlayingDialog()
     return gDialogPlaying.load() ? gDialogId : std::string();
 }
 
+void SetSoundObserver(void (*observer)(const std::string& id))
+{
+    gSoundObserver = observer;
+}
+
 bool PlaySound(const std::string& id)
 {
+    TellSoundObserver(id);
     std::lock_guard lock(gLock);
     return PlaySoundWithVolume(id, gSoundLevel);
 }
 
 bool PlaySoundAtVolume(const std::string& id, double volume)
 {
+    TellSoundObserver(id);
     std::lock_guard lock(gLock);
     return PlaySoundWithVolume(id, gSoundLevel * volume);
 }

@@ -82,6 +82,9 @@ std::string GetPlayingDialog();
 
 bool PlaySound(const std::string& id);
 bool PlaySoundAtVolume(const std::string& id, double volume);
+// Tests watch which sound effects are asked for: the observer hears the id of every PlaySound and PlaySoundAtVolume
+// call, before it plays and whether or not it can. Null removes it. Main thread.
+void SetSoundObserver(void (*observer)(const std::string& id));
 bool PlayLoopingSound(const std::string& id);
 void StopLoopingSound();
 bool PlayLoopingSoundInSlot(const std::string& id, int slot);

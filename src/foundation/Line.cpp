@@ -1,9 +1,30 @@
-// Crossing of two lines, computed from their slopes.
+// Crossing of two lines, computed from their slopes, and the XML form of a line.
 #include "foundation/Line.h"
+
+#include "foundation/XmlReader.h"
 
 Line::Line(const Vector2& pointInLine, const Vector2& directionVector)
     : pointInLine(pointInLine), directionVector(directionVector.Normalize())
 {
+}
+
+Line::Line(XmlReader* reader)
+{
+    reader->StartElement("Line");
+    *this = ReadPointAndDirection(reader);
+    reader->EndElement();
+}
+
+Line Line::ReadPointAndDirection(XmlReader* reader)
+{
+    Line line;
+    reader->StartElement("PointInLine");
+    line.pointInLine = Vector2(reader);
+    reader->EndElement();
+    reader->StartElement("DirectionVector");
+    line.directionVector = Vector2(reader);
+    reader->EndElement();
+    return line;
 }
 
 Vector2 Line::GetIntersectionPoint(const Vector2& point, const Vector2& direction) const

@@ -1,6 +1,8 @@
 // Screen switching by id, the overlay rules and the resource swaps between the menus and the game.
 #include "shell/ScreenManager.h"
 
+#include "foundation/Font.h"
+#include "foundation/Image.h"
 #include "foundation/QuillmereException.h"
 
 std::unique_ptr<ScreenManager> gScreenManager;
@@ -10,7 +12,21 @@ std::string gPreviousScreenId;
 namespace
 {
 const char* const UnknownScreenIdMessage = "Unknown screen ID.";
+
+template <typename Resource>
+Resource* Keep(std::vector<std::unique_ptr<Resource>>& kept, std::unique_ptr<Resource> resource)
+{
+    Resource* pointer = resource.get();
+    if (pointer != nullptr)
+    {
+        kept.push_back(std::move(resource));
+    }
+    return pointer;
 }
+
+}
+
+ScreenManager::ScreenManager() = default;
 
 ScreenManager::~ScreenManager()
 {
@@ -21,6 +37,19 @@ ScreenManager::~ScreenManager()
     {
         screen.reset();
     }
+    // The screens' widgets may still point at the shared pictures and fonts until they are gone.
+    sharedImages.clear();
+    sharedFonts.clear();
+}
+
+Image* ScreenManager::KeepSharedImage(std::unique_ptr<Image> image)
+{
+    return Keep(sharedImages, std::move(image));
+}
+
+Font* ScreenManager::KeepSharedFont(std::unique_ptr<Font> font)
+{
+    return Keep(sharedFonts, std::move(font));
 }
 
 void ScreenManager::AddScreen(const std::string& id, std::unique_ptr<Screen> screen)

@@ -6,11 +6,15 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <vector>
+
+class Font;
+class Image;
 
 class ScreenManager
 {
 public:
-    ScreenManager() = default;
+    ScreenManager();
     // Deletes the screens in ascending order of id.
     ~ScreenManager();
     ScreenManager(const ScreenManager&) = delete;
@@ -45,6 +49,11 @@ public:
     bool IsQuitRequested() const { return quitRequested; }
     void ClearQuitRequested() { quitRequested = false; }
 
+    // Keep a picture or a font that classes of the screens hold in class-wide values (the start-up resources of the
+    // widgets) until the manager goes, after the screens; each hands back what it keeps (null stays null).
+    Image* KeepSharedImage(std::unique_ptr<Image> image);
+    Font* KeepSharedFont(std::unique_ptr<Font> font);
+
     Screen* GetCurrentScreen() const { return currentScreen; }
     Screen* GetOverlayScreen() const { return overlayScreen; }
 
@@ -56,6 +65,8 @@ private:
     Screen* currentScreen = nullptr;
     Screen* overlayScreen = nullptr;
     bool quitRequested = false;
+    std::vector<std::unique_ptr<Image>> sharedImages;
+    std::vector<std::unique_ptr<Font>> sharedFonts;
 };
 
 // Created by game initialisation and deleted at shut-down; main thread only.

@@ -6,6 +6,8 @@
 #include "case/CaseContent.h"
 #include "case/CaseDataServices.h"
 #include "case/CommonCaseResources.h"
+#include "case/ContentManager.h"
+#include "case/DialogPortraitState.h"
 #include "foundation/QuillmereException.h"
 #include "foundation/ResourceLoader.h"
 #include "foundation/XmlReader.h"
@@ -18,9 +20,13 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace casefakes
 {
+
+// What the content stand-ins say as they are destroyed ("Conversation Name", "Area Name", ...), in order.
+inline std::vector<std::string> gDestructionLog;
 
 // The element's optional "Name".
 inline std::string ReadName(XmlReader& reader)
@@ -28,19 +34,95 @@ inline std::string ReadName(XmlReader& reader)
     return reader.ElementExists("Name") ? reader.ReadTextElement("Name") : std::string();
 }
 
+// An unlock condition as the save game holds it: "FlagSet" with a "FlagId" or "PartnerPresent" with a "PartnerId".
+struct FakeUnlockCondition
+{
+    std::string kind;
+    std::string id;
+    bool hasHandledMetCondition = false;
+    bool isMet = false;
+
+    bool operator==(const FakeUnlockCondition&) const = default;
+};
+
 class FakeConversation : public CaseConversation
 {
 public:
     explicit FakeConversation(std::string name = "") : name(std::move(name)) { ++liveCount; }
-    ~FakeConversation() override { --liveCount; }
-
-    bool HasUnlockConditions() const override { return unlockConditionCount > 0; }
-    bool AreUnlockConditionsMet() const override
+    ~FakeConversation() override
     {
-        return unlockConditionCount > 0 && metUnlockConditionCount == unlockConditionCount;
+        --liveCount;
+        gDestructionLog.push_back("Conversation " + name);
     }
 
-    // Reads "Conversation", "Interrogation" or "Confrontation" (the first found), as the real reader does.
+    bool HasUnlockConditions() const override { return !unlockConditions.empty(); }
+    bool AreUnlockConditionsMet() const override
+    {
+        if (unlockConditions.empty())
+        {
+            return false;
+        }
+        for (const FakeUnlockCondition& condition : unlockConditions)
+        {
+            if (!condition.isMet)
+            {
+                return false;
+            }
+        }
+        return true;
+    }
+    void ClearUnlockConditions() override { unlockConditions.clear(); }
+    void SaveUnlockConditionsToXml(XmlWriter& writer) const override
+    {
+        for (const FakeUnlockCondition& condition : unlockConditions)
+        {
+            writer.StartElement("Entry");
+            writer.StartElement(condition.kind + "UnlockCondition");
+            writer.WriteBooleanElement("HasHandledMetCondition", condition.hasHandledMetCondition);
+            writer.WriteTextElement(condition.kind == "FlagSet" ? "FlagId" : "PartnerId", condition.id);
+            writer.EndElement();
+            writer.EndElement();
+        }
+    }
+    void AddUnlockConditionFromXml(XmlReader& reader) override
+    {
+        for (const char* kind : {"FlagSet", "PartnerPresent"})
+        {
+            if (reader.ElementExists(std::string(kind) + "UnlockCondition"))
+            {
+                reader.StartElement(std::string(kind) + "UnlockCondition");
+                FakeUnlockCondition condition{kind, "", false, false};
+                condition.hasHandledMetCondition =
+                    reader.ElementExists("HasHandledMetCondition") && reader.ReadBooleanElement("HasHandledMetCondition");
+                condition.id = reader.ReadTextElement(condition.kind == "FlagSet" ? "FlagId" : "PartnerId");
+                reader.EndElement();
+                unlockConditions.push_back(condition);
+                return;
+            }
+        }
+        throw QuillmereException("Unknown unlock condition type.");
+    }
+    void RestoreInitialState() override { ++restoreCount; }
+
+    // Flag conditions "Flag0", "Flag1", ..., the first `met` of them met.
+    void SetUnlockConditions(int count, int met)
+    {
+        unlockConditions.clear();
+        for (int i = 0; i < count; ++i)
+        {
+            unlockConditions.push_back({"FlagSet", "Flag" + std::to_string(i), false, i < met});
+        }
+    }
+    void MeetEveryUnlockCondition()
+    {
+        for (FakeUnlockCondition& condition : unlockConditions)
+        {
+            condition.isMet = true;
+        }
+    }
+
+    // Reads "Conversation", "Interrogation" or "Confrontation" (the first found), as the real reader does, with an
+    // optional "Name", "IsEnabled" and "HasBeenCompleted".
     static std::unique_ptr<CaseConversation> Read(XmlReader& reader)
     {
         for (const char* kind : {"Conversation", "Interrogation", "Confrontation"})
@@ -49,6 +131,9 @@ public:
             {
                 reader.StartElement(kind);
                 auto conversation = std::make_unique<FakeConversation>(ReadName(reader));
+                conversation->SetIsEnabled(reader.ElementExists("IsEnabled") && reader.ReadBooleanElement("IsEnabled"));
+                conversation->SetHasBeenCompleted(reader.ElementExists("HasBeenCompleted") &&
+                                                  reader.ReadBooleanElement("HasBeenCompleted"));
                 reader.EndElement();
                 return conversation;
             }
@@ -57,16 +142,23 @@ public:
     }
 
     std::string name;
-    int unlockConditionCount = 0;
-    int metUnlockConditionCount = 0;
+    std::vector<FakeUnlockCondition> unlockConditions;
+    int restoreCount = 0;
     static inline int liveCount = 0;
 };
 
 class FakeEncounter : public CaseEncounter
 {
 public:
-    explicit FakeEncounter(std::unique_ptr<CaseConversation> conversation) : oneShotConversation(std::move(conversation))
+    explicit FakeEncounter(std::unique_ptr<CaseConversation> conversation = nullptr)
+        : oneShotConversation(std::move(conversation))
     {
+        ++liveCount;
+    }
+    ~FakeEncounter() override
+    {
+        --liveCount;
+        gDestructionLog.push_back("Encounter " + name);
     }
 
     static std::unique_ptr<CaseEncounter> Make(std::unique_ptr<CaseConversation> conversation)
@@ -74,12 +166,138 @@ public:
         return std::make_unique<FakeEncounter>(std::move(conversation));
     }
 
+    // Reads the "Encounter" child, as the real reader does.
+    static std::unique_ptr<CaseEncounter> Read(XmlReader& reader)
+    {
+        reader.StartElement("Encounter");
+        auto encounter = std::make_unique<FakeEncounter>();
+        encounter->name = ReadName(reader);
+        reader.EndElement();
+        return encounter;
+    }
+
     std::string ConversationName() const
     {
         return static_cast<const FakeConversation&>(*oneShotConversation).name;
     }
 
+    std::string name;
     std::unique_ptr<CaseConversation> oneShotConversation;
+    static inline int liveCount = 0;
+};
+
+// A conversation state as the portraits see it, counting the calls of its hooks.
+class FakeDialogPortraitState : public DialogPortraitState
+{
+public:
+    void UpdateInterjection(int msDelta) override { interjectionMs += msDelta; }
+    void HideConfrontationTopicPanel() override { ++topicPanelHideCount; }
+
+    int interjectionMs = 0;
+    int topicPanelHideCount = 0;
+};
+
+class FakeLocation : public CaseLocation
+{
+public:
+    explicit FakeLocation(std::string name = "") : name(std::move(name)) { ++liveCount; }
+    ~FakeLocation() override
+    {
+        --liveCount;
+        gDestructionLog.push_back("Location " + name);
+    }
+
+    std::vector<HiddenElementState> GetHiddenElementStates() const override { return hiddenElements; }
+    void SetHiddenElementDiscovered(std::size_t index, bool isDiscovered) override
+    {
+        hiddenElements.at(index).isDiscovered = isDiscovered;
+    }
+    void ResetInteractionState() override { ++resetCount; }
+    void SaveToSaveFile(XmlWriter& writer) override { writer.WriteTextElement("CurrentLocationId", name); }
+    void LoadFromSaveFile(XmlReader&) override { ++saveLoadCount; }
+
+    // Reads the "Location" child: an optional "Name" and "HiddenForegroundElementList" of "Entry" with "Name".
+    static std::unique_ptr<CaseLocation> Read(XmlReader& reader)
+    {
+        reader.StartElement("Location");
+        auto location = std::make_unique<FakeLocation>(ReadName(reader));
+        if (reader.ElementExists("HiddenForegroundElementList"))
+        {
+            reader.StartElement("HiddenForegroundElementList");
+            reader.StartList("Entry");
+            while (reader.MoveToNextListItem())
+            {
+                location->hiddenElements.push_back({reader.ReadTextElement("Name"), false});
+            }
+            reader.EndElement();
+        }
+        reader.EndElement();
+        return location;
+    }
+
+    std::string name;
+    std::vector<HiddenElementState> hiddenElements;
+    int resetCount = 0;
+    int saveLoadCount = 0;
+    static inline int liveCount = 0;
+};
+
+class FakeArea : public CaseArea
+{
+public:
+    explicit FakeArea(std::string name = "") : name(std::move(name)) { ++liveCount; }
+    ~FakeArea() override
+    {
+        --liveCount;
+        gDestructionLog.push_back("Area " + name);
+    }
+
+    void ClearCurrentLocation() override
+    {
+        currentLocation = nullptr;
+        ++clearCount;
+    }
+    void SetCurrentLocationById(const std::string& locationId, bool loadingSave) override
+    {
+        currentLocation = Case::GetInstance()->GetContentManager()->GetLocationFromId(locationId);
+        isLoadingSave = loadingSave;
+    }
+    void Update(int msDelta) override { updatedMs += msDelta; }
+    void Draw() override { ++drawCount; }
+    void DrawForScreenshot() override { ++screenshotDrawCount; }
+    void SaveToSaveFile(XmlWriter& writer) override
+    {
+        writer.WriteTextElement("CurrentAreaId", name);
+        currentLocation->SaveToSaveFile(writer);
+    }
+
+    // Reads the "Area" child with an optional "Name".
+    static std::unique_ptr<CaseArea> Read(XmlReader& reader)
+    {
+        reader.StartElement("Area");
+        auto area = std::make_unique<FakeArea>(ReadName(reader));
+        reader.EndElement();
+        return area;
+    }
+
+    // The saved area's location made current, as the real loader does.
+    static CaseArea* LoadSaved(XmlReader& reader)
+    {
+        ContentManager* content = Case::GetInstance()->GetContentManager();
+        CaseArea* area = content->GetAreaFromId(reader.ReadTextElement("CurrentAreaId"));
+        area->SetCurrentLocationById(reader.ReadTextElement("CurrentLocationId"), true);
+        static_cast<FakeArea*>(area)->currentLocation->LoadFromSaveFile(reader);
+        return area;
+    }
+
+    std::string name;
+    CaseLocation* currentLocation = nullptr;
+    bool isLoadingSave = false;
+    int clearCount = 0;
+    int updatedMs = 0;
+    int drawCount = 0;
+    int screenshotDrawCount = 0;
+    static inline int liveCount = 0;
 };
 
 class FakeFieldCharacter : public CaseFieldCharacter
@@ -124,6 +342,20 @@ public:
     int resetCount = 0;
 };
 
+// The message of the error the action raises, or "(no error)".
+inline std::string ErrorOf(const std::function<void()>& action)
+{
+    try
+    {
+        action();
+    }
+    catch (const QuillmereException& error)
+    {
+        return error.what();
+    }
+    return "(no error)";
+}
+
 // A reader on the text, with the root element entered.
 inline std::unique_ptr<XmlReader> ReaderOn(const std::string& xml, const std::string& root = "Root")
 {
@@ -156,6 +388,19 @@ inline void RunAllSteps()
     }
 }
 
+// Registers the stand-ins as every reader and maker of content, or leaves none registered.
+inline void RegisterFakeContent(bool registered)
+{
+    CaseConversation::SetReader(registered ? &FakeConversation::Read : nullptr);
+    CaseEncounter::SetReader(registered ? &FakeEncounter::Read : nullptr);
+    CaseEncounter::SetOneShotMaker(registered ? &FakeEncounter::Make : nullptr);
+    CaseLocation::SetReader(registered ? &FakeLocation::Read : nullptr);
+    CaseArea::SetReader(registered ? &FakeArea::Read : nullptr);
+    CaseArea::SetSaveLoader(registered ? &FakeArea::LoadSaved : nullptr);
+    CaseFieldCharacter::SetReader(registered ? &FakeFieldCharacter::Read : nullptr);
+    CaseFieldCutscene::SetReader(registered ? &FakeFieldCutscene::Read : nullptr);
+}
+
 // Registers the case data's services and the fakes as the readers, and gives every test a fresh Case and fresh
 // shared resources.
 class CaseDataTest : public testing::Test
@@ -166,10 +411,7 @@ protected:
         Case::DeleteInstance();
         CommonCaseResources::DeleteInstance();
         CaseDataServices::Register();
-        CaseConversation::SetReader(&FakeConversation::Read);
-        CaseEncounter::SetOneShotMaker(&FakeEncounter::Make);
-        CaseFieldCharacter::SetReader(&FakeFieldCharacter::Read);
-        CaseFieldCutscene::SetReader(&FakeFieldCutscene::Read);
+        RegisterFakeContent(true);
     }
 
     void TearDown() override
@@ -178,10 +420,7 @@ protected:
         Case::DeleteInstance();
         CommonCaseResources::DeleteInstance();
         CaseDataServices::Unregister();
-        CaseConversation::SetReader(nullptr);
-        CaseEncounter::SetOneShotMaker(nullptr);
-        CaseFieldCharacter::SetReader(nullptr);
-        CaseFieldCutscene::SetReader(nullptr);
+        RegisterFakeContent(false);
     }
 };
 

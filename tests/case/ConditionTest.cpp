@@ -62,8 +62,7 @@ protected:
     static void AddConversation(const std::string& id, int unlockConditions, int met)
     {
         auto conversation = std::make_unique<FakeConversation>(id);
-        conversation->unlockConditionCount = unlockConditions;
-        conversation->metUnlockConditionCount = met;
+        conversation->SetUnlockConditions(unlockConditions, met);
         Case::GetInstance()->GetContentManager()->AddConversation(id, std::move(conversation));
     }
 
@@ -197,7 +196,7 @@ TEST_F(ConditionTest, ACloneEvaluatesLikeItsOriginalAfterTheOriginalIsGone)
     original.reset();
     EXPECT_FALSE(clone->IsTrue());
     static_cast<FakeConversation*>(Case::GetInstance()->GetContentManager()->GetConversationFromId("Locked"))
-        ->metUnlockConditionCount = 2;
+        ->MeetEveryUnlockCondition();
     EXPECT_TRUE(clone->IsTrue());
     Case::GetInstance()->GetEvidenceManager()->DisableEvidence("Letter");
     EXPECT_FALSE(clone->IsTrue());

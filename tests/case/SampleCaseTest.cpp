@@ -1,6 +1,7 @@
 // The sample case's "case.xml" as the case data's managers read it.
 #include "case/AnimationManager.h"
 #include "case/AudioManager.h"
+#include "case/ContentManager.h"
 #include "case/EvidenceManager.h"
 #include "case/FieldCharacterManager.h"
 #include "case/FieldCutsceneManager.h"
@@ -28,6 +29,7 @@ TEST_F(SampleCaseTest, EveryManagerReadsItsElement)
     reader.StartElement("Case");
     Case* sample = Case::GetInstance();
     sample->GetAnimationManager()->LoadFromXml(reader);
+    sample->GetContentManager()->LoadFromXml(reader);
     sample->GetEvidenceManager()->LoadFromXml(reader);
     sample->GetFieldCharacterManager()->LoadFromXml(reader);
     sample->GetFieldCutsceneManager()->LoadFromXml(reader);
@@ -38,6 +40,8 @@ TEST_F(SampleCaseTest, EveryManagerReadsItsElement)
     reader.EndElement();
 
     EXPECT_NE(sample->GetAnimationManager()->GetAnimationFromId("LampFlicker"), nullptr);
+    EXPECT_EQ(sample->GetContentManager()->GetInitialAreaId(), "SampleStreet");
+    EXPECT_EQ(sample->GetContentManager()->GetInitialLocationId(), "SampleStreetCorner");
     EXPECT_NE(sample->GetAnimationManager()->GetVideoFromId("SampleRain"), nullptr);
     EXPECT_EQ(sample->GetEvidenceManager()->GetIdList(), (std::vector<std::string>{"Letter", "Key"}));
     EXPECT_EQ(sample->GetEvidenceManager()->GetHeldCount(), 1);
@@ -59,6 +63,19 @@ TEST_F(SampleCaseTest, EveryManagerReadsItsElement)
     {
         EXPECT_NE(sample->GetEvidenceManager()->GetLargeSpriteForId(id), nullptr) << id;
     }
+}
+
+TEST_F(SampleCaseTest, TheContentHoldsNoConversationOrLocationYet)
+{
+    XmlReader reader((testsupport::SourceDir() / "content/SampleCase/case.xml").string());
+    reader.StartElement("Case");
+    ContentManager content;
+    content.LoadFromXml(reader);
+    const std::string saved = casefakes::SaveText([&](XmlWriter& writer) { content.SaveToSaveFile(writer); });
+    EXPECT_NE(saved.find("<ContentManager><Conversations></Conversations><Locations></Locations></ContentManager>"),
+              std::string::npos)
+        << saved;
+    EXPECT_EQ(content.GetAreaFromId("SampleStreet"), nullptr);
 }
 
 TEST_F(SampleCaseTest, TheAudioElementReadsWithAudioOn)

@@ -1,6 +1,9 @@
 // Crossings of lines, including the vertical cases.
 #include "foundation/Line.h"
 
+#include "foundation/QuillmereException.h"
+#include "foundation/XmlReader.h"
+
 #include <gtest/gtest.h>
 
 namespace
@@ -46,4 +49,32 @@ TEST(LineTest, TwoVerticalLinesGiveTheOrigin)
 {
     const Line first(Vector2(1, 1), Vector2(0, 1));
     EXPECT_EQ(first.GetIntersectionPoint(Line(Vector2(5, 1), Vector2(0, -2))), Vector2(0, 0));
+}
+
+TEST(LineTest, ReadsItsXmlWithoutNormalising)
+{
+    XmlReader reader;
+    reader.ParseXmlContent("<Line><PointInLine><Vector2><X>1</X><Y>2</Y></Vector2></PointInLine>"
+                           "<DirectionVector><Vector2><X>0</X><Y>-5</Y></Vector2></DirectionVector></Line>");
+    const Line line(&reader);
+    EXPECT_EQ(line.pointInLine, Vector2(1, 2));
+    EXPECT_EQ(line.directionVector, Vector2(0, -5));
+
+    XmlReader zeroDirection;
+    zeroDirection.ParseXmlContent("<HeightLine><PointInLine><Vector2><X>3</X><Y>4</Y></Vector2></PointInLine>"
+                                  "<DirectionVector><Vector2><X>0</X><Y>0</Y></Vector2></DirectionVector></HeightLine>");
+    zeroDirection.StartElement("HeightLine");
+    const Line unwrapped = Line::ReadPointAndDirection(&zeroDirection);
+    EXPECT_EQ(unwrapped.pointInLine, Vector2(3, 4));
+    EXPECT_EQ(unwrapped.directionVector, Vector2(0, 0));
+}
+
+TEST(LineTest, MissingChildrenThrow)
+{
+    XmlReader reader;
+    reader.ParseXmlContent("<Line><PointInLine><Vector2><X>1</X><Y>2</Y></Vector2></PointInLine></Line>");
+    EXPECT_THROW(Line line(&reader), QuillmereException);
+    XmlReader noLine;
+    noLine.ParseXmlContent("<Other/>");
+    EXPECT_THROW(Line line(&noLine), QuillmereException);
 }

@@ -251,11 +251,12 @@ TEST_F(ProgramEntryTest, SecondStartAsksTheRunningGameOfItsVersionToRaise)
 
 TEST_F(ProgramEntryTest, FirstStartGoesOnToInitialisation)
 {
+    // An archive without the shared fonts gets as far as game initialisation, which cannot make them.
     WriteCommonArchive();
     const ProcessResult result = RunProgram({});
-    // Game initialisation is not part of this build yet.
     EXPECT_EQ(result.exitCode, 1);
-    EXPECT_NE(result.standardError.find("Quillmere cannot start yet"), std::string::npos) << result.standardError;
+    EXPECT_NE(result.standardError.find("ERROR: Couldn't initialize game."), std::string::npos)
+        << result.standardError;
     // The claim was given up when the process ended.
     EXPECT_EQ(platform::SingleInstance::Claim("Quillmere v1.0.0").outcome, platform::SingleInstance::Outcome::Claimed);
 }

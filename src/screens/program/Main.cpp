@@ -1,7 +1,8 @@
 // Entry point of the game program Quillmere.
+#include "screens/GameInitialization.h"
 #include "shell/ProgramEntry.h"
 
 int main(int argc, char* argv[])
 {
-    return RunGame(argc, argv, nullptr);
+    return RunGame(argc, argv, InitializeGame);
 }

@@ -1,0 +1,106 @@
+// The rows of the start-up initialiser table, in their fixed order.
+#include "screens/StaticInitializers.h"
+
+#include "case/CommonCaseResources.h"
+#include "case/SpriteManager.h"
+#include "foundation/Display.h"
+#include "foundation/FontManager.h"
+#include "foundation/Image.h"
+#include "foundation/ResourceLoader.h"
+#include "shell/MouseHelper.h"
+#include "shell/ScreenManager.h"
+#include "ui/Arrow.h"
+#include "ui/PromptButton.h"
+#include "ui/PromptOverlay.h"
+#include "ui/Slider.h"
+#include "ui/Tab.h"
+
+namespace
+{
+
+SpriteManager* SharedSprites()
+{
+    return CommonCaseResources::GetInstance()->GetSpriteManager();
+}
+
+// The rows run in this order; those still to come take their places between their neighbours: SpriteManager,
+// Arrow, SkipArrow, Slider, Selector, Tab, ButtonArray, Button, EvidenceSelector, EvidenceDescription, Dialog,
+// Notification, Location, Confrontation, Encounter, PartnerInformation, PromptButton, PromptOverlay, DialogCharacter,
+// and the cursors last.
+const StaticInitializer gStaticInitializers[] = {
+    {"SpriteManager",
+     [](StartupResources& resources) {
+         SharedSprites()->AddImage("MultipleChoiceDarkening", resources.LoadImage("image/MultipleChoiceDarkening.png"));
+     }},
+    {"Arrow",
+     [](StartupResources& resources) {
+         Image* vertical = resources.LoadSharedImage("image/ArrowVertical.png");
+         Image* horizontal = resources.LoadSharedImage("image/ArrowHorizontal.png");
+         Arrow::Initialize(horizontal, vertical);
+     }},
+    {"SkipArrow",
+     [](StartupResources& resources) {
+         Image* skipOn = resources.LoadSharedImage("image/SkipOn.png");
+         Image* fastForwardOn = resources.LoadSharedImage("image/FFwdOn.png");
+         Image* skipOff = resources.LoadSharedImage("image/SkipOff.png");
+         Image* fastForwardOff = resources.LoadSharedImage("image/FFwdOff.png");
+         Image* doubleArrowInverted = resources.LoadSharedImage("image/ArrowHorizontalDoubleInverted.png");
+         Image* doubleArrow = resources.LoadSharedImage("image/ArrowHorizontalDouble.png");
+         SkipArrow::Initialize(doubleArrow, doubleArrowInverted, fastForwardOff, skipOff, fastForwardOn, skipOn);
+     }},
+    {"Slider",
+     [](StartupResources& resources) {
+         Image* thumb = resources.LoadSharedImage("image/OptionsScreen/SliderThumb.png");
+         Image* track = resources.LoadSharedImage("image/OptionsScreen/SliderTrack.png");
+         Slider::Initialize(resources.GetFont("HandwritingMediumFont"), track, thumb);
+     }},
+    {"Tab",
+     [](StartupResources& resources) {
+         Image* tabTop = resources.LoadSharedImage("image/TabTop.png");
+         Image* tab = resources.LoadSharedImage("image/Tab.png");
+         // The upper row stands above the dialog box (180 high, with the tab's 35 pixels); the lower row sits the
+         // tab's height above the bottom.
+         Tab::Initialize(gScreenHeight - 180 - 35, gScreenHeight - 38, tab, tabTop, resources.GetFont("TabFont"));
+     }},
+    {"PromptButton",
+     [](StartupResources& resources) { PromptButton::Initialize(resources.GetFont("PromptOverlayFont")); }},
+    {"PromptOverlay",
+     [](StartupResources& resources) {
+         // Its own picture of the file, apart from the confrontation's.
+         PromptOverlay::Initialize(resources.GetFont("PromptOverlayFont"), resources.GetTextFieldFont(),
+                                   resources.LoadSharedImage("image/ConfrontationDarkBackground.png"));
+     }},
+    // The cursors come last: the mouse-over texts use the shared fonts, and the cursor sheet shares the texture
+    // queue with the pictures above.
+    {"MouseHelper", [](StartupResources&) { MouseHelper::LoadCursors(); }},
+};
+
+}
+
+Image* StartupResources::LoadSharedImage(const std::string& path)
+{
+    return manager.KeepSharedImage(LoadImage(path));
+}
+
+std::unique_ptr<Image> StartupResources::LoadImage(const std::string& path)
+{
+    return ResourceLoader::GetInstance()->LoadImage(path);
+}
+
+Font* StartupResources::GetFont(const std::string& fontId)
+{
+    return CommonCaseResources::GetInstance()->GetFontManager()->GetFontFromId(fontId);
+}
+
+std::span<const StaticInitializer> GetStaticInitializers()
+{
+    return gStaticInitializers;
+}
+
+void RunStaticInitializers(StartupResources& resources)
+{
+    for (const StaticInitializer& row : gStaticInitializers)
+    {
+        row.run(resources);
+    }
+}

@@ -1,0 +1,43 @@
+// The table of the class-wide initialisers that receive the shared start-up pictures and fonts, run once at start-up
+// in a fixed order. Each class adds its row when it is built.
+#pragma once
+
+#include <memory>
+#include <span>
+#include <string>
+
+class Font;
+class Image;
+class ScreenManager;
+
+// What a row of the table may use: the pictures it loads and the shared fonts.
+class StartupResources
+{
+public:
+    StartupResources(ScreenManager& manager, Font* textFieldFont) : manager(manager), textFieldFont(textFieldFont) {}
+
+    // A new picture from the archives for a class-wide value: kept alive by the screen manager until the end of the
+    // run. Null when the file is missing, and then passed on as null.
+    Image* LoadSharedImage(const std::string& path);
+    // A new picture whose owner the row hands it to.
+    std::unique_ptr<Image> LoadImage(const std::string& path);
+    // A font of the shared registry, or null.
+    Font* GetFont(const std::string& fontId);
+    // The one start-up font outside the registry: the prompt overlay's text field.
+    Font* GetTextFieldFont() const { return textFieldFont; }
+
+private:
+    ScreenManager& manager;
+    Font* textFieldFont;
+};
+
+struct StaticInitializer
+{
+    // The class whose class-wide values the row fills, for reading the table.
+    const char* className;
+    void (*run)(StartupResources& resources);
+};
+
+// The rows in the order they run.
+std::span<const StaticInitializer> GetStaticInitializers();
+void RunStaticInitializers(StartupResources& resources);

@@ -1,0 +1,186 @@
+// Game initialisation: the letterbox, the window and renderer, audio with the configured levels and the preloaded
+// menu music and sounds, the shared resources and the logo screen current; and the roads where SDL or audio fail.
+#include "screens/GameInitialization.h"
+
+#include "case/CommonCaseResources.h"
+#include "case/SpriteManager.h"
+#include "foundation/Display.h"
+#include "foundation/FontManager.h"
+#include "screens/LogoScreen.h"
+#include "screens/OptionsScreen.h"
+#include "screens/TitleScreen.h"
+
+#include "ArchiveFixtures.h"
+#include "GameStartupFixture.h"
+
+#include <cmath>
+
+namespace
+{
+
+using screenstest::GameStartupTest;
+
+struct LetterboxCase
+{
+    int width;
+    int height;
+    double scale;
+    uint16_t horizontalOffset;
+    uint16_t verticalOffset;
+};
+
+const LetterboxCase gLetterboxCases[] = {
+    {1920, 1080, 2.0, 0, 0},
+    {1920, 1200, 2.0, 0, 60},
+    {2560, 1080, 2.0, 320, 0},
+    {1366, 768, 768.0 / 540.0, 0, 0},
+    {960, 540, 1.0, 0, 0},
+    {1280, 1024, 1280.0 / 960.0, 0, 152},
+    {3440, 1440, 1440.0 / 540.0, 440, 0},
+};
+
+TEST(LetterboxTest, TheVirtualScreenFitsTheDesktopWithMarginsOnOneAxisOnly)
+{
+    for (const LetterboxCase& c : gLetterboxCases)
+    {
+        SCOPED_TRACE(std::to_string(c.width) + "x" + std::to_string(c.height));
+        const Letterbox letterbox = ComputeLetterbox(c.width, c.height);
+        EXPECT_DOUBLE_EQ(letterbox.scale, c.scale);
+        EXPECT_EQ(letterbox.horizontalOffset, c.horizontalOffset);
+        EXPECT_EQ(letterbox.verticalOffset, c.verticalOffset);
+    }
+}
+
+TEST_F(GameStartupTest, AfterStartUpTheLogoScreenIsCurrentAndNoScreenCameBefore)
+{
+    ASSERT_TRUE(InitializeGame());
+    ASSERT_NE(gScreenManager, nullptr);
+    EXPECT_EQ(gCurrentScreenId, "LogoScreen");
+    EXPECT_EQ(gPreviousScreenId, "");
+    EXPECT_NE(Current<LogoScreen>(), nullptr);
+    EXPECT_NE(dynamic_cast<TitleScreen*>(gScreenManager->GetScreen("TitleScreen")), nullptr);
+    EXPECT_NE(dynamic_cast<OptionsScreen*>(gScreenManager->GetScreen("OptionsScreen")), nullptr);
+    // The screens of playing a case are not made at start-up.
+    EXPECT_EQ(gScreenManager->GetScreen("GameScreen"), nullptr);
+    EXPECT_EQ(gScreenManager->GetScreen("SaveScreen"), nullptr);
+    EXPECT_FALSE(gScreenManager->IsQuitRequested());
+
+    ASSERT_NE(gWindow, nullptr);
+    ASSERT_NE(gRenderer, nullptr);
+    int width = 0;
+    int height = 0;
+    SDL_GetWindowSize(gWindow, &width, &height);
+    EXPECT_EQ(width, 960);
+    EXPECT_EQ(height, 540);
+    EXPECT_TRUE(IsMainThread());
+    EXPECT_FALSE(gIsFullscreen);
+    EXPECT_FALSE(SDL_IsTextInputActive());
+    EXPECT_EQ(SDL_ShowCursor(SDL_QUERY), SDL_DISABLE);
+}
+
+TEST_F(GameStartupTest, TheLetterboxComesFromTheDesktop)
+{
+    ASSERT_TRUE(InitializeGame());
+    SDL_DisplayMode desktop;
+    ASSERT_EQ(SDL_GetDesktopDisplayMode(0, &desktop), 0);
+    const Letterbox expected = ComputeLetterbox(desktop.w, desktop.h);
+    EXPECT_DOUBLE_EQ(gScreenScale, expected.scale);
+    EXPECT_EQ(gHorizontalOffset, expected.horizontalOffset);
+    EXPECT_EQ(gVerticalOffset, expected.verticalOffset);
+}
+
+TEST_F(GameStartupTest, FullscreenFromTheSettingsOpensTheWindowFullscreen)
+{
+    Configuration configuration;
+    configuration.enableFullscreen = true;
+    FileFunctions::SetConfiguration(configuration);
+    ASSERT_TRUE(FileFunctions::SaveConfigurations());
+    FileFunctions::SetConfiguration(gDefaultConfiguration);
+
+    ASSERT_TRUE(InitializeGame());
+    EXPECT_TRUE(gIsFullscreen);
+    EXPECT_NE(SDL_GetWindowFlags(gWindow) & SDL_WINDOW_FULLSCREEN_DESKTOP, 0u);
+}
+
+TEST_F(GameStartupTest, TheAudioLayerHasTheConfiguredLevelsBeforeTheMenuMusicPlays)
+{
+    Configuration configuration;
+    configuration.backgroundMusicVolume = 0.75;
+    configuration.soundEffectsVolume = 0.25;
+    configuration.voiceVolume = 0.125;
+    FileFunctions::SetConfiguration(configuration);
+    ASSERT_TRUE(FileFunctions::SaveConfigurations());
+    FileFunctions::SetConfiguration(gDefaultConfiguration);
+
+    ASSERT_TRUE(InitializeGame());
+    ASSERT_TRUE(AudioPlayer::IsEnabled());
+    EXPECT_DOUBLE_EQ(AudioPlayer::GetMusicVolume(), 0.75);
+    EXPECT_DOUBLE_EQ(AudioPlayer::GetSoundVolume(), 0.25);
+    EXPECT_DOUBLE_EQ(AudioPlayer::GetAmbianceVolume(), 0.25);
+    EXPECT_DOUBLE_EQ(AudioPlayer::GetVoiceVolume(), 0.125);
+    // The shared audio manager, made during start-up, took the same levels.
+    ASSERT_NE(CommonCaseResources::GetInstance()->GetAudioManager(), nullptr);
+    RunFrame();
+    EXPECT_DOUBLE_EQ(AudioPlayer::GetMusicVolume(), 0.75);
+}
+
+TEST_F(GameStartupTest, MenuMusicAndCommonSoundsArePreloaded)
+{
+    ASSERT_TRUE(InitializeGame());
+    for (const char* id : gCommonBgmIds)
+    {
+        EXPECT_TRUE(AudioPlayer::HasMusic(id)) << id;
+    }
+    for (const char* id : gCommonSfxIds)
+    {
+        EXPECT_TRUE(AudioPlayer::HasSound(id)) << id;
+    }
+}
+
+TEST_F(GameStartupTest, SharedFontsAndPicturesAreMadeOnce)
+{
+    ASSERT_TRUE(InitializeGame());
+    CommonCaseResources* shared = CommonCaseResources::GetInstance();
+    for (const char* id : {"MouseOverFont", "DialogFont", "HandwritingMediumFont", "PromptOverlayFont"})
+    {
+        EXPECT_NE(shared->GetFontManager()->GetFontFromId(id), nullptr) << id;
+    }
+    EXPECT_NE(shared->GetSpriteManager()->GetImageFromSpriteSheetId("MultipleChoiceDarkening"), nullptr);
+    EXPECT_NE(shared->GetSpriteManager()->GetImageFromSpriteSheetId("TitleScreenCandleSpriteSheet"), nullptr);
+
+    // A second call finds the game started and changes nothing.
+    Screen* logo = gScreenManager->GetCurrentScreen();
+    EXPECT_TRUE(InitializeGame());
+    EXPECT_EQ(gScreenManager->GetCurrentScreen(), logo);
+}
+
+TEST_F(GameStartupTest, WithoutAnAudioDeviceTheGameStartsSilent)
+{
+    testsupport::ScopedEnvironment driver("SDL_AUDIODRIVER", "no-such-audio-driver");
+    ASSERT_TRUE(InitializeGame());
+    EXPECT_FALSE(AudioPlayer::IsEnabled());
+    EXPECT_NE(Current<LogoScreen>(), nullptr);
+    // The frames run as ever.
+    RunFor(2000);
+    EXPECT_GT(Current<LogoScreen>()->GetOpacity(), 0.0);
+}
+
+TEST_F(GameStartupTest, WithoutAVideoDriverStartUpFailsWithoutAWindow)
+{
+    testsupport::ScopedEnvironment driver("SDL_VIDEODRIVER", "no-such-video-driver");
+    EXPECT_FALSE(InitializeGame());
+    EXPECT_EQ(gWindow, nullptr);
+    EXPECT_EQ(gScreenManager, nullptr);
+}
+
+TEST_F(GameStartupTest, ACommonArchiveWithoutTheFontsFailsStartUpInsteadOfEndingTheProcess)
+{
+    testsupport::TemporaryFolder archiveFolder;
+    const std::filesystem::path archive = archiveFolder.Path() / "common.dat";
+    testsupport::WriteZipArchive(archive, {{"image/Disclaimer.txt", "no fonts here"}});
+    ASSERT_TRUE(ResourceLoader::GetInstance()->LoadCommonResources(archive.string()));
+    EXPECT_FALSE(InitializeGame());
+    EXPECT_EQ(gScreenManager, nullptr);
+}
+
+}

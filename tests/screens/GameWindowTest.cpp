@@ -1,0 +1,91 @@
+// The real game program in a real window, under Xvfb: it opens its window and reaches the title screen (a picture
+// of which is checked), a second start hands over to it and exits 0, and closing the window ends it with 0.
+#include "platform/Platform.h"
+
+#include "TestSupport.h"
+
+#include <SDL.h>
+#include <SDL_image.h>
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <filesystem>
+#include <string>
+#include <utility>
+
+namespace
+{
+
+// The window's pixel as 0xRRGGBB.
+uint32_t PixelAt(SDL_Surface* surface, int x, int y)
+{
+    uint8_t r = 0;
+    uint8_t g = 0;
+    uint8_t b = 0;
+    const uint8_t* pixel = static_cast<const uint8_t*>(surface->pixels) + y * surface->pitch +
+                           x * surface->format->BytesPerPixel;
+    uint32_t value = 0;
+    std::memcpy(&value, pixel, surface->format->BytesPerPixel);
+    SDL_GetRGB(value, surface->format, &r, &g, &b);
+    return (static_cast<uint32_t>(r) << 16) | (static_cast<uint32_t>(g) << 8) | b;
+}
+
+TEST(GameWindowTest, TheGameOpensItsWindowShowsTheTitleHandsOverToASecondStartAndClosesWithZero)
+{
+    ASSERT_TRUE(std::filesystem::exists("/usr/bin/xvfb-run")) << "scripts/install-deps installs xvfb";
+    testsupport::TemporaryFolder root;
+    for (const char* folder : {"user", "run"})
+    {
+        std::filesystem::create_directories(root.Path() / folder);
+    }
+    std::filesystem::permissions(root.Path() / "run", std::filesystem::perms::owner_all);
+    const std::string log = root.PathWithSlash() + "steps.log";
+    const std::string shot = root.PathWithSlash() + "title.png";
+    const std::string game = QUILLMERE_GAME_PROGRAM;
+    const std::string tool = std::string("'") + QUILLMERE_GAME_WINDOW_TOOL + "'";
+    const std::string title = "'Quillmere v1.0.0'";
+
+    // Each step writes its name to the log, so that a failure says where the run stopped.
+    const std::string script =
+        "unset SDL_VIDEODRIVER SDL_RENDER_DRIVER; export SDL_AUDIODRIVER=dummy QUILLMERE_MACHINE_DIR='" +
+        (testsupport::BuildDir() / "content/machine").string() + "/' XDG_DATA_HOME='" + root.PathWithSlash() +
+        "user' XDG_RUNTIME_DIR='" + root.PathWithSlash() + "run'; exec >>'" + log + "' 2>&1; '" + game +
+        "' & pid=$!; echo started; " + tool + " wait " + title + " 30 || exit 1; echo window; sleep 2; " +
+        // Clicks skip the disclaimer once it shows and then the logo video; on a loaded machine the disclaimer may
+        // take a while, so there are more of them, a second apart. On the title they land on the disabled New Game.
+        "for i in 1 2 3 4 5 6; do " + tool + " click " + title + " 480 270; sleep 1; done; sleep 3; " + tool +
+        " screenshot " + title + " '" + shot + "' || exit 1; echo screenshot; '" + game +
+        "'; second=$?; echo second start $second; [ $second -eq 0 ] || exit 1; kill -0 $pid || exit 1; "
+        "echo first still running; " + tool + " close " + title + " || exit 1; wait $pid; first=$?; "
+        "echo first ended $first; [ $first -eq 0 ]";
+    const bool succeeded = platform::GetProcessStarter().Start(
+        "/usr/bin/timeout", {"120", "/usr/bin/xvfb-run", "-a", "-s", "-screen 0 1280x720x24", "/bin/sh", "-c", script},
+        true, false);
+    const std::string steps = testsupport::ReadWholeFile(log);
+    ASSERT_TRUE(succeeded) << steps;
+    EXPECT_NE(steps.find("second start 0"), std::string::npos) << steps;
+    EXPECT_NE(steps.find("first ended 0"), std::string::npos) << steps;
+
+    SDL_Surface* picture = IMG_Load(shot.c_str());
+    ASSERT_NE(picture, nullptr) << IMG_GetError();
+    EXPECT_EQ(picture->w, 960);
+    EXPECT_EQ(picture->h, 540);
+    // The built pictures are flat labelled colours: the title's background, its buttons, its title and the two
+    // character videos each show their own, and nothing is left black by the fade.
+    const uint32_t background = PixelAt(picture, 100, 100);
+    EXPECT_NE(background, 0u);
+    for (const auto& [x, y] : {std::pair{480, 457}, {480, 397}, {300, 60}, {60, 340}, {930, 220}})
+    {
+        SCOPED_TRACE(std::to_string(x) + "," + std::to_string(y));
+        EXPECT_NE(PixelAt(picture, x, y), background);
+    }
+    // The Options and Exit buttons are enabled, New Game is not: it is drawn at half brightness.
+    const uint32_t newGame = PixelAt(picture, 400, 250);
+    const uint32_t options = PixelAt(picture, 400, 380);
+    EXPECT_LT((newGame >> 16) + ((newGame >> 8) & 0xFF) + (newGame & 0xFF),
+              (options >> 16) + ((options >> 8) & 0xFF) + (options & 0xFF));
+    SDL_FreeSurface(picture);
+}
+
+}
