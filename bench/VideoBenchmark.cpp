@@ -131,23 +131,29 @@ bool PlayThroughVideo(const std::function<void()>& afterPicture)
     return true;
 }
 
-void BM_VideoDecodesEveryPictureIntoItsTexture(benchmark::State& state)
+// Times passes of one side over the archived file, then reports its time per picture and its peak heap.
+void MeasureSide(benchmark::State& state, bool (*pass)(const std::function<void()>&), const char* failure)
 {
-    SoftwareRenderer renderer;
     const std::string archive = MakeArchive();
     ResourceLoader::GetInstance()->LoadCommonResources(archive);
     for (auto _ : state)
     {
-        if (!PlayThroughVideo([] {}))
+        if (!pass([] {}))
         {
-            state.SkipWithError("the video did not load");
+            state.SkipWithError(failure);
             break;
         }
     }
     ReportPerFrame(state);
-    ReportPeakHeap(state, PlayThroughVideo);
+    ReportPeakHeap(state, pass);
     ResourceLoader::DestroyInstance();
     std::remove(archive.c_str());
+}
+
+void BM_VideoDecodesEveryPictureIntoItsTexture(benchmark::State& state)
+{
+    SoftwareRenderer renderer;
+    MeasureSide(state, PlayThroughVideo, "the video did not load");
 }
 
 // The direct loop's reader over the file's bytes in memory.
@@ -280,20 +286,7 @@ bool DecodeDirectly(const std::function<void()>& afterPicture)
 
 void BM_DirectDecodeLoop(benchmark::State& state)
 {
-    const std::string archive = MakeArchive();
-    ResourceLoader::GetInstance()->LoadCommonResources(archive);
-    for (auto _ : state)
-    {
-        if (!DecodeDirectly([] {}))
-        {
-            state.SkipWithError("the direct loop did not decode every picture");
-            break;
-        }
-    }
-    ReportPerFrame(state);
-    ReportPeakHeap(state, DecodeDirectly);
-    ResourceLoader::DestroyInstance();
-    std::remove(archive.c_str());
+    MeasureSide(state, DecodeDirectly, "the direct loop did not decode every picture");
 }
 BENCHMARK(BM_DirectDecodeLoop)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(3);
 BENCHMARK(BM_VideoDecodesEveryPictureIntoItsTexture)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(3);

@@ -47,12 +47,11 @@ using GlyphSet = std::unique_ptr<hb_set_t, GlyphSetDeleter>;
 using ShapePlan = std::unique_ptr<hb_shape_plan_t, ShapePlanDeleter>;
 using Blob = std::unique_ptr<hb_blob_t, BlobDeleter>;
 
-// One character shaped on its own: its pen advance and offset (26.6 fixed point) and the horizontal extent of its
+// A character that the shaping sets as it is: its pen advance (26.6 fixed point) and the horizontal extent of its
 // picture relative to the pen (whole pixels, as SDL_ttf caches it).
 struct SingleGlyph
 {
     int xAdvance = 0;
-    int xOffset = 0;
     int left = 0;
     int right = 0;
 };
@@ -72,7 +71,7 @@ int BoxWidth(const SingleGlyph* const* glyphs, int count)
     for (int i = 0; i < count; ++i)
     {
         const SingleGlyph& glyph = *glyphs[i];
-        const int x = FloorToPixels(pen + glyph.xOffset) + glyph.left;
+        const int x = FloorToPixels(pen) + glyph.left;
         pen += glyph.xAdvance;
         minX = std::min(minX, x);
         maxX = std::max(maxX, x + (glyph.right - glyph.left));
@@ -411,7 +410,7 @@ bool PairAnalysis::FindCharactersTheLookupsTouch()
         {
             continue;
         }
-        singles[i] = {advance * 64, 0, minX, maxX};
+        singles[i] = {advance * 64, minX, maxX};
         plain[i] = true;
     }
     return true;

@@ -4,7 +4,8 @@
 // Threads: every getter may run on any thread; it holds the archive lock only while it extracts bytes, and decodes,
 // parses and hands over afterwards. The main loop gives the loader one piece of work per frame: one image's texture
 // (HasImagesToFinish, FinishOneImage), else one ready step (HasReadySteps, RunOneStep). Locks: the archive lock, the
-// texture-queue lock and the step lock; no operation takes a second of them while holding one.
+// texture-queue lock, the step lock, the music and font locks, and the lock of the textures given up off the main
+// thread; no operation takes a second of them while holding one.
 #pragma once
 
 #include "foundation/SdlPointers.h"
