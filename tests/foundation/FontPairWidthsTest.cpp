@@ -110,6 +110,53 @@ TEST_F(FontPairWidthsTest, EveryPairOfEveryStartupFontIsTheWidthTheLibraryMeasur
     }
 }
 
+// The fonts as start-up makes them, shadows included: each pair of two characters with pictures measures what
+// TTF_SizeUTF8 gives for it.
+TEST_F(FontPairWidthsTest, EveryPairOfEveryStartupFontMeasuresAsTheLibrarySetsIt)
+{
+    for (const testsupport::StartupFontFigures& figures : testsupport::gStartupFontFigures)
+    {
+        SCOPED_TRACE(std::string(figures.fileName) + " at " + std::to_string(figures.pointSize));
+        const Font font(figures.fileName, figures.pointSize, figures.shadowOffset, false);
+        std::unique_ptr<ArchivedFont> reference = ResourceLoader::GetInstance()->LoadFont(figures.fileName,
+                                                                                          figures.pointSize);
+        ASSERT_TRUE(reference);
+        std::vector<bool> pictured;
+        for (int c = Font::FirstCharacter; c <= Font::LastCharacter; ++c)
+        {
+            const char text[2] = {static_cast<char>(c), '\0'};
+            SDL_Surface* picture = TTF_RenderUTF8_Blended(reference->Get(), text, SDL_Color{255, 255, 255, 255});
+            pictured.push_back(picture != nullptr && picture->w > 0);
+            SDL_FreeSurface(picture);
+        }
+        int compared = 0;
+        int differences = 0;
+        std::ostringstream listed;
+        for (int a = 0; a < Font::CharacterCount; ++a)
+        {
+            for (int b = 0; b < Font::CharacterCount; ++b)
+            {
+                if (!pictured[a] || !pictured[b])
+                {
+                    continue;
+                }
+                const std::string pair{static_cast<char>(Font::FirstCharacter + a),
+                                       static_cast<char>(Font::FirstCharacter + b)};
+                int expected = 0;
+                TTF_SizeUTF8(reference->Get(), pair.c_str(), &expected, nullptr);
+                ++compared;
+                const int width = font.GetWidth(pair);
+                if (width != expected && ++differences <= 5)
+                {
+                    listed << " \"" << pair << "\" " << width << " for " << expected << ";";
+                }
+            }
+        }
+        EXPECT_EQ(differences, 0) << "of " << compared << " pairs:" << listed.str();
+        EXPECT_GE(compared, 90 * 90);
+    }
+}
+
 TEST_F(FontPairWidthsTest, BoldFontsAreMeasuredPairByPair)
 {
     EXPECT_TRUE(EveryPairIsTheLibrarys("fonts/SolvaneMediumRedux1.5.ttf", 22, true));

@@ -15,6 +15,7 @@
 #include "TestSupport.h"
 
 #include <SDL_mixer.h>
+#include <SDL_ttf.h>
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
@@ -425,6 +426,109 @@ TEST_F(ResourceLoaderTest, MusicStillPlaysAfterASecondPairOfTheSameIdIsRefused)
         EXPECT_FALSE(AudioPlayer::HasMusic("Theme"));
     }
     AudioPlayer::Quit();
+}
+
+// Fonts: the family a loaded font names tells which file it was opened from.
+class ResourceLoaderFontTest : public ResourceLoaderTest
+{
+protected:
+    void SetUp() override
+    {
+        ResourceLoaderTest::SetUp();
+        ASSERT_EQ(TTF_Init(), 0);
+        sans = testsupport::ReadWholeFile("/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf");
+        serif = testsupport::ReadWholeFile("/usr/share/fonts/truetype/dejavu/DejaVuSerif.ttf");
+    }
+    void TearDown() override
+    {
+        ResourceLoaderTest::TearDown();
+        TTF_Quit();
+    }
+
+    static std::string Family(const ArchivedFont& font) { return TTF_FontFaceFamilyName(font.Get()); }
+    static int Width(const ArchivedFont& font, const char* text)
+    {
+        int width = 0;
+        return TTF_SizeUTF8(font.Get(), text, &width, nullptr) == 0 ? width : -1;
+    }
+
+    std::string sans;
+    std::string serif;
+};
+
+TEST_F(ResourceLoaderFontTest, FontsComeFromTheCommonArchiveFirstAndMatchTheirNameInAnyCase)
+{
+    ASSERT_TRUE(loader->LoadCommonResources(Archive("common.dat", {{"fonts/Shared.ttf", sans}})));
+    ASSERT_TRUE(loader->LoadCachedCase(
+        Archive("case.qmrcase", {{"fonts/Shared.ttf", serif}, {"fonts/Own.ttf", serif}})));
+
+    const std::unique_ptr<ArchivedFont> shared = loader->LoadFont("FONTS/shared.TTF", 20);
+    ASSERT_TRUE(shared);
+    EXPECT_EQ(Family(*shared), "DejaVu Sans");
+    EXPECT_EQ(shared->PointSize(), 20);
+    EXPECT_EQ(TTF_FontHeight(shared->Get()), [&] {
+        TTF_Font* direct = TTF_OpenFont("/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf", 20);
+        const int height = TTF_FontHeight(direct);
+        TTF_CloseFont(direct);
+        return height;
+    }()) << "opened at the point size asked for";
+    const std::unique_ptr<ArchivedFont> own = loader->LoadFont("fonts/Own.ttf", 20);
+    ASSERT_TRUE(own);
+    EXPECT_EQ(Family(*own), "DejaVu Serif");
+}
+
+TEST_F(ResourceLoaderFontTest, MissingAndUndecodableFontsAreNone)
+{
+    ASSERT_TRUE(loader->LoadCommonResources(Archive("common.dat", {{"fonts/Broken.ttf", "not a font"}})));
+    EXPECT_EQ(loader->LoadFont("fonts/Missing.ttf", 20), nullptr);
+    EXPECT_EQ(loader->LoadFont("fonts/Broken.ttf", 20), nullptr);
+    ASSERT_TRUE(loader->LoadCachedCase(Archive("case.qmrcase", {{"fonts/Cut.ttf", sans.substr(0, 200)}})));
+    EXPECT_EQ(loader->LoadFont("fonts/Cut.ttf", 20), nullptr);
+}
+
+// The font library reads a font's bytes for as long as it is open: they must outlive the archive they came from and
+// the loader itself (under AddressSanitizer a freed buffer shows at the first glyph read).
+TEST_F(ResourceLoaderFontTest, AFontKeepsItsBytesAfterItsArchiveAndTheLoaderAreGone)
+{
+    ASSERT_TRUE(loader->LoadCommonResources(Archive("common.dat", {{"fonts/Sans.ttf", sans}})));
+    ASSERT_TRUE(loader->LoadCachedCase(Archive("case.qmrcase", {{"fonts/Serif.ttf", serif}})));
+    const std::unique_ptr<ArchivedFont> common = loader->LoadFont("fonts/Sans.ttf", 30);
+    const std::unique_ptr<ArchivedFont> own = loader->LoadFont("fonts/Serif.ttf", 30);
+    ASSERT_TRUE(common && own);
+    const int commonWidth = Width(*common, "Quillmere");
+    const int ownWidth = Width(*own, "Quillmere");
+    ASSERT_GT(commonWidth, 0);
+
+    loader->UnloadCase();
+    ResourceLoader::DestroyInstance();
+    loader = ResourceLoader::GetInstance();
+    // Glyphs not measured before are read from the bytes now.
+    EXPECT_EQ(Width(*common, "Quillmere"), commonWidth);
+    EXPECT_EQ(Width(*own, "Quillmere"), ownWidth);
+    EXPECT_GT(Width(*common, "jazz WORKS 0123"), 0);
+    EXPECT_GT(Width(*own, "jazz WORKS 0123"), 0);
+    SDL_Surface* picture = TTF_RenderUTF8_Blended(own->Get(), "Vexing", SDL_Color{255, 255, 255, 255});
+    EXPECT_NE(picture, nullptr);
+    SDL_FreeSurface(picture);
+}
+
+TEST_F(ResourceLoaderFontTest, FontsOfOneCommonFileShareItsBytesWhileOneIsOpen)
+{
+    ASSERT_TRUE(loader->LoadCommonResources(Archive("common.dat", {{"fonts/Sans.ttf", sans}})));
+    std::unique_ptr<ArchivedFont> first = loader->LoadFont("fonts/Sans.ttf", 20);
+    const std::unique_ptr<ArchivedFont> second = loader->LoadFont("fonts/sans.ttf", 48);
+    ASSERT_TRUE(first && second);
+    EXPECT_EQ(&first->Bytes(), &second->Bytes());
+    EXPECT_EQ(first->Bytes().size, sans.size());
+
+    // A new common archive is read afresh: a font opened before keeps the bytes it has.
+    ASSERT_TRUE(loader->LoadCommonResources(Archive("other.dat", {{"fonts/Sans.ttf", serif}})));
+    const std::unique_ptr<ArchivedFont> third = loader->LoadFont("fonts/Sans.ttf", 20);
+    ASSERT_TRUE(third);
+    EXPECT_EQ(Family(*third), "DejaVu Serif");
+    EXPECT_EQ(Family(*first), "DejaVu Sans");
+    first.reset();
+    EXPECT_GT(Width(*second, "still open"), 0);
 }
 
 TEST_F(ResourceLoaderTest, DocumentsComeFromTheCaseArchiveOnly)
