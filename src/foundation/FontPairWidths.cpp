@@ -98,15 +98,15 @@ uint16_t ReadUint16(const uint8_t* data)
     return static_cast<uint16_t>((data[0] << 8) | data[1]);
 }
 
-struct KernPair
+struct GlyphPair
 {
-    hb_codepoint_t left;
-    hb_codepoint_t right;
+    hb_codepoint_t first;
+    hb_codepoint_t second;
 };
 
 // The pairs of the font's old kerning table, which the shaper may apply beside its lookups. False when the table is of
 // a kind not read here; a font without the table has no pairs.
-bool ReadKernPairs(hb_face_t* face, std::vector<KernPair>& pairs)
+bool ReadKernPairs(hb_face_t* face, std::vector<GlyphPair>& pairs)
 {
     const Blob blob(hb_face_reference_table(face, HB_TAG('k', 'e', 'r', 'n')));
     unsigned int length = 0;
@@ -156,88 +156,357 @@ bool ReadKernPairs(hb_face_t* face, std::vector<KernPair>& pairs)
     return true;
 }
 
-// How far a lookup's matching reaches: one glyph at a time; sequences of glyphs that it lists; or sequences whose
-// further glyphs may be matched by class, where the class of every glyph not listed matches too.
-enum class LookupReach
+// How far a lookup's matching reaches in a text of two glyphs: one glyph at a time; the pairs that it names one by one
+// (ligatures, and contexts of coverages whose nested lookups act on one glyph); the pairs of glyphs that it lists; or
+// sequences whose further glyphs may be matched by class, where the class of every glyph not listed matches too.
+enum class ReachKind
 {
     OneGlyph,
+    NamedPairs,
     ListedGlyphs,
     AnyGlyph,
 };
 
-// The reach of each lookup of the substitution (GSUB) or positioning (GPOS) table, by lookup index; nullopt when the
-// table cannot be read. A font without the table has no lookups.
-std::optional<std::vector<LookupReach>> ReadLookupReaches(hb_face_t* face, hb_tag_t tag)
+struct LookupReach
 {
-    const Blob blob(hb_face_reference_table(face, tag));
+    ReachKind kind = ReachKind::OneGlyph;
+    // For NamedPairs: every pair of glyphs that the lookup can join.
+    std::vector<GlyphPair> pairs;
+};
+
+// A substitution (GSUB) or positioning (GPOS) table, read with every offset checked against its length.
+class LayoutTable
+{
+public:
+    LayoutTable(hb_face_t* face, hb_tag_t tag)
+        : blob(hb_face_reference_table(face, tag)), substitution(tag == HB_OT_TAG_GSUB),
+          extensionType(substitution ? 7 : 9)
+    {
+        data = reinterpret_cast<const uint8_t*>(hb_blob_get_data(blob.get(), &length));
+    }
+
+    bool Empty() const { return length == 0; }
+    // The reach of each lookup, by lookup index; nullopt when the table cannot be read.
+    std::optional<std::vector<LookupReach>> ReadReaches() const;
+
+private:
+    struct Subtable
+    {
+        unsigned int type;
+        size_t offset;
+    };
+
+    bool Fits(size_t offset, size_t size) const { return offset <= length && size <= length - offset; }
+    std::optional<size_t> Lookup(unsigned int index) const;
+    // The lookup's subtable with an extension resolved to the subtable it points to.
+    std::optional<Subtable> SubtableOf(size_t lookup, unsigned int index) const;
+    // Whether the lookup acts on one glyph at a time, whatever stands around it.
+    bool IsOneGlyphLookup(unsigned int index) const;
+    bool IsOneGlyphType(unsigned int type) const { return substitution ? type >= 1 && type <= 3 : type == 1; }
+    bool ReadCoverage(size_t offset, std::vector<hb_codepoint_t>& glyphs) const;
+    bool ReadLigaturePairs(size_t subtable, std::vector<GlyphPair>& pairs) const;
+    bool ReadContextPairs(const Subtable& subtable, std::vector<GlyphPair>& pairs) const;
+
+    Blob blob;
+    const uint8_t* data = nullptr;
     unsigned int length = 0;
-    const auto* data = reinterpret_cast<const uint8_t*>(hb_blob_get_data(blob.get(), &length));
+    const bool substitution;
+    const unsigned int extensionType;
+};
+
+std::optional<size_t> LayoutTable::Lookup(unsigned int index) const
+{
+    if (!Fits(0, 10))
+    {
+        return std::nullopt;
+    }
+    const size_t lookupList = ReadUint16(data + 8);
+    if (!Fits(lookupList, 2) || index >= ReadUint16(data + lookupList) || !Fits(lookupList + 2 + 2 * index, 2))
+    {
+        return std::nullopt;
+    }
+    const size_t lookup = lookupList + ReadUint16(data + lookupList + 2 + 2 * index);
+    if (!Fits(lookup, 6) || !Fits(lookup + 6, 2 * size_t{ReadUint16(data + lookup + 4)}))
+    {
+        return std::nullopt;
+    }
+    return lookup;
+}
+
+std::optional<LayoutTable::Subtable> LayoutTable::SubtableOf(size_t lookup, unsigned int index) const
+{
+    Subtable subtable{ReadUint16(data + lookup), lookup + ReadUint16(data + lookup + 6 + 2 * index)};
+    if (subtable.type == extensionType)
+    {
+        if (!Fits(subtable.offset, 8))
+        {
+            return std::nullopt;
+        }
+        const size_t target = (size_t{ReadUint16(data + subtable.offset + 4)} << 16) |
+                              ReadUint16(data + subtable.offset + 6);
+        subtable = {ReadUint16(data + subtable.offset + 2), subtable.offset + target};
+    }
+    if (!Fits(subtable.offset, 2) || subtable.type == extensionType)
+    {
+        return std::nullopt;
+    }
+    return subtable;
+}
+
+bool LayoutTable::IsOneGlyphLookup(unsigned int index) const
+{
+    const std::optional<size_t> lookup = Lookup(index);
+    if (!lookup)
+    {
+        return false;
+    }
+    const unsigned int subtableCount = ReadUint16(data + *lookup + 4);
+    for (unsigned int t = 0; t < subtableCount; ++t)
+    {
+        const std::optional<Subtable> subtable = SubtableOf(*lookup, t);
+        if (!subtable || !IsOneGlyphType(subtable->type))
+        {
+            return false;
+        }
+    }
+    return true;
+}
+
+bool LayoutTable::ReadCoverage(size_t offset, std::vector<hb_codepoint_t>& glyphs) const
+{
+    if (!Fits(offset, 4))
+    {
+        return false;
+    }
+    const unsigned int format = ReadUint16(data + offset);
+    const size_t count = ReadUint16(data + offset + 2);
+    if (format == 1)
+    {
+        if (!Fits(offset + 4, 2 * count))
+        {
+            return false;
+        }
+        for (size_t i = 0; i < count; ++i)
+        {
+            glyphs.push_back(ReadUint16(data + offset + 4 + 2 * i));
+        }
+        return true;
+    }
+    if (format != 2 || !Fits(offset + 4, 6 * count))
+    {
+        return false;
+    }
+    for (size_t r = 0; r < count; ++r)
+    {
+        const uint8_t* range = data + offset + 4 + 6 * r;
+        const unsigned int start = ReadUint16(range);
+        const unsigned int end = ReadUint16(range + 2);
+        if (end < start)
+        {
+            return false;
+        }
+        for (unsigned int glyph = start; glyph <= end; ++glyph)
+        {
+            glyphs.push_back(glyph);
+        }
+    }
+    return true;
+}
+
+// A ligature subtable (format 1): each ligature of two or more components joins its first glyph with its second
+// component, and a text of two glyphs holds no other of its sequences.
+bool LayoutTable::ReadLigaturePairs(size_t subtable, std::vector<GlyphPair>& pairs) const
+{
+    if (!Fits(subtable, 6) || ReadUint16(data + subtable) != 1)
+    {
+        return false;
+    }
+    std::vector<hb_codepoint_t> firsts;
+    const size_t setCount = ReadUint16(data + subtable + 4);
+    if (!ReadCoverage(subtable + ReadUint16(data + subtable + 2), firsts) || setCount > firsts.size() ||
+        !Fits(subtable + 6, 2 * setCount))
+    {
+        return false;
+    }
+    for (size_t s = 0; s < setCount; ++s)
+    {
+        const size_t set = subtable + ReadUint16(data + subtable + 6 + 2 * s);
+        if (!Fits(set, 2) || !Fits(set + 2, 2 * size_t{ReadUint16(data + set)}))
+        {
+            return false;
+        }
+        const size_t ligatureCount = ReadUint16(data + set);
+        for (size_t l = 0; l < ligatureCount; ++l)
+        {
+            const size_t ligature = set + ReadUint16(data + set + 2 + 2 * l);
+            if (!Fits(ligature, 4))
+            {
+                return false;
+            }
+            if (ReadUint16(data + ligature + 2) < 2)
+            {
+                continue;
+            }
+            if (!Fits(ligature + 4, 2))
+            {
+                return false;
+            }
+            pairs.push_back({firsts[s], ReadUint16(data + ligature + 4)});
+        }
+    }
+    return true;
+}
+
+// A context or chained-context subtable of coverages (format 3) whose nested lookups each act on one glyph: it changes
+// a text of two glyphs only when its whole sequence (backtrack, input and look-ahead) is those two glyphs. A sequence
+// of one glyph acts on that glyph wherever it stands, as the glyph shaped alone shows.
+bool LayoutTable::ReadContextPairs(const Subtable& subtable, std::vector<GlyphPair>& pairs) const
+{
+    const bool chained = subtable.type == (substitution ? 6u : 8u);
+    const bool context = subtable.type == (substitution ? 5u : 7u);
+    size_t at = subtable.offset;
+    if (!(chained || context) || !Fits(at, 6) || ReadUint16(data + at) != 3)
+    {
+        return false;
+    }
+    // The coverage offsets of the sequence in text order; a chained rule lists its backtrack nearest glyph first.
+    std::vector<size_t> sequence;
+    const auto readOffsets = [&](size_t position, size_t count, bool reversed) {
+        if (!Fits(position, 2 * count))
+        {
+            return false;
+        }
+        std::vector<size_t> offsets;
+        for (size_t i = 0; i < count; ++i)
+        {
+            offsets.push_back(subtable.offset + ReadUint16(data + position + 2 * i));
+        }
+        if (reversed)
+        {
+            std::reverse(offsets.begin(), offsets.end());
+        }
+        sequence.insert(sequence.end(), offsets.begin(), offsets.end());
+        return true;
+    };
+    size_t recordCount = 0;
+    at += 2;
+    if (chained)
+    {
+        for (bool backtrack : {true, false, false})
+        {
+            if (!Fits(at, 2))
+            {
+                return false;
+            }
+            const size_t count = ReadUint16(data + at);
+            if (!readOffsets(at + 2, count, backtrack))
+            {
+                return false;
+            }
+            at += 2 + 2 * count;
+        }
+        if (!Fits(at, 2))
+        {
+            return false;
+        }
+        recordCount = ReadUint16(data + at);
+        at += 2;
+    }
+    else
+    {
+        const size_t count = ReadUint16(data + at);
+        recordCount = ReadUint16(data + at + 2);
+        if (!readOffsets(at + 4, count, false))
+        {
+            return false;
+        }
+        at += 4 + 2 * count;
+    }
+    if (!Fits(at, 4 * recordCount))
+    {
+        return false;
+    }
+    for (size_t r = 0; r < recordCount; ++r)
+    {
+        if (!IsOneGlyphLookup(ReadUint16(data + at + 4 * r + 2)))
+        {
+            return false;
+        }
+    }
+    if (sequence.size() != 2)
+    {
+        return true;
+    }
+    std::vector<hb_codepoint_t> firsts;
+    std::vector<hb_codepoint_t> seconds;
+    if (!ReadCoverage(sequence[0], firsts) || !ReadCoverage(sequence[1], seconds))
+    {
+        return false;
+    }
+    for (hb_codepoint_t first : firsts)
+    {
+        for (hb_codepoint_t second : seconds)
+        {
+            pairs.push_back({first, second});
+        }
+    }
+    return true;
+}
+
+std::optional<std::vector<LookupReach>> LayoutTable::ReadReaches() const
+{
     std::vector<LookupReach> reaches;
-    if (length == 0)
+    if (Empty())
     {
         return reaches;
     }
-    const auto fits = [length](size_t offset, size_t size) { return offset <= length && size <= length - offset; };
-    if (!fits(0, 10))
+    if (!Fits(0, 10) || !Fits(ReadUint16(data + 8), 2))
     {
         return std::nullopt;
     }
-    const bool substitution = tag == HB_OT_TAG_GSUB;
-    const unsigned int extensionType = substitution ? 7 : 9;
-    const size_t lookupList = ReadUint16(data + 8);
-    if (!fits(lookupList, 2))
-    {
-        return std::nullopt;
-    }
-    const unsigned int lookupCount = ReadUint16(data + lookupList);
-    if (!fits(lookupList + 2, 2 * size_t{lookupCount}))
-    {
-        return std::nullopt;
-    }
+    const unsigned int lookupCount = ReadUint16(data + ReadUint16(data + 8));
     for (unsigned int l = 0; l < lookupCount; ++l)
     {
-        const size_t lookup = lookupList + ReadUint16(data + lookupList + 2 + 2 * l);
-        if (!fits(lookup, 6))
+        const std::optional<size_t> lookup = Lookup(l);
+        if (!lookup)
         {
             return std::nullopt;
         }
-        const unsigned int lookupType = ReadUint16(data + lookup);
-        const unsigned int subtableCount = ReadUint16(data + lookup + 4);
-        if (!fits(lookup + 6, 2 * size_t{subtableCount}))
-        {
-            return std::nullopt;
-        }
-        LookupReach reach = LookupReach::OneGlyph;
+        const unsigned int subtableCount = ReadUint16(data + *lookup + 4);
+        LookupReach reach;
+        bool namedPairsOnly = subtableCount > 0;
         for (unsigned int t = 0; t < subtableCount; ++t)
         {
-            size_t subtable = lookup + ReadUint16(data + lookup + 6 + 2 * t);
-            unsigned int type = lookupType;
-            if (type == extensionType)
-            {
-                if (!fits(subtable, 8))
-                {
-                    return std::nullopt;
-                }
-                type = ReadUint16(data + subtable + 2);
-                subtable += (size_t{ReadUint16(data + subtable + 4)} << 16) | ReadUint16(data + subtable + 6);
-            }
-            if (!fits(subtable, 2) || type == extensionType)
+            const std::optional<Subtable> subtable = SubtableOf(*lookup, t);
+            if (!subtable)
             {
                 return std::nullopt;
             }
-            const unsigned int format = ReadUint16(data + subtable);
-            const bool oneGlyph = substitution ? type <= 3 : type == 1;
+            const unsigned int type = subtable->type;
+            const unsigned int format = ReadUint16(data + subtable->offset);
             const bool byClass = format == 2 && (substitution ? (type == 5 || type == 6) : (type == 2 || type >= 7));
+            constexpr unsigned int ligatureType = 4;
+            namedPairsOnly = namedPairsOnly && (substitution && type == ligatureType
+                                                    ? ReadLigaturePairs(subtable->offset, reach.pairs)
+                                                    : ReadContextPairs(*subtable, reach.pairs));
             if (byClass)
             {
-                reach = LookupReach::AnyGlyph;
+                reach.kind = ReachKind::AnyGlyph;
             }
-            else if (!oneGlyph && reach == LookupReach::OneGlyph)
+            else if (!IsOneGlyphType(type) && reach.kind == ReachKind::OneGlyph)
             {
-                reach = LookupReach::ListedGlyphs;
+                reach.kind = ReachKind::ListedGlyphs;
             }
         }
-        reaches.push_back(reach);
+        if (namedPairsOnly)
+        {
+            reach.kind = ReachKind::NamedPairs;
+        }
+        else
+        {
+            reach.pairs.clear();
+        }
+        reaches.push_back(std::move(reach));
     }
     return reaches;
 }
@@ -269,12 +538,16 @@ private:
     bool ChecksAgreeWithTheLibrary() const;
     // Every pair of a first character and a second one that the two lists hold is measured.
     void MarkPairs(const std::vector<bool>& firsts, const std::vector<bool>& seconds);
+    // Every pair of characters whose glyphs make one of the pairs is measured.
+    void MarkGlyphPairs(const std::vector<GlyphPair>& pairs);
 
     const FontPairWidthRequest& request;
     const int count;
     Blob blob;
     ShapingFace face;
     std::vector<hb_codepoint_t> nominalGlyphs;
+    // The characters that map to each glyph.
+    std::unordered_map<hb_codepoint_t, std::vector<int>> charactersOfGlyph;
     std::vector<SingleGlyph> singles;
     std::vector<bool> plain;
     std::vector<bool> toMeasure;
@@ -318,6 +591,7 @@ bool PairAnalysis::OpenFace()
         {
             return false;
         }
+        charactersOfGlyph[nominalGlyphs[i]].push_back(i);
     }
     return true;
 }
@@ -335,12 +609,13 @@ bool PairAnalysis::FindCharactersTheLookupsTouch()
     const ShapePlan plan(hb_shape_plan_create_cached(face.get(), &properties, &kerning, 1, nullptr));
 
     // A lookup acts only where a glyph that it lists stands first, so two characters that no lookup lists are set
-    // as the two alone would be. A lookup that matches its further glyphs by listed glyphs changes a pair only when
-    // it lists both; one that may match them by class can take any glyph after or before one it lists.
+    // as the two alone would be. A ligature lookup changes only the pairs it names; another lookup that matches its
+    // further glyphs by listed glyphs changes a pair only when it lists both; one that may match them by class can
+    // take any glyph after or before one it lists.
     std::vector<bool> anyPartner(count, false);
     for (hb_tag_t table : {HB_OT_TAG_GSUB, HB_OT_TAG_GPOS})
     {
-        const std::optional<std::vector<LookupReach>> reaches = ReadLookupReaches(face.get(), table);
+        const std::optional<std::vector<LookupReach>> reaches = LayoutTable(face.get(), table).ReadReaches();
         if (!reaches)
         {
             return false;
@@ -353,10 +628,15 @@ bool PairAnalysis::FindCharactersTheLookupsTouch()
             {
                 return false;
             }
-            const LookupReach reach = (*reaches)[lookup];
-            if (reach == LookupReach::OneGlyph)
+            const LookupReach& reach = (*reaches)[lookup];
+            if (reach.kind == ReachKind::OneGlyph)
             {
                 // Acts on each glyph alone: the characters shaped alone below show it.
+                continue;
+            }
+            if (reach.kind == ReachKind::NamedPairs)
+            {
+                MarkGlyphPairs(reach.pairs);
                 continue;
             }
             const GlyphSet glyphs(hb_set_create());
@@ -366,7 +646,7 @@ bool PairAnalysis::FindCharactersTheLookupsTouch()
             for (int i = 0; i < count; ++i)
             {
                 listed[i] = hb_set_has(glyphs.get(), nominalGlyphs[i]);
-                anyPartner[i] = anyPartner[i] || (listed[i] && reach == LookupReach::AnyGlyph);
+                anyPartner[i] = anyPartner[i] || (listed[i] && reach.kind == ReachKind::AnyGlyph);
             }
             MarkPairs(listed, listed);
         }
@@ -430,23 +710,12 @@ void PairAnalysis::MarkPairs(const std::vector<bool>& firsts, const std::vector<
     }
 }
 
-bool PairAnalysis::FindPairsTheKerningTableLists()
+void PairAnalysis::MarkGlyphPairs(const std::vector<GlyphPair>& pairs)
 {
-    // The old kerning table acts on the pairs it lists, and only on those.
-    std::vector<KernPair> kernPairs;
-    if (!ReadKernPairs(face.get(), kernPairs))
+    for (const GlyphPair& pair : pairs)
     {
-        return false;
-    }
-    std::unordered_map<hb_codepoint_t, std::vector<int>> charactersOfGlyph;
-    for (int i = 0; i < count; ++i)
-    {
-        charactersOfGlyph[nominalGlyphs[i]].push_back(i);
-    }
-    for (const KernPair& pair : kernPairs)
-    {
-        const auto firsts = charactersOfGlyph.find(pair.left);
-        const auto seconds = charactersOfGlyph.find(pair.right);
+        const auto firsts = charactersOfGlyph.find(pair.first);
+        const auto seconds = charactersOfGlyph.find(pair.second);
         if (firsts == charactersOfGlyph.end() || seconds == charactersOfGlyph.end())
         {
             continue;
@@ -459,6 +728,17 @@ bool PairAnalysis::FindPairsTheKerningTableLists()
             }
         }
     }
+}
+
+bool PairAnalysis::FindPairsTheKerningTableLists()
+{
+    // The old kerning table acts on the pairs it lists, and only on those.
+    std::vector<GlyphPair> kernPairs;
+    if (!ReadKernPairs(face.get(), kernPairs))
+    {
+        return false;
+    }
+    MarkGlyphPairs(kernPairs);
     return true;
 }
 
@@ -525,4 +805,24 @@ std::vector<int> MeasureFontPairWidths(const FontPairWidthRequest& request, int 
         }
     }
     return widths;
+}
+
+std::vector<bool> FindPlainFontPairs(const FontPairWidthRequest& request)
+{
+    const int count = static_cast<int>(request.measured.size());
+    std::vector<bool> plain(static_cast<size_t>(count) * count, false);
+    PairAnalysis analysis(request);
+    if (!analysis.Run())
+    {
+        return plain;
+    }
+    for (int a = 0; a < count; ++a)
+    {
+        for (int b = 0; b < count; ++b)
+        {
+            plain[static_cast<size_t>(a) * count + b] =
+                request.measured[a] && request.measured[b] && analysis.IsPlainPair(a, b);
+        }
+    }
+    return plain;
 }

@@ -29,3 +29,6 @@ struct FontPairWidthRequest
 // Indexed by first * count + second (offsets from firstCharacter); unmeasured pairs, and pairs that TTF_SizeUTF8
 // cannot measure, hold notMeasured.
 std::vector<int> MeasureFontPairWidths(const FontPairWidthRequest& request, int notMeasured);
+// Whether each pair (indexed as above) has its width from the two glyphs shaped alone, so that nothing measures it;
+// all false when the font's shaping cannot be seen through.
+std::vector<bool> FindPlainFontPairs(const FontPairWidthRequest& request);
