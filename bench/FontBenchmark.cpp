@@ -1,5 +1,6 @@
 // Creating the twelve start-up fonts of "common.dat" (atlases and pair widths) against opening the same fonts and
-// rendering their 96 glyphs once with SDL2_ttf.
+// rendering their 96 glyphs once with SDL2_ttf: from the files already in memory, and with the files read from the
+// archive as creating the fonts reads them. Goal: at most 3 times either (aim: 1.5).
 #include "foundation/Font.h"
 #include "foundation/ResourceLoader.h"
 
@@ -73,6 +74,17 @@ void CreateStartupFonts(benchmark::State& state)
 }
 BENCHMARK(CreateStartupFonts)->Unit(benchmark::kMillisecond);
 
+void OpenAndRenderGlyphs(TTF_Font* font)
+{
+    for (int c = 32; c <= 127; ++c)
+    {
+        const char text[2] = {static_cast<char>(c), '\0'};
+        SDL_FreeSurface(TTF_RenderUTF8_Blended(font, text, SDL_Color{255, 255, 255, 255}));
+    }
+    TTF_CloseFont(font);
+}
+
+// The files already in memory: opening and rendering alone.
 void OpenAndRenderGlyphsDirectly(benchmark::State& state)
 {
     Fonts& shared = SharedFonts();
@@ -81,17 +93,34 @@ void OpenAndRenderGlyphsDirectly(benchmark::State& state)
         for (const testsupport::StartupFontFigures& figures : testsupport::gStartupFontFigures)
         {
             const std::string& file = shared.bytes[figures.fileName];
-            TTF_Font* font = TTF_OpenFontRW(SDL_RWFromConstMem(file.data(), static_cast<int>(file.size())), 1,
-                                            figures.pointSize);
-            for (int c = 32; c <= 127; ++c)
-            {
-                const char text[2] = {static_cast<char>(c), '\0'};
-                SDL_FreeSurface(TTF_RenderUTF8_Blended(font, text, SDL_Color{255, 255, 255, 255}));
-            }
-            TTF_CloseFont(font);
+            OpenAndRenderGlyphs(TTF_OpenFontRW(SDL_RWFromConstMem(file.data(), static_cast<int>(file.size())), 1,
+                                               figures.pointSize));
         }
     }
 }
 BENCHMARK(OpenAndRenderGlyphsDirectly)->Unit(benchmark::kMillisecond);
+
+// The same with each of the three files read from "common.dat" once per pass, as creating the fonts reads them.
+void ReadOpenAndRenderGlyphsDirectly(benchmark::State& state)
+{
+    SharedFonts();
+    ResourceLoader* loader = ResourceLoader::GetInstance();
+    for (auto _ : state)
+    {
+        std::map<std::string, FileBytes> files;
+        for (const testsupport::StartupFontFigures& figures : testsupport::gStartupFontFigures)
+        {
+            auto file = files.find(figures.fileName);
+            if (file == files.end())
+            {
+                file = files.emplace(figures.fileName, *loader->ReadFile(figures.fileName)).first;
+            }
+            OpenAndRenderGlyphs(TTF_OpenFontRW(
+                SDL_RWFromConstMem(file->second.data.get(), static_cast<int>(file->second.size)), 1,
+                figures.pointSize));
+        }
+    }
+}
+BENCHMARK(ReadOpenAndRenderGlyphsDirectly)->Unit(benchmark::kMillisecond);
 
 }
