@@ -178,9 +178,10 @@ struct LookupReach
 class LayoutTable
 {
 public:
-    LayoutTable(hb_face_t* face, hb_tag_t tag)
+    // Only the glyphs given (sorted) are looked for in the lookups' coverages.
+    LayoutTable(hb_face_t* face, hb_tag_t tag, std::vector<hb_codepoint_t> glyphsOfInterest)
         : blob(hb_face_reference_table(face, tag)), substitution(tag == HB_OT_TAG_GSUB),
-          extensionType(substitution ? 7 : 9)
+          extensionType(substitution ? 7 : 9), glyphsOfInterest(std::move(glyphsOfInterest))
     {
         data = reinterpret_cast<const uint8_t*>(hb_blob_get_data(blob.get(), &length));
     }
@@ -203,7 +204,12 @@ private:
     // Whether the lookup acts on one glyph at a time, whatever stands around it.
     bool IsOneGlyphLookup(unsigned int index) const;
     bool IsOneGlyphType(unsigned int type) const { return substitution ? type >= 1 && type <= 3 : type == 1; }
-    bool ReadCoverage(size_t offset, std::vector<hb_codepoint_t>& glyphs) const;
+    // The glyphs of interest that a coverage table holds, each with its coverage index.
+    bool ReadCoverage(size_t offset, std::vector<std::pair<size_t, hb_codepoint_t>>& covered) const;
+    bool IsOfInterest(hb_codepoint_t glyph) const
+    {
+        return std::binary_search(glyphsOfInterest.begin(), glyphsOfInterest.end(), glyph);
+    }
     bool ReadLigaturePairs(size_t subtable, std::vector<GlyphPair>& pairs) const;
     bool ReadContextPairs(const Subtable& subtable, std::vector<GlyphPair>& pairs) const;
 
@@ -212,6 +218,7 @@ private:
     unsigned int length = 0;
     const bool substitution;
     const unsigned int extensionType;
+    const std::vector<hb_codepoint_t> glyphsOfInterest;
 };
 
 std::optional<size_t> LayoutTable::Lookup(unsigned int index) const
@@ -272,7 +279,7 @@ bool LayoutTable::IsOneGlyphLookup(unsigned int index) const
     return true;
 }
 
-bool LayoutTable::ReadCoverage(size_t offset, std::vector<hb_codepoint_t>& glyphs) const
+bool LayoutTable::ReadCoverage(size_t offset, std::vector<std::pair<size_t, hb_codepoint_t>>& covered) const
 {
     if (!Fits(offset, 4))
     {
@@ -288,7 +295,11 @@ bool LayoutTable::ReadCoverage(size_t offset, std::vector<hb_codepoint_t>& glyph
         }
         for (size_t i = 0; i < count; ++i)
         {
-            glyphs.push_back(ReadUint16(data + offset + 4 + 2 * i));
+            const hb_codepoint_t glyph = ReadUint16(data + offset + 4 + 2 * i);
+            if (IsOfInterest(glyph))
+            {
+                covered.emplace_back(i, glyph);
+            }
         }
         return true;
     }
@@ -299,15 +310,13 @@ bool LayoutTable::ReadCoverage(size_t offset, std::vector<hb_codepoint_t>& glyph
     for (size_t r = 0; r < count; ++r)
     {
         const uint8_t* range = data + offset + 4 + 6 * r;
-        const unsigned int start = ReadUint16(range);
-        const unsigned int end = ReadUint16(range + 2);
-        if (end < start)
+        const hb_codepoint_t start = ReadUint16(range);
+        const hb_codepoint_t end = ReadUint16(range + 2);
+        const size_t startIndex = ReadUint16(range + 4);
+        for (auto glyph = std::lower_bound(glyphsOfInterest.begin(), glyphsOfInterest.end(), start);
+             glyph != glyphsOfInterest.end() && *glyph <= end; ++glyph)
         {
-            return false;
-        }
-        for (unsigned int glyph = start; glyph <= end; ++glyph)
-        {
-            glyphs.push_back(glyph);
+            covered.emplace_back(startIndex + (*glyph - start), *glyph);
         }
     }
     return true;
@@ -321,16 +330,19 @@ bool LayoutTable::ReadLigaturePairs(size_t subtable, std::vector<GlyphPair>& pai
     {
         return false;
     }
-    std::vector<hb_codepoint_t> firsts;
+    std::vector<std::pair<size_t, hb_codepoint_t>> firsts;
     const size_t setCount = ReadUint16(data + subtable + 4);
-    if (!ReadCoverage(subtable + ReadUint16(data + subtable + 2), firsts) || setCount > firsts.size() ||
-        !Fits(subtable + 6, 2 * setCount))
+    if (!ReadCoverage(subtable + ReadUint16(data + subtable + 2), firsts) || !Fits(subtable + 6, 2 * setCount))
     {
         return false;
     }
-    for (size_t s = 0; s < setCount; ++s)
+    for (const auto& [index, first] : firsts)
     {
-        const size_t set = subtable + ReadUint16(data + subtable + 6 + 2 * s);
+        if (index >= setCount)
+        {
+            return false;
+        }
+        const size_t set = subtable + ReadUint16(data + subtable + 6 + 2 * index);
         if (!Fits(set, 2) || !Fits(set + 2, 2 * size_t{ReadUint16(data + set)}))
         {
             return false;
@@ -351,7 +363,11 @@ bool LayoutTable::ReadLigaturePairs(size_t subtable, std::vector<GlyphPair>& pai
             {
                 return false;
             }
-            pairs.push_back({firsts[s], ReadUint16(data + ligature + 4)});
+            const hb_codepoint_t second = ReadUint16(data + ligature + 4);
+            if (IsOfInterest(second))
+            {
+                pairs.push_back({first, second});
+            }
         }
     }
     return true;
@@ -437,17 +453,17 @@ bool LayoutTable::ReadContextPairs(const Subtable& subtable, std::vector<GlyphPa
     {
         return true;
     }
-    std::vector<hb_codepoint_t> firsts;
-    std::vector<hb_codepoint_t> seconds;
+    std::vector<std::pair<size_t, hb_codepoint_t>> firsts;
+    std::vector<std::pair<size_t, hb_codepoint_t>> seconds;
     if (!ReadCoverage(sequence[0], firsts) || !ReadCoverage(sequence[1], seconds))
     {
         return false;
     }
-    for (hb_codepoint_t first : firsts)
+    for (const auto& first : firsts)
     {
-        for (hb_codepoint_t second : seconds)
+        for (const auto& second : seconds)
         {
-            pairs.push_back({first, second});
+            pairs.push_back({first.second, second.second});
         }
     }
     return true;
@@ -489,6 +505,9 @@ std::optional<std::vector<LookupReach>> LayoutTable::ReadReaches() const
             namedPairsOnly = namedPairsOnly && (substitution && type == ligatureType
                                                     ? ReadLigaturePairs(subtable->offset, reach.pairs)
                                                     : ReadContextPairs(*subtable, reach.pairs));
+            // More pairs than the glyphs of interest make can only repeat them: the lookup is taken as listing its
+            // glyphs instead, which keeps the work bounded whatever the font holds.
+            namedPairsOnly = namedPairsOnly && reach.pairs.size() <= glyphsOfInterest.size() * glyphsOfInterest.size();
             if (byClass)
             {
                 reach.kind = ReachKind::AnyGlyph;
@@ -613,9 +632,13 @@ bool PairAnalysis::FindCharactersTheLookupsTouch()
     // further glyphs by listed glyphs changes a pair only when it lists both; one that may match them by class can
     // take any glyph after or before one it lists.
     std::vector<bool> anyPartner(count, false);
+    std::vector<hb_codepoint_t> glyphsOfInterest(nominalGlyphs);
+    std::sort(glyphsOfInterest.begin(), glyphsOfInterest.end());
+    glyphsOfInterest.erase(std::unique(glyphsOfInterest.begin(), glyphsOfInterest.end()), glyphsOfInterest.end());
     for (hb_tag_t table : {HB_OT_TAG_GSUB, HB_OT_TAG_GPOS})
     {
-        const std::optional<std::vector<LookupReach>> reaches = LayoutTable(face.get(), table).ReadReaches();
+        const std::optional<std::vector<LookupReach>> reaches =
+            LayoutTable(face.get(), table, glyphsOfInterest).ReadReaches();
         if (!reaches)
         {
             return false;
