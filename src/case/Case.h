@@ -55,6 +55,13 @@ public:
     PartnerManager* GetPartnerManager() const { return partnerManager.get(); }
     SpriteManager* GetSpriteManager() const { return spriteManager.get(); }
 
+    // The installed case file's name without folder and extension; names the save folder and the seen-dialog list.
+    const std::string& GetCaseUuid() const { return caseUuid; }
+    void SetCaseUuid(const std::string& uuid) { caseUuid = uuid; }
+    // The case has ended (a conversation or a field cutscene ended it, or the player quit); the game screen polls it.
+    bool GetIsFinished() const { return isFinished.load(); }
+    void SetIsFinished(bool finished) { isFinished.store(finished); }
+
     // Snapshot of the evidence, the flags and the partner before a confrontation, and its restoration when the
     // confrontation restarts.
     void SaveDialogState();
@@ -111,6 +118,9 @@ private:
     std::atomic<bool> waitForSprites{true};
     std::atomic<bool> spritesQueued{false};
     std::atomic<bool> resourcesUnloaded{false};
+    std::atomic<bool> isFinished{false};
+
+    std::string caseUuid;
 
     ParentLocationLists parentLocationListsBySpriteSheetId;
     ParentLocationLists parentLocationListsByVideoId;
