@@ -1,55 +1,26 @@
-// Creating the twelve start-up fonts (atlases and pair widths) against opening the same fonts and rendering their
-// 96 glyphs once with SDL2_ttf.
+// Creating the twelve start-up fonts of "common.dat" (atlases and pair widths) against opening the same fonts and
+// rendering their 96 glyphs once with SDL2_ttf: from the files already in memory, and with the files read from the
+// archive as creating the fonts reads them. Goal: at most 3 times either (aim: 1.5).
 #include "foundation/Font.h"
 #include "foundation/ResourceLoader.h"
 
-#include "BenchArchives.h"
+#include "StartupFontFigures.h"
 
 #include <SDL.h>
 #include <SDL_ttf.h>
 #include <benchmark/benchmark.h>
 
-#include <fstream>
 #include <map>
 #include <memory>
-#include <sstream>
+#include <optional>
+#include <stdexcept>
+#include <string>
 #include <vector>
 
 namespace
 {
 
-struct StartupFont
-{
-    const char* file;
-    int pointSize;
-    int shadowOffset;
-};
-
-// The start-up fonts with their sizes and shadows.
-const StartupFont startupFonts[] = {
-    {"fonts/SolvaneMediumRedux1.5.ttf", 30, 1},          {"fonts/PellinsMousewriting_quotemapped.ttf", 37, 0},
-    {"fonts/SolvaneMediumRedux1.5.ttf", 20, 0},          {"fonts/PellinsMousewriting_quotemapped.ttf", 24, 0},
-    {"fonts/PellinsMousewriting_quotemapped.ttf", 22, 0}, {"fonts/SolvaneMediumRedux1.5.ttf", 100, 0},
-    {"fonts/SolvaneMediumRedux1.5.ttf", 21, 0},          {"fonts/Orrelbee.ttf", 48, 0},
-    {"fonts/Orrelbee.ttf", 36, 0},                       {"fonts/Orrelbee.ttf", 22, 0},
-    {"fonts/PellinsMousewriting_quotemapped.ttf", 42, 0}, {"fonts/PellinsMousewriting_quotemapped.ttf", 48, 0},
-};
-
-// Free stand-ins from Debian's DejaVu family under the file names the game uses.
-const std::map<std::string, std::string> standIns = {
-    {"fonts/SolvaneMediumRedux1.5.ttf", "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf"},
-    {"fonts/PellinsMousewriting_quotemapped.ttf", "/usr/share/fonts/truetype/dejavu/DejaVuSerif.ttf"},
-    {"fonts/Orrelbee.ttf", "/usr/share/fonts/truetype/dejavu/DejaVuSansMono.ttf"},
-};
-
-std::string ReadFile(const std::string& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream contents;
-    contents << in.rdbuf();
-    return contents.str();
-}
-
+// The start-up fonts' files as "common.dat" ships them, read once; the loader keeps the archive open.
 class Fonts
 {
 public:
@@ -57,21 +28,27 @@ public:
     {
         SDL_Init(SDL_INIT_VIDEO);
         TTF_Init();
-        std::vector<bench::Entry> entries;
-        for (const auto& [name, path] : standIns)
+        ResourceLoader* loader = ResourceLoader::GetInstance();
+        if (!loader->LoadCommonResources(QUILLMERE_COMMON_ARCHIVE))
         {
-            bytes[name] = ReadFile(path);
-            entries.push_back({name, bytes[name], false});
+            throw std::runtime_error("no common archive at " QUILLMERE_COMMON_ARCHIVE);
         }
-        bench::WriteArchive(folder.Path() / "common.dat", entries);
-        ResourceLoader::GetInstance()->LoadCommonResources((folder.Path() / "common.dat").string());
+        for (const testsupport::StartupFontFigures& figures : testsupport::gStartupFontFigures)
+        {
+            if (bytes.count(figures.fileName) == 0)
+            {
+                std::optional<FileBytes> file = loader->ReadFile(figures.fileName);
+                if (!file)
+                {
+                    throw std::runtime_error(std::string("common.dat has no ") + figures.fileName);
+                }
+                bytes[figures.fileName] = std::string(reinterpret_cast<const char*>(file->data.get()), file->size);
+            }
+        }
     }
     ~Fonts() { ResourceLoader::DestroyInstance(); }
 
     std::map<std::string, std::string> bytes;
-
-private:
-    bench::ScratchFolder folder;
 };
 
 Fonts& SharedFonts()
@@ -86,9 +63,9 @@ void CreateStartupFonts(benchmark::State& state)
     for (auto _ : state)
     {
         std::vector<std::unique_ptr<Font>> fonts;
-        for (const StartupFont& entry : startupFonts)
+        for (const testsupport::StartupFontFigures& figures : testsupport::gStartupFontFigures)
         {
-            fonts.push_back(std::make_unique<Font>(entry.file, entry.pointSize, entry.shadowOffset, false));
+            fonts.push_back(std::make_unique<Font>(figures.fileName, figures.pointSize, figures.shadowOffset, false));
         }
         benchmark::DoNotOptimize(fonts.back()->GetWidth("Quillmere"));
         // The atlases' textures are made on the main thread later; their queue entries go with the fonts.
@@ -97,25 +74,53 @@ void CreateStartupFonts(benchmark::State& state)
 }
 BENCHMARK(CreateStartupFonts)->Unit(benchmark::kMillisecond);
 
+void OpenAndRenderGlyphs(TTF_Font* font)
+{
+    for (int c = 32; c <= 127; ++c)
+    {
+        const char text[2] = {static_cast<char>(c), '\0'};
+        SDL_FreeSurface(TTF_RenderUTF8_Blended(font, text, SDL_Color{255, 255, 255, 255}));
+    }
+    TTF_CloseFont(font);
+}
+
+// The files already in memory: opening and rendering alone.
 void OpenAndRenderGlyphsDirectly(benchmark::State& state)
 {
     Fonts& shared = SharedFonts();
     for (auto _ : state)
     {
-        for (const StartupFont& entry : startupFonts)
+        for (const testsupport::StartupFontFigures& figures : testsupport::gStartupFontFigures)
         {
-            const std::string& file = shared.bytes[entry.file];
-            TTF_Font* font = TTF_OpenFontRW(SDL_RWFromConstMem(file.data(), static_cast<int>(file.size())), 1,
-                                            entry.pointSize);
-            for (int c = 32; c <= 127; ++c)
-            {
-                const char text[2] = {static_cast<char>(c), '\0'};
-                SDL_FreeSurface(TTF_RenderUTF8_Blended(font, text, SDL_Color{255, 255, 255, 255}));
-            }
-            TTF_CloseFont(font);
+            const std::string& file = shared.bytes[figures.fileName];
+            OpenAndRenderGlyphs(TTF_OpenFontRW(SDL_RWFromConstMem(file.data(), static_cast<int>(file.size())), 1,
+                                               figures.pointSize));
         }
     }
 }
 BENCHMARK(OpenAndRenderGlyphsDirectly)->Unit(benchmark::kMillisecond);
+
+// The same with each of the three files read from "common.dat" once per pass, as creating the fonts reads them.
+void ReadOpenAndRenderGlyphsDirectly(benchmark::State& state)
+{
+    SharedFonts();
+    ResourceLoader* loader = ResourceLoader::GetInstance();
+    for (auto _ : state)
+    {
+        std::map<std::string, FileBytes> files;
+        for (const testsupport::StartupFontFigures& figures : testsupport::gStartupFontFigures)
+        {
+            auto file = files.find(figures.fileName);
+            if (file == files.end())
+            {
+                file = files.emplace(figures.fileName, *loader->ReadFile(figures.fileName)).first;
+            }
+            OpenAndRenderGlyphs(TTF_OpenFontRW(
+                SDL_RWFromConstMem(file->second.data.get(), static_cast<int>(file->second.size)), 1,
+                figures.pointSize));
+        }
+    }
+}
+BENCHMARK(ReadOpenAndRenderGlyphsDirectly)->Unit(benchmark::kMillisecond);
 
 }

@@ -8,6 +8,7 @@
 #include <map>
 #include <memory>
 #include <mutex>
+#include <optional>
 
 namespace AudioPlayer
 {
@@ -165,7 +166,8 @@ bool PlaySoundWithVolume(const std::string& id, double product)
     return Mix_PlayChannel(-1, chunk, 0) >= 0;
 }
 
-bool PlayLoopingOnChannel(const std::string& id, int channel)
+// Halts the channel, then loops the sound there; the channel's volume, when given, is set only when a chunk plays.
+bool PlayLoopingOnChannel(const std::string& id, int channel, std::optional<int> channelVolume)
 {
     Mix_HaltChannel(channel);
     if (id.empty())
@@ -176,6 +178,10 @@ bool PlayLoopingOnChannel(const std::string& id, int channel)
     if (chunk == nullptr)
     {
         return false;
+    }
+    if (channelVolume)
+    {
+        Mix_Volume(channel, *channelVolume);
     }
     return Mix_PlayChannel(channel, chunk, -1) == channel;
 }
@@ -620,8 +626,7 @@ bool PlayLoopingSound(const std::string& id)
     {
         return false;
     }
-    Mix_Volume(LoopingSoundChannel, ToMixerVolume(gSoundLevel));
-    return PlayLoopingOnChannel(id, LoopingSoundChannel);
+    return PlayLoopingOnChannel(id, LoopingSoundChannel, ToMixerVolume(gSoundLevel));
 }
 
 void StopLoopingSound()
@@ -640,7 +645,7 @@ bool PlayLoopingSoundInSlot(const std::string& id, int slot)
     {
         return false;
     }
-    return PlayLoopingOnChannel(id, FirstLoopingSlotChannel + slot);
+    return PlayLoopingOnChannel(id, FirstLoopingSlotChannel + slot, std::nullopt);
 }
 
 void StopLoopingSoundSlots()

@@ -1,6 +1,8 @@
 // Storage of the program-wide display values, with the values they hold until game initialisation sets them.
 #include "foundation/Display.h"
 
+#include "foundation/ResourceLoader.h"
+
 uint16_t gScreenWidth = 960;
 uint16_t gScreenHeight = 540;
 
@@ -27,6 +29,8 @@ void DestroyRendererAndWindow()
 {
     if (gRenderer != nullptr)
     {
+        // Textures that other threads gave up belong to this renderer.
+        ResourceLoader::DestroyQueuedTextures();
         SDL_DestroyRenderer(gRenderer);
         gRenderer = nullptr;
     }

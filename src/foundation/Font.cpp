@@ -1,6 +1,7 @@
 // Building a font's glyph atlas and pair widths, and measuring and drawing text from them.
 #include "foundation/Font.h"
 
+#include "foundation/FontPairWidths.h"
 #include "foundation/QuillmereException.h"
 #include "platform/FileSystem.h"
 
@@ -81,7 +82,8 @@ std::unique_ptr<Font> Font::FromFile(const std::string& path, int pointSize, int
             SDL_RWops* stream = SDL_RWFromConstMem(bytes.data.get(), static_cast<int>(bytes.size));
             if (TTF_Font* handle = TTF_OpenFontRW(stream, 1, pointSize))
             {
-                opened = std::make_unique<ArchivedFont>(std::move(bytes), handle, pointSize);
+                opened = std::make_unique<ArchivedFont>(std::make_shared<const FileBytes>(std::move(bytes)), handle,
+                                                        pointSize);
             }
         }
     }
@@ -140,101 +142,16 @@ void Font::BuildGlyphAtlas()
     atlas->SetFontSource(this);
 }
 
-namespace
-{
-
-// One thread's share of the pair widths: the first characters congruent to its number modulo the thread count.
-struct PairWidthShare
-{
-    TTF_Font* font;
-    int number;
-    int count;
-    const std::array<Rectangle, Font::CharacterCount>* faceGlyphs;
-    int* pairWidths;
-};
-
-int MeasureShare(void* data)
-{
-    const auto& share = *static_cast<PairWidthShare*>(data);
-    const auto& glyphs = *share.faceGlyphs;
-    for (int a = share.number; a < Font::CharacterCount; a += share.count)
-    {
-        if (glyphs[a].width == 0)
-        {
-            continue;
-        }
-        for (int b = 0; b < Font::CharacterCount; ++b)
-        {
-            if (glyphs[b].width == 0)
-            {
-                continue;
-            }
-            const char pair[3] = {static_cast<char>(Font::FirstCharacter + a),
-                                  static_cast<char>(Font::FirstCharacter + b), '\0'};
-            int width = 0;
-            // The atlas characters are ASCII, which reads the same as Latin-1 text; UTF-8 skips a conversion.
-            if (TTF_SizeUTF8(share.font, pair, &width, nullptr) == 0)
-            {
-                share.pairWidths[a * Font::CharacterCount + b] = width;
-            }
-        }
-    }
-    return 0;
-}
-
-// Past this many, the threads mostly wait on each other inside the text-shaping library.
-constexpr int MaximumMeasuringThreads = 8;
-
-}
-
 void Font::MeasurePairWidths()
 {
-    const int threadCount = std::clamp(SDL_GetCPUCount(), 1, MaximumMeasuringThreads);
-    // Font handles are opened and closed on this thread only; each thread then measures with its own handle.
-    std::vector<TTF_Font*> copies;
-    for (int i = 1; i < threadCount; ++i)
+    FontPairWidthRequest request{font->Get(), &font->Bytes(), font->PointSize(), font->OpenedStyle(), FirstCharacter,
+                                 {}};
+    for (const Rectangle& glyph : faceGlyphs)
     {
-        if (TTF_Font* copy = font->OpenCopy())
-        {
-            copies.push_back(copy);
-        }
+        request.measured.push_back(glyph.width != 0);
     }
-    const int count = static_cast<int>(copies.size()) + 1;
-    std::vector<PairWidthShare> shares;
-    shares.push_back({font->Get(), 0, count, &faceGlyphs, pairWidths.data()});
-    for (int i = 1; i < count; ++i)
-    {
-        shares.push_back({copies[i - 1], i, count, &faceGlyphs, pairWidths.data()});
-    }
-    std::vector<SDL_Thread*> threads;
-    for (int i = 1; i < count; ++i)
-    {
-        SDL_Thread* thread = SDL_CreateThread(MeasureShare, "FontMeasuringThread", &shares[i]);
-        if (thread == nullptr)
-        {
-            // Measured here instead, after this thread's own share.
-            threads.push_back(nullptr);
-            continue;
-        }
-        threads.push_back(thread);
-    }
-    MeasureShare(&shares[0]);
-    for (size_t i = 0; i < threads.size(); ++i)
-    {
-        if (threads[i] != nullptr)
-        {
-            SDL_WaitThread(threads[i], nullptr);
-        }
-        else
-        {
-            shares[i + 1].font = font->Get();
-            MeasureShare(&shares[i + 1]);
-        }
-    }
-    for (TTF_Font* copy : copies)
-    {
-        TTF_CloseFont(copy);
-    }
+    const std::vector<int> widths = MeasureFontPairWidths(request, NotMeasured);
+    std::copy(widths.begin(), widths.end(), pairWidths.begin());
 }
 
 const Rectangle& Font::Glyph(const GlyphRow& row, char c)

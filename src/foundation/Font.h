@@ -2,9 +2,9 @@
 // a shadow, a black shadow row), with the width of every pair of them measured once for kerning.
 //
 // Performance: every call into the font library happens when the atlas is built, except GetTextHeight, GetLineHeight
-// and GetAscent. The pair widths (up to 9,216 measurements) are shared out among a few threads, each with its own
-// handle on the font, which are joined before the build returns. Measuring looks widths up in tables, and drawing makes one textured copy per visible glyph per pass;
-// neither allocates.
+// and GetAscent. Of the up to 9,216 pair widths only those that the font's shaping can change are measured one by one
+// (FontPairWidths). Measuring looks widths up in tables, and drawing makes one textured copy per visible glyph per
+// pass; neither allocates.
 // Threads: a font has no lock and is used by one thread at a time (the main thread once start-up is over).
 #pragma once
 

@@ -67,9 +67,9 @@ void ReleaseTexture(SDL_Texture*& texture)
     {
         SDL_DestroyTexture(texture);
     }
-    else if (ResourceLoader* loader = ResourceLoader::FindInstance())
+    else
     {
-        loader->QueueTextureForDestruction(texture);
+        ResourceLoader::QueueTextureForDestruction(texture);
     }
     texture = nullptr;
 }

@@ -12,6 +12,7 @@
 #include <cryptopp/sha.h>
 
 #include <algorithm>
+#include <cctype>
 
 namespace
 {
@@ -44,6 +45,20 @@ public:
 
 AudioPlayerTarget gAudioPlayerTarget;
 
+// Textures given up off the main thread, kept apart from any loader instance.
+struct GivenUpTextures
+{
+    std::mutex mutex;
+    std::vector<SDL_Texture*> textures;
+};
+
+GivenUpTextures& GetGivenUpTextures()
+{
+    // Never destroyed: images held by static objects may give up textures after every other static object is gone.
+    static GivenUpTextures* const given = new GivenUpTextures();
+    return *given;
+}
+
 std::unique_ptr<XmlDocument> ProvideDocument(const std::string& path)
 {
     return ResourceLoader::GetInstance()->LoadDocument(path);
@@ -54,16 +69,6 @@ SDL_RWops* StreamOver(const FileBytes& bytes)
     return SDL_RWFromConstMem(bytes.data.get(), static_cast<int>(bytes.size));
 }
 
-}
-
-TTF_Font* ArchivedFont::OpenCopy() const
-{
-    TTF_Font* copy = TTF_OpenFontRW(StreamOver(bytes), 1, pointSize);
-    if (copy != nullptr)
-    {
-        TTF_SetFontStyle(copy, TTF_GetFontStyle(font));
-    }
-    return copy;
 }
 
 ResourceLoader* ResourceLoader::GetInstance()
@@ -82,7 +87,6 @@ ResourceLoader* ResourceLoader::FindInstance()
 
 void ResourceLoader::DestroyInstance()
 {
-    // The renderer has been destroyed before the loader, and with it every texture still waiting to be destroyed.
     gInstance.reset();
 }
 
@@ -108,8 +112,12 @@ bool ResourceLoader::LoadCommonResources(const std::string& archivePath)
     {
         return false;
     }
-    std::lock_guard lock(archiveMutex);
-    commonArchive = std::move(archive);
+    {
+        std::lock_guard lock(archiveMutex);
+        commonArchive = std::move(archive);
+    }
+    std::lock_guard lock(fontMutex);
+    commonFontBytes.clear();
     return true;
 }
 
@@ -212,17 +220,40 @@ std::unique_ptr<XmlDocument> ResourceLoader::LoadDocument(const std::string& pat
 
 std::unique_ptr<ArchivedFont> ResourceLoader::LoadFont(const std::string& path, int pointSize)
 {
-    std::optional<FileBytes> bytes = Extract(path, true, true);
+    std::string key = path;
+    std::transform(key.begin(), key.end(), key.begin(), [](unsigned char c) { return std::tolower(c); });
+    std::shared_ptr<const FileBytes> bytes;
+    {
+        std::lock_guard lock(fontMutex);
+        const auto found = commonFontBytes.find(key);
+        if (found != commonFontBytes.end())
+        {
+            bytes = found->second.lock();
+        }
+    }
     if (!bytes)
     {
-        return nullptr;
+        if (std::optional<FileBytes> common = Extract(path, true, false))
+        {
+            bytes = std::make_shared<const FileBytes>(std::move(*common));
+            std::lock_guard lock(fontMutex);
+            commonFontBytes[key] = bytes;
+        }
+        else if (std::optional<FileBytes> own = Extract(path, false, true))
+        {
+            bytes = std::make_shared<const FileBytes>(std::move(*own));
+        }
+        else
+        {
+            return nullptr;
+        }
     }
     TTF_Font* font = TTF_OpenFontRW(StreamOver(*bytes), 1, pointSize);
     if (font == nullptr)
     {
         return nullptr;
     }
-    return std::make_unique<ArchivedFont>(std::move(*bytes), font, pointSize);
+    return std::make_unique<ArchivedFont>(std::move(bytes), font, pointSize);
 }
 
 void ResourceLoader::LoadClip(const std::string& id, const std::string& path, bool dialog)
@@ -291,7 +322,11 @@ void ResourceLoader::LoadMusic(const std::string& id, const std::string& path)
     {
         return;
     }
-    audioTarget.load()->AddMusic(id, StreamOver(*intro), StreamOver(*loop));
+    if (!audioTarget.load()->AddMusic(id, StreamOver(*intro), StreamOver(*loop)))
+    {
+        // A refused pair leaves the music registered before, and the bytes that it streams from, as they were.
+        return;
+    }
     // The music reads these bytes while it plays; they live until UnloadMusic.
     std::lock_guard lock(musicMutex);
     musicBuffers.insert_or_assign(id + "_A", std::move(*intro));
@@ -352,18 +387,22 @@ void ResourceLoader::QueueImageForTexture(Image* image)
 
 bool ResourceLoader::HasImagesToFinish()
 {
+    {
+        GivenUpTextures& given = GetGivenUpTextures();
+        std::lock_guard lock(given.mutex);
+        if (!given.textures.empty())
+        {
+            return true;
+        }
+    }
     std::lock_guard lock(textureQueueMutex);
-    return !imagesAwaitingTexture.empty() || !texturesToDestroy.empty();
+    return !imagesAwaitingTexture.empty();
 }
 
 void ResourceLoader::FinishOneImage()
 {
+    DestroyQueuedTextures();
     std::lock_guard lock(textureQueueMutex);
-    for (SDL_Texture* texture : texturesToDestroy)
-    {
-        SDL_DestroyTexture(texture);
-    }
-    texturesToDestroy.clear();
     if (imagesAwaitingTexture.empty())
     {
         return;
@@ -388,8 +427,23 @@ void ResourceLoader::ClearImagesToFinish()
 
 void ResourceLoader::QueueTextureForDestruction(SDL_Texture* texture)
 {
-    std::lock_guard lock(textureQueueMutex);
-    texturesToDestroy.push_back(texture);
+    GivenUpTextures& given = GetGivenUpTextures();
+    std::lock_guard lock(given.mutex);
+    given.textures.push_back(texture);
+}
+
+void ResourceLoader::DestroyQueuedTextures()
+{
+    std::vector<SDL_Texture*> textures;
+    {
+        GivenUpTextures& given = GetGivenUpTextures();
+        std::lock_guard lock(given.mutex);
+        textures.swap(given.textures);
+    }
+    for (SDL_Texture* texture : textures)
+    {
+        SDL_DestroyTexture(texture);
+    }
 }
 
 void ResourceLoader::AddImageIdToLoadList(const std::string& spriteSheetId)

@@ -4,7 +4,8 @@
 // Threads: every getter may run on any thread; it holds the archive lock only while it extracts bytes, and decodes,
 // parses and hands over afterwards. The main loop gives the loader one piece of work per frame: one image's texture
 // (HasImagesToFinish, FinishOneImage), else one ready step (HasReadySteps, RunOneStep). Locks: the archive lock, the
-// texture-queue lock and the step lock; no operation takes a second of them while holding one.
+// texture-queue lock, the step lock, the music and font locks, and the lock of the textures given up off the main
+// thread; no operation takes a second of them while holding one.
 #pragma once
 
 #include "foundation/SdlPointers.h"
@@ -29,12 +30,13 @@ class Video;
 struct VideoDecodingState;
 class XmlDocument;
 
-// An open TrueType font together with the archived bytes that it reads from for as long as it is open.
+// An open TrueType font together with the archived bytes that it reads from for as long as it is open; fonts opened
+// from one file share its bytes.
 class ArchivedFont
 {
 public:
-    ArchivedFont(FileBytes bytes, TTF_Font* font, int pointSize)
-        : bytes(std::move(bytes)), font(font), pointSize(pointSize)
+    ArchivedFont(std::shared_ptr<const FileBytes> bytes, TTF_Font* font, int pointSize)
+        : bytes(std::move(bytes)), font(font), pointSize(pointSize), openedStyle(TTF_GetFontStyle(font))
     {
     }
     ~ArchivedFont() { TTF_CloseFont(font); }
@@ -42,14 +44,16 @@ public:
     ArchivedFont& operator=(const ArchivedFont&) = delete;
 
     TTF_Font* Get() const { return font; }
-    // A second, independent handle over the same bytes, at the same size and in the same style, for another thread;
-    // null when it cannot be opened. The caller closes it before this object goes.
-    TTF_Font* OpenCopy() const;
+    const FileBytes& Bytes() const { return *bytes; }
+    int PointSize() const { return pointSize; }
+    // The style as opened: the face's own bold or italic, before any style is set.
+    int OpenedStyle() const { return openedStyle; }
 
 private:
-    FileBytes bytes;
+    std::shared_ptr<const FileBytes> bytes;
     TTF_Font* font;
     int pointSize;
+    int openedStyle;
 };
 
 class ResourceLoader
@@ -157,6 +161,8 @@ public:
     // A document of the case archive only; null when no case archive is open or it has no such entry. A malformed
     // document throws QuillmereException. It is also the XML reader's document provider while the loader exists.
     std::unique_ptr<XmlDocument> LoadDocument(const std::string& path);
+    // A font of the common archive is extracted once while any font opened from it lives; the start-up fonts open
+    // each of three files several times.
     std::unique_ptr<ArchivedFont> LoadFont(const std::string& path, int pointSize);
 
     // Sounds and dialog clips are the path followed by ".ogg".
@@ -165,7 +171,8 @@ public:
     void LoadDialog(const std::string& id, const std::string& path);
     void UnloadDialog(const std::string& id);
     // Music is two files: the intro, the path followed by "A.ogg", and the loop, the path followed by "B.ogg". It is
-    // registered only when both come from the same archive; their bytes are kept until UnloadMusic.
+    // registered only when both come from the same archive; their bytes are kept until UnloadMusic. A pair that the
+    // audio layer refuses leaves an earlier music of the id, and its bytes, as they were.
     void LoadMusic(const std::string& id, const std::string& path);
     void UnloadMusic(const std::string& id);
 
@@ -189,8 +196,11 @@ public:
     void FinishOneImage();
     void RemoveImageToFinish(Image* image);
     void ClearImagesToFinish();
-    // A texture given up by another thread: the main thread destroys it in FinishOneImage.
-    void QueueTextureForDestruction(SDL_Texture* texture);
+    // A texture given up by another thread: the main thread destroys it in FinishOneImage, or at shut-down before the
+    // renderer goes. The queue outlives any one loader, so a thread that finds no loader never makes one.
+    static void QueueTextureForDestruction(SDL_Texture* texture);
+    // Main thread: destroys every texture that other threads have given up.
+    static void DestroyQueuedTextures();
 
     // Steps for case sprite sheets; an empty id is ignored, and so is a duplicate of a step still pending.
     void AddImageIdToLoadList(const std::string& spriteSheetId);
@@ -221,13 +231,16 @@ private:
     std::unique_ptr<ZipArchive> caseArchive;
     std::unique_ptr<ZipArchive> keptCaseArchive;
 
+    // Font files of the common archive by lower-case name; emptied when the common archive changes.
+    std::mutex fontMutex;
+    std::map<std::string, std::weak_ptr<const FileBytes>> commonFontBytes;
+
     std::mutex musicMutex;
     std::map<std::string, FileBytes> musicBuffers;
     std::atomic<AudioTarget*> audioTarget;
 
     std::mutex textureQueueMutex;
     std::deque<Image*> imagesAwaitingTexture;
-    std::vector<SDL_Texture*> texturesToDestroy;
 
     std::mutex stepMutex;
     std::deque<std::unique_ptr<LoadResourceStep>> pendingSteps;

@@ -175,7 +175,7 @@ void Video::UnloadFile()
     if (texture != nullptr && !IsMainThread())
     {
         // Textures are destroyed on the main thread only; the video may be deleted with its case elsewhere.
-        ResourceLoader::GetInstance()->QueueTextureForDestruction(texture.release());
+        ResourceLoader::QueueTextureForDestruction(texture.release());
     }
     texture.reset();
     scaler.reset();

@@ -62,9 +62,11 @@ int64_t VideoInputStream::Seek(void* opaque, int64_t offset, int whence)
     return position < 0 ? AVERROR(EINVAL) : position;
 }
 
-namespace
+int VideoDecodingState::DecoderThreadCount()
 {
-constexpr int DecoderThreadLimit = 4;
+    // A few are enough for the game's picture sizes, and several videos may play at once.
+    constexpr int decoderThreadLimit = 4;
+    return std::clamp(SDL_GetCPUCount(), 1, decoderThreadLimit);
 }
 
 std::unique_ptr<VideoDecodingState> VideoDecodingState::Open(FileBytes bytes)
@@ -130,9 +132,7 @@ std::unique_ptr<VideoDecodingState> VideoDecodingState::Open(FileBytes bytes)
     state->codecContext.reset(avcodec_alloc_context3(state->codec));
     if (state->codecContext != nullptr)
     {
-        // The decoder's own threads work ahead on the next pictures while the main thread draws; a few are enough
-        // for the game's picture sizes, and several videos may play at once.
-        state->codecContext->thread_count = std::clamp(SDL_GetCPUCount(), 1, DecoderThreadLimit);
+        state->codecContext->thread_count = DecoderThreadCount();
     }
     if (state->codecContext == nullptr ||
         avcodec_parameters_to_context(state->codecContext.get(), parameters) < 0 ||

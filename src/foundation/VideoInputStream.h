@@ -55,6 +55,8 @@ struct VideoDecodingState
     // and opens its decoder. Throws QuillmereException with "Couldn't open video file!", "Couldn't find video stream
     // info!" (also when no stream is a video) or "Couldn't open codec!"; what was made before the error is freed.
     static std::unique_ptr<VideoDecodingState> Open(FileBytes bytes);
+    // The decoder threads each video gets: its own threads work ahead while the main thread draws.
+    static int DecoderThreadCount();
 
     FileBytes fileBytes;
     std::unique_ptr<VideoInputStream> inputStream;

@@ -230,6 +230,66 @@ TEST_F(AudioPlayerTest, LoopingSlotsMapToTheirChannelsAndRefuseSlotsAboveThree)
     EXPECT_EQ(Mix_Playing(AudioPlayer::LoopingSoundChannel), 0);
 }
 
+TEST_F(AudioPlayerTest, LoopingSoundSetsItsChannelVolumeOnlyWhenItPlaysAChunk)
+{
+    ASSERT_TRUE(AudioPlayer::LoadSound("Long", OpenFixture("long.ogg")));
+    Mix_Volume(AudioPlayer::LoopingSoundChannel, 7);
+    AudioPlayer::SetSoundVolume(0.67);
+    EXPECT_FALSE(AudioPlayer::PlayLoopingSound(""));
+    EXPECT_FALSE(AudioPlayer::PlayLoopingSound("NeverLoaded"));
+    EXPECT_EQ(Mix_Volume(AudioPlayer::LoopingSoundChannel, -1), 7);
+
+    EXPECT_TRUE(AudioPlayer::PlayLoopingSound("Long"));
+    EXPECT_EQ(Mix_Volume(AudioPlayer::LoopingSoundChannel, -1), 85);
+}
+
+TEST_F(AudioPlayerTest, PausedMusicResumesWhereItWas)
+{
+    EXPECT_FALSE(AudioPlayer::PauseMusic()) << "no music started";
+    EXPECT_FALSE(AudioPlayer::ResumeMusic());
+    AddTheme();
+    ASSERT_TRUE(AudioPlayer::PlayMusic("Theme"));
+    EXPECT_TRUE(AudioPlayer::PauseMusic());
+    EXPECT_EQ(Mix_PausedMusic(), 1);
+    EXPECT_EQ(AudioPlayer::GetPlayingMusic(), "Theme");
+
+    // While paused the intro does not advance: a sound as long as four intros ends with the intro still current.
+    ASSERT_TRUE(AudioPlayer::LoadSound("Timer", OpenFixture("loop.ogg")));
+    ASSERT_TRUE(AudioPlayer::PlaySound("Timer"));
+    ASSERT_TRUE(WaitUntil([] { return Mix_Playing(-1) == 0; }));
+    EXPECT_EQ(PlayingMusicTitle(), "Intro");
+
+    EXPECT_TRUE(AudioPlayer::ResumeMusic());
+    EXPECT_EQ(Mix_PausedMusic(), 0);
+    EXPECT_TRUE(WaitUntil([] { return PlayingMusicTitle() == "Loop"; }));
+
+    EXPECT_TRUE(AudioPlayer::StopMusic());
+    EXPECT_FALSE(AudioPlayer::PauseMusic()) << "stopped music is no longer current";
+    EXPECT_FALSE(AudioPlayer::ResumeMusic());
+}
+
+TEST_F(AudioPlayerTest, StoppingTheLoopingSlotsLeavesTheOtherChannels)
+{
+    ASSERT_TRUE(AudioPlayer::LoadSound("Long", OpenFixture("long.ogg")));
+    for (int slot = 0; slot < 4; ++slot)
+    {
+        ASSERT_TRUE(AudioPlayer::PlayLoopingSoundInSlot("Long", slot));
+    }
+    ASSERT_TRUE(AudioPlayer::PlayLoopingSound("Long"));
+    ASSERT_TRUE(AudioPlayer::PlayAmbiance("Long"));
+    ASSERT_TRUE(AudioPlayer::PlaySound("Long"));
+
+    AudioPlayer::StopLoopingSoundSlots();
+    for (int channel = AudioPlayer::FirstLoopingSlotChannel; channel < AudioPlayer::FirstLoopingSlotChannel + 4;
+         ++channel)
+    {
+        EXPECT_EQ(Mix_Playing(channel), 0) << channel;
+    }
+    EXPECT_EQ(Mix_Playing(AudioPlayer::LoopingSoundChannel), 1);
+    EXPECT_EQ(Mix_Playing(AudioPlayer::AmbianceChannel), 1);
+    EXPECT_EQ(Mix_Playing(-1), 3) << "the one-shot sound plays on";
+}
+
 TEST_F(AudioPlayerTest, DialogClipIsReportedUntilItEnds)
 {
     ASSERT_TRUE(AudioPlayer::LoadDialog("Hello", OpenFixture("clip.ogg")));

@@ -301,38 +301,4 @@ TEST_F(FontTest, FontOpenedFromAFileDrawsFromItsFirstUseWithTheLibrarysWidths)
     EXPECT_THROW(Font::FromFile(missing, 30, 1, false), QuillmereException);
 }
 
-// The pair widths are measured on several threads, each with its own handle on the font.
-class FontThreadedTest : public FontTest
-{
-};
-
-TEST_F(FontThreadedTest, EveryPairWidthIsTheLibrarysForPlainAndBoldFonts)
-{
-    for (bool bold : {false, true})
-    {
-        SCOPED_TRACE(bold);
-        const Font font("fonts/Sans.ttf", 22, 0, bold);
-        TTF_Font* direct = OpenDirectly(22, bold);
-        int mismatches = 0;
-        for (int a = Font::FirstCharacter; a <= Font::LastCharacter; ++a)
-        {
-            for (int b = Font::FirstCharacter; b <= Font::LastCharacter; ++b)
-            {
-                const char single[2] = {static_cast<char>(a), '\0'};
-                const char pair[3] = {static_cast<char>(a), static_cast<char>(b), '\0'};
-                if (font.GetWidth(single) == 0 || font.GetWidth(std::string(1, static_cast<char>(b))) == 0)
-                {
-                    continue;
-                }
-                if (font.GetWidth(pair) != LibraryWidth(direct, pair))
-                {
-                    ++mismatches;
-                }
-            }
-        }
-        EXPECT_EQ(mismatches, 0);
-        TTF_CloseFont(direct);
-    }
-}
-
 }

@@ -1,5 +1,7 @@
 // The resource loader: archive precedence and switching, audio reads, hashes, and the texture and step queues.
+#include "foundation/AudioPlayer.h"
 #include "foundation/CaseServices.h"
+#include "foundation/Display.h"
 #include "foundation/Image.h"
 #include "foundation/QuillmereException.h"
 #include "foundation/ResourceLoader.h"
@@ -8,9 +10,12 @@
 
 #include "ArchiveFixtures.h"
 #include "FakeCaseServices.h"
+#include "MediaFixtures.h"
 #include "PictureFixtures.h"
 #include "TestSupport.h"
 
+#include <SDL_mixer.h>
+#include <SDL_ttf.h>
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
@@ -74,14 +79,27 @@ public:
         return true;
     }
     void UnloadDialog(const std::string& id) override { calls.push_back("UnloadDialog " + id); }
+    // Takes over the streams as the mixer does: a refused pair's streams are closed, an accepted pair replaces the
+    // music stored under the id.
     bool AddMusic(const std::string& id, SDL_RWops* intro, SDL_RWops* loop) override
     {
+        if (refuseMusic)
+        {
+            SDL_RWclose(intro);
+            SDL_RWclose(loop);
+            return false;
+        }
+        CloseMusic(id);
         music[id] = {intro, loop};
         return true;
     }
     void RemoveMusic(const std::string& id) override
     {
         calls.push_back("RemoveMusic " + id);
+        CloseMusic(id);
+    }
+    void CloseMusic(const std::string& id)
+    {
         auto found = music.find(id);
         if (found != music.end())
         {
@@ -90,6 +108,16 @@ public:
             music.erase(found);
         }
     }
+    // Reads the stored music's streams from their start, as a playing music would.
+    std::pair<std::string, std::string> ReadMusic(const std::string& id)
+    {
+        auto& [intro, loop] = music.at(id);
+        SDL_RWseek(intro, 0, RW_SEEK_SET);
+        SDL_RWseek(loop, 0, RW_SEEK_SET);
+        return {ReadStream(intro), ReadStream(loop)};
+    }
+
+    bool refuseMusic = false;
 
     std::map<std::string, std::string> sounds;
     std::map<std::string, std::string> dialogs;
@@ -324,6 +352,185 @@ TEST_F(ResourceLoaderTest, MusicIsRegisteredOnlyWithBothPartsFromOneArchive)
     }
 }
 
+TEST_F(ResourceLoaderTest, MusicLoadedASecondTimeKeepsTheBytesOfThePairThatStaysRegistered)
+{
+    FakeAudioTarget audio;
+    loader->SetAudioTarget(&audio);
+    ASSERT_TRUE(loader->LoadCommonResources(Archive("common.dat", {{"placeholder.txt", ""}})));
+    ASSERT_TRUE(loader->LoadCachedCase(
+        Archive("first.qmrcase", {{"bgm/ThemeA.ogg", "first intro"}, {"bgm/ThemeB.ogg", "first loop"}})));
+    loader->LoadMusic("Theme", "bgm/Theme");
+    ASSERT_EQ(audio.ReadMusic("Theme"), std::make_pair(std::string("first intro"), std::string("first loop")));
+
+    // A refused pair: the first music stays, and so do the bytes it reads from.
+    ASSERT_TRUE(loader->LoadCachedCase(
+        Archive("refused.qmrcase", {{"bgm/ThemeA.ogg", "refused intro"}, {"bgm/ThemeB.ogg", "refused loop"}})));
+    audio.refuseMusic = true;
+    loader->LoadMusic("Theme", "bgm/Theme");
+    loader->UnloadCase();
+    EXPECT_EQ(audio.ReadMusic("Theme"), std::make_pair(std::string("first intro"), std::string("first loop")));
+
+    // An accepted pair replaces the music and the bytes together.
+    ASSERT_TRUE(loader->LoadCachedCase(
+        Archive("second.qmrcase", {{"bgm/ThemeA.ogg", "second intro"}, {"bgm/ThemeB.ogg", "second loop"}})));
+    audio.refuseMusic = false;
+    loader->LoadMusic("Theme", "bgm/Theme");
+    loader->UnloadCase();
+    EXPECT_EQ(audio.ReadMusic("Theme"), std::make_pair(std::string("second intro"), std::string("second loop")));
+
+    loader->UnloadMusic("Theme");
+    loader->SetAudioTarget(nullptr);
+}
+
+// The same with the real audio layer, whose music streams from the kept bytes while it plays: under AddressSanitizer
+// a freed buffer would be reported as soon as the old music is played.
+TEST_F(ResourceLoaderTest, MusicStillPlaysAfterASecondPairOfTheSameIdIsRefused)
+{
+    AudioPlayer::SetEnabled(true);
+    AudioPlayer::Init();
+    ASSERT_TRUE(AudioPlayer::IsEnabled());
+    const std::string intro = testsupport::ReadWholeFile(mediafixtures::Path("intro.ogg"));
+    const std::string loop = testsupport::ReadWholeFile(mediafixtures::Path("loop.ogg"));
+    ASSERT_TRUE(loader->LoadCommonResources(Archive("common.dat", {{"placeholder.txt", ""}})));
+
+    struct SecondPair
+    {
+        const char* name;
+        std::string intro;
+        std::string loop;
+    };
+    const SecondPair secondPairs[] = {
+        {"a good pair", intro, loop},
+        {"a pair that is not Ogg", "not an Ogg file", "nor is this"},
+    };
+    int round = 0;
+    for (const SecondPair& second : secondPairs)
+    {
+        SCOPED_TRACE(second.name);
+        const std::string suffix = std::to_string(round++);
+        ASSERT_TRUE(loader->LoadCachedCase(
+            Archive("first" + suffix + ".qmrcase", {{"bgm/ThemeA.ogg", intro}, {"bgm/ThemeB.ogg", loop}})));
+        loader->LoadMusic("Theme", "bgm/Theme");
+        ASSERT_TRUE(AudioPlayer::HasMusic("Theme"));
+        ASSERT_TRUE(loader->LoadCachedCase(Archive("second" + suffix + ".qmrcase",
+                                                   {{"bgm/ThemeA.ogg", second.intro}, {"bgm/ThemeB.ogg", second.loop}})));
+        loader->LoadMusic("Theme", "bgm/Theme");
+        loader->UnloadCase();
+
+        ASSERT_TRUE(AudioPlayer::HasMusic("Theme"));
+        ASSERT_TRUE(AudioPlayer::PlayMusic("Theme"));
+        // The intro plays to its end from the kept bytes, and the loop part follows.
+        EXPECT_TRUE(mediafixtures::WaitUntil([] { return std::string(Mix_GetMusicTitleTag(nullptr)) == "Loop"; }));
+        EXPECT_TRUE(AudioPlayer::StopMusic());
+        loader->UnloadMusic("Theme");
+        EXPECT_FALSE(AudioPlayer::HasMusic("Theme"));
+    }
+    AudioPlayer::Quit();
+}
+
+// Fonts: the family a loaded font names tells which file it was opened from.
+class ResourceLoaderFontTest : public ResourceLoaderTest
+{
+protected:
+    void SetUp() override
+    {
+        ResourceLoaderTest::SetUp();
+        ASSERT_EQ(TTF_Init(), 0);
+        sans = testsupport::ReadWholeFile("/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf");
+        serif = testsupport::ReadWholeFile("/usr/share/fonts/truetype/dejavu/DejaVuSerif.ttf");
+    }
+    void TearDown() override
+    {
+        ResourceLoaderTest::TearDown();
+        TTF_Quit();
+    }
+
+    static std::string Family(const ArchivedFont& font) { return TTF_FontFaceFamilyName(font.Get()); }
+    static int Width(const ArchivedFont& font, const char* text)
+    {
+        int width = 0;
+        return TTF_SizeUTF8(font.Get(), text, &width, nullptr) == 0 ? width : -1;
+    }
+
+    std::string sans;
+    std::string serif;
+};
+
+TEST_F(ResourceLoaderFontTest, FontsComeFromTheCommonArchiveFirstAndMatchTheirNameInAnyCase)
+{
+    ASSERT_TRUE(loader->LoadCommonResources(Archive("common.dat", {{"fonts/Shared.ttf", sans}})));
+    ASSERT_TRUE(loader->LoadCachedCase(
+        Archive("case.qmrcase", {{"fonts/Shared.ttf", serif}, {"fonts/Own.ttf", serif}})));
+
+    const std::unique_ptr<ArchivedFont> shared = loader->LoadFont("FONTS/shared.TTF", 20);
+    ASSERT_TRUE(shared);
+    EXPECT_EQ(Family(*shared), "DejaVu Sans");
+    EXPECT_EQ(shared->PointSize(), 20);
+    EXPECT_EQ(TTF_FontHeight(shared->Get()), [&] {
+        TTF_Font* direct = TTF_OpenFont("/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf", 20);
+        const int height = TTF_FontHeight(direct);
+        TTF_CloseFont(direct);
+        return height;
+    }()) << "opened at the point size asked for";
+    const std::unique_ptr<ArchivedFont> own = loader->LoadFont("fonts/Own.ttf", 20);
+    ASSERT_TRUE(own);
+    EXPECT_EQ(Family(*own), "DejaVu Serif");
+}
+
+TEST_F(ResourceLoaderFontTest, MissingAndUndecodableFontsAreNone)
+{
+    ASSERT_TRUE(loader->LoadCommonResources(Archive("common.dat", {{"fonts/Broken.ttf", "not a font"}})));
+    EXPECT_EQ(loader->LoadFont("fonts/Missing.ttf", 20), nullptr);
+    EXPECT_EQ(loader->LoadFont("fonts/Broken.ttf", 20), nullptr);
+    ASSERT_TRUE(loader->LoadCachedCase(Archive("case.qmrcase", {{"fonts/Cut.ttf", sans.substr(0, 200)}})));
+    EXPECT_EQ(loader->LoadFont("fonts/Cut.ttf", 20), nullptr);
+}
+
+// The font library reads a font's bytes for as long as it is open: they must outlive the archive they came from and
+// the loader itself (under AddressSanitizer a freed buffer shows at the first glyph read).
+TEST_F(ResourceLoaderFontTest, AFontKeepsItsBytesAfterItsArchiveAndTheLoaderAreGone)
+{
+    ASSERT_TRUE(loader->LoadCommonResources(Archive("common.dat", {{"fonts/Sans.ttf", sans}})));
+    ASSERT_TRUE(loader->LoadCachedCase(Archive("case.qmrcase", {{"fonts/Serif.ttf", serif}})));
+    const std::unique_ptr<ArchivedFont> common = loader->LoadFont("fonts/Sans.ttf", 30);
+    const std::unique_ptr<ArchivedFont> own = loader->LoadFont("fonts/Serif.ttf", 30);
+    ASSERT_TRUE(common && own);
+    const int commonWidth = Width(*common, "Quillmere");
+    const int ownWidth = Width(*own, "Quillmere");
+    ASSERT_GT(commonWidth, 0);
+
+    loader->UnloadCase();
+    ResourceLoader::DestroyInstance();
+    loader = ResourceLoader::GetInstance();
+    // Glyphs not measured before are read from the bytes now.
+    EXPECT_EQ(Width(*common, "Quillmere"), commonWidth);
+    EXPECT_EQ(Width(*own, "Quillmere"), ownWidth);
+    EXPECT_GT(Width(*common, "jazz WORKS 0123"), 0);
+    EXPECT_GT(Width(*own, "jazz WORKS 0123"), 0);
+    SDL_Surface* picture = TTF_RenderUTF8_Blended(own->Get(), "Vexing", SDL_Color{255, 255, 255, 255});
+    EXPECT_NE(picture, nullptr);
+    SDL_FreeSurface(picture);
+}
+
+TEST_F(ResourceLoaderFontTest, FontsOfOneCommonFileShareItsBytesWhileOneIsOpen)
+{
+    ASSERT_TRUE(loader->LoadCommonResources(Archive("common.dat", {{"fonts/Sans.ttf", sans}})));
+    std::unique_ptr<ArchivedFont> first = loader->LoadFont("fonts/Sans.ttf", 20);
+    const std::unique_ptr<ArchivedFont> second = loader->LoadFont("fonts/sans.ttf", 48);
+    ASSERT_TRUE(first && second);
+    EXPECT_EQ(&first->Bytes(), &second->Bytes());
+    EXPECT_EQ(first->Bytes().size, sans.size());
+
+    // A new common archive is read afresh: a font opened before keeps the bytes it has.
+    ASSERT_TRUE(loader->LoadCommonResources(Archive("other.dat", {{"fonts/Sans.ttf", serif}})));
+    const std::unique_ptr<ArchivedFont> third = loader->LoadFont("fonts/Sans.ttf", 20);
+    ASSERT_TRUE(third);
+    EXPECT_EQ(Family(*third), "DejaVu Serif");
+    EXPECT_EQ(Family(*first), "DejaVu Sans");
+    first.reset();
+    EXPECT_GT(Width(*second, "still open"), 0);
+}
+
 TEST_F(ResourceLoaderTest, DocumentsComeFromTheCaseArchiveOnly)
 {
     ASSERT_TRUE(loader->LoadCommonResources(Archive("common.dat", {{"common.xml", "<Common/>"}})));
@@ -517,6 +724,41 @@ TEST_F(ResourceLoaderThreadedTest, TextureOfAnImageDestroyedOnAWorkerIsDestroyed
     // The texture waits for the main thread, which counts as work for it.
     EXPECT_TRUE(loader->HasImagesToFinish());
     loader->FinishOneImage();
+    EXPECT_FALSE(loader->HasImagesToFinish());
+}
+
+TEST_F(ResourceLoaderThreadedTest, TextureGivenUpOnAWorkerWithoutALoaderWaitsForTheMainThread)
+{
+    testsupport::ScopedSoftwareRenderer renderer;
+    std::unique_ptr<Image> image = Image::CreateFromSurface(testsupport::MakeSolidSurface(4, 4, 9, 9, 9), true);
+    ASSERT_TRUE(image->IsReady());
+    ResourceLoader::DestroyInstance();
+    std::thread worker([&] { image.reset(); });
+    worker.join();
+    EXPECT_EQ(ResourceLoader::FindInstance(), nullptr) << "no loader is made off the main thread";
+
+    // The loader made later on the main thread destroys it as its next piece of work.
+    loader = ResourceLoader::GetInstance();
+    EXPECT_TRUE(loader->HasImagesToFinish());
+    loader->FinishOneImage();
+    EXPECT_FALSE(loader->HasImagesToFinish());
+}
+
+TEST_F(ResourceLoaderThreadedTest, TexturesStillGivenUpAtShutDownGoBeforeTheRenderer)
+{
+    SDL_Window* window = SDL_CreateWindow("given up", 0, 0, 16, 16, SDL_WINDOW_HIDDEN);
+    ASSERT_NE(window, nullptr);
+    gWindow = window;
+    gRenderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
+    ASSERT_NE(gRenderer, nullptr);
+    gMainThreadId = SDL_ThreadID();
+    std::unique_ptr<Image> image = Image::CreateFromSurface(testsupport::MakeSolidSurface(4, 4, 9, 9, 9), true);
+    ASSERT_TRUE(image->IsReady());
+    std::thread worker([&] { image.reset(); });
+    worker.join();
+    ASSERT_TRUE(loader->HasImagesToFinish());
+
+    DestroyRendererAndWindow();
     EXPECT_FALSE(loader->HasImagesToFinish());
 }
 

@@ -530,4 +530,20 @@ TEST_F(VideoTest, ThreadedDeletionOnACaseThreadLeavesTheTextureToTheMainThread)
     EXPECT_FALSE(loader->HasImagesToFinish());
 }
 
+TEST_F(VideoTest, ThreadedUnloadWithoutALoaderMakesNoneAndLeavesTheTextureToTheMainThread)
+{
+    auto video = MakeVideo("colours-yuv420p.mov", 3, 100, false);
+    video->LoadFile();
+    ASSERT_TRUE(video->IsLoaded());
+    ResourceLoader::DestroyInstance();
+
+    SDL_Thread* thread = SDL_CreateThread(DeleteVideo, "UnloadCaseThread", video.release());
+    SDL_WaitThread(thread, nullptr);
+    EXPECT_EQ(ResourceLoader::FindInstance(), nullptr);
+    ResourceLoader* loader = ResourceLoader::GetInstance();
+    EXPECT_TRUE(loader->HasImagesToFinish());
+    loader->FinishOneImage();
+    EXPECT_FALSE(loader->HasImagesToFinish());
+}
+
 }

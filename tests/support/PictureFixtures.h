@@ -2,6 +2,7 @@
 #pragma once
 
 #include "foundation/Display.h"
+#include "foundation/ResourceLoader.h"
 #include "foundation/SdlPointers.h"
 
 #include <SDL.h>
@@ -64,6 +65,8 @@ public:
     }
     ~ScopedSoftwareRenderer()
     {
+        // Textures given up by other threads belong to this renderer: they go before it does.
+        ResourceLoader::DestroyQueuedTextures();
         SDL_DestroyRenderer(gRenderer);
         gRenderer = nullptr;
         gIsFullscreen = false;

@@ -64,6 +64,8 @@ std::unique_ptr<SelectorSection> Section(const std::string& title, int rows, con
     return section;
 }
 
+#ifdef QUILLMERE_SAMPLE_CASES_DIR
+// Only the tests over the built sample cases read the titles.
 std::vector<std::string> TitlesOf(const SelectorSection& section)
 {
     std::vector<std::string> titles;
@@ -73,6 +75,7 @@ std::vector<std::string> TitlesOf(const SelectorSection& section)
     }
     return titles;
 }
+#endif
 
 class SelectorTest : public WidgetTest
 {

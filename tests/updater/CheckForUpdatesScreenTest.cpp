@@ -230,6 +230,16 @@ TEST_F(CheckForUpdatesScreenThreadedTest, WholeUpdatesEndInTheNewestVersionOrInT
 
     struct FlowCase
     {
+        // The last three have their usual values unless a case names them.
+        FlowCase(std::string name, Tree tree, std::function<std::vector<std::string>()> versions,
+                 std::optional<Tree> expected, Version expectedVersion, std::string errorBox,
+                 DeltaTool tool = DeltaTool::Real, std::string cancelWhenRequested = "", bool nothingDownloaded = false)
+            : name(std::move(name)), tree(std::move(tree)), versions(std::move(versions)),
+              expected(std::move(expected)), expectedVersion(expectedVersion), errorBox(std::move(errorBox)),
+              tool(tool), cancelWhenRequested(std::move(cancelWhenRequested)), nothingDownloaded(nothingDownloaded)
+        {
+        }
+
         std::string name;
         Tree tree;
         // The versions of the list, newest first; the entries are made once the files are served.
