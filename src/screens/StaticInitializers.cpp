@@ -4,6 +4,7 @@
 #include "case/CommonCaseResources.h"
 #include "case/DialogCharacter.h"
 #include "case/SpriteManager.h"
+#include "conversation/Encounter.h"
 #include "foundation/Display.h"
 #include "foundation/FontManager.h"
 #include "foundation/Image.h"
@@ -69,6 +70,12 @@ const StaticInitializer gStaticInitializers[] = {
          ButtonArray::Initialize(resources.GetFont("DialogFont"), resources.LoadSharedImage("image/CheckMark.png"));
      }},
     {"Button", [](StartupResources& resources) { Button::Initialize(resources.GetFont("DialogFont")); }},
+    {"Encounter",
+     [](StartupResources& resources) {
+         Image* dialogBackground = resources.LoadSharedImage("image/DialogBackground.png");
+         Image* darkBackground = resources.LoadSharedImage("image/EncounterDarkBackground.png");
+         Encounter::Initialize(dialogBackground, darkBackground);
+     }},
     {"PromptButton",
      [](StartupResources& resources) { PromptButton::Initialize(resources.GetFont("PromptOverlayFont")); }},
     {"PromptOverlay",
