@@ -13,8 +13,13 @@
 #include "shell/ScreenManager.h"
 #include "ui/Arrow.h"
 #include "ui/ButtonArray.h"
+#include "ui/EvidenceDescription.h"
+#include "ui/EvidenceSelector.h"
+#include "ui/Notification.h"
+#include "ui/PartnerInformation.h"
 #include "ui/PromptButton.h"
 #include "ui/PromptOverlay.h"
+#include "ui/Selector.h"
 #include "ui/Slider.h"
 #include "ui/Tab.h"
 
@@ -57,6 +62,13 @@ const StaticInitializer gStaticInitializers[] = {
          Image* track = resources.LoadSharedImage("image/OptionsScreen/SliderTrack.png");
          Slider::Initialize(resources.GetFont("HandwritingMediumFont"), track, thumb);
      }},
+    {"Selector",
+     [](StartupResources& resources) {
+         Image* divider = resources.LoadSharedImage("image/CaseSelectionScreen/LeftDivider.png");
+         Image* highlight = resources.LoadSharedImage("image/CaseSelectionScreen/SelectionHighlight.png");
+         Image* star = resources.LoadSharedImage("image/CaseSelectionScreen/CaseCompletedStar.png");
+         Selector::Initialize(divider, highlight, star);
+     }},
     {"Tab",
      [](StartupResources& resources) {
          Image* tabTop = resources.LoadSharedImage("image/TabTop.png");
@@ -75,6 +87,29 @@ const StaticInitializer gStaticInitializers[] = {
          Image* dialogBackground = resources.LoadSharedImage("image/DialogBackground.png");
          Image* darkBackground = resources.LoadSharedImage("image/EncounterDarkBackground.png");
          Encounter::Initialize(dialogBackground, darkBackground);
+     }},
+    {"EvidenceSelector",
+     [](StartupResources& resources) {
+         Image* item = resources.LoadSharedImage("image/EvidenceSelectorItem.png");
+         Image* selection = resources.LoadSharedImage("image/EvidenceSelectorItemSelection.png");
+         EvidenceSelector::Initialize(item, selection);
+     }},
+    {"EvidenceDescription",
+     [](StartupResources& resources) {
+         EvidenceDescription::Initialize(resources.LoadSharedImage("image/EvidenceSelectorDescription.png"),
+                                         resources.GetFont("EvidenceSelectorNameFont"),
+                                         resources.GetFont("EvidenceSelectorDescriptionFont"));
+     }},
+    {"Notification",
+     [](StartupResources& resources) {
+         // The message is centred in the dialog box's text area; the evidence panels above it.
+         Notification::Initialize(3, 363, 954, 174, 30, resources.GetFont("DialogFont"), 480, 199,
+                                  resources.LoadSharedImage("image/ArrowVerticalDouble.png"));
+     }},
+    {"PartnerInformation",
+     [](StartupResources& resources) {
+         PartnerInformation::Initialize(resources.LoadSharedImage("image/PartnerInfoBackground.png"),
+                                        resources.GetFont("TabFont"), resources.GetFont("PartnerInformationFont"));
      }},
     {"PromptButton",
      [](StartupResources& resources) { PromptButton::Initialize(resources.GetFont("PromptOverlayFont")); }},

@@ -2,6 +2,9 @@
 // and the scoped opening of a case file that reading it needs.
 #pragma once
 
+#include "foundation/Image.h"
+#include "foundation/Version.h"
+
 #include <memory>
 #include <string>
 
@@ -33,5 +36,23 @@ private:
 // on the root "CaseMetadata". Throws QuillmereException when the entry is missing or malformed or its root is not
 // "CaseMetadata".
 std::unique_ptr<XmlReader> OpenCaseMetadata(ResourceLoader& loader);
+
+// What the lists show of a case: the pictures for its completion state, the version it needs, its title and text.
+struct CaseMetadata
+{
+    std::unique_ptr<Image> image;
+    std::unique_ptr<Image> fullSizeImage;  // null when the archive has none
+    Version requiredVersion;
+    std::string title;
+    std::string description;
+};
+
+// The version a case needs when its metadata names none.
+extern const Version gAbsentRequiredVersion;
+
+// Reads the metadata of the open case archive in its fixed order (picture, full-size picture, "RequiredVersion",
+// "Title", "Description"), the pictures "After" or "Before" completion. Throws QuillmereException naming what is
+// wrong: the entry missing or malformed, a required element missing, a picture that does not decode.
+CaseMetadata ReadCaseMetadata(ResourceLoader& loader, bool isCompleted);
 
 }
