@@ -118,6 +118,21 @@ CaseConversation* ContentManager::GetConversationFromId(const std::string& id)
     return conversationsById[id].get();
 }
 
+bool ContentManager::HasArea(const std::string& id) const
+{
+    return FindHeld(areasById, id) != nullptr;
+}
+
+bool ContentManager::HasLocation(const std::string& id) const
+{
+    return FindHeld(locationsById, id) != nullptr;
+}
+
+bool ContentManager::HasConversation(const std::string& id) const
+{
+    return FindHeld(conversationsById, id) != nullptr;
+}
+
 void ContentManager::AddConversation(const std::string& id, std::unique_ptr<CaseConversation> conversation)
 {
     std::unique_ptr<CaseConversation>& held = conversationsById[id];

@@ -39,6 +39,10 @@ public:
     CaseLocation* GetLocationFromId(const std::string& id);
     CaseEncounter* GetEncounterFromId(const std::string& id);
     CaseConversation* GetConversationFromId(const std::string& id);
+    // Whether an object is stored under the id; adds no entry.
+    bool HasArea(const std::string& id) const;
+    bool HasLocation(const std::string& id) const;
+    bool HasConversation(const std::string& id) const;
 
     // Stores the conversation under the id, with its enabled and completed state as the new-game state; one stored
     // there before is released.
