@@ -125,6 +125,8 @@ protected:
         CaseDataTest::SetUp();
         savedSavesPath = gSavesPath;
         savedDialogSeenListsPath = gDialogSeenListsPath;
+        savedPathSeparator = gPathSeparator;
+        gPathSeparator = "/";
         gSavesPath = folder.PathWithSlash() + "Saves/";
         gDialogSeenListsPath = folder.PathWithSlash() + "DialogSeenLists/";
     }
@@ -135,6 +137,7 @@ protected:
         CaseDataTest::TearDown();
         gSavesPath = savedSavesPath;
         gDialogSeenListsPath = savedDialogSeenListsPath;
+        gPathSeparator = savedPathSeparator;
     }
 
     // A case archive named after the UUID it stands for, holding the text as "case.xml".
@@ -148,6 +151,7 @@ protected:
     testsupport::TemporaryFolder folder;
     std::string savedSavesPath;
     std::string savedDialogSeenListsPath;
+    std::string savedPathSeparator;
 };
 
 }
