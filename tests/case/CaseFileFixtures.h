@@ -10,7 +10,10 @@
 #include "CaseContentFakes.h"
 #include "TestSupport.h"
 
+#include <SDL.h>
+
 #include <algorithm>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -113,6 +116,20 @@ inline std::vector<CaseElement> Edited(std::vector<CaseElement> elements, const 
         }
     }
     return elements;
+}
+
+// Runs the work on an SDL thread of that name and waits for it, as the game screen's threads run (SDL frees what
+// it keeps per thread, its error text among it, only for threads it made).
+inline void RunOnSdlThread(const char* name, std::function<void()> work)
+{
+    SDL_Thread* thread = SDL_CreateThread(
+        [](void* data) {
+            (*static_cast<std::function<void()>*>(data))();
+            return 0;
+        },
+        name, &work);
+    ASSERT_NE(thread, nullptr) << SDL_GetError();
+    SDL_WaitThread(thread, nullptr);
 }
 
 // Saves and seen-dialog lists go into a folder of the test's own; case archives are written there too and closed

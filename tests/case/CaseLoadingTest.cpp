@@ -60,11 +60,10 @@ protected:
     CaseResult LoadOnThread(const std::string& archivePath)
     {
         CaseResult result;
-        std::thread loading([&] {
+        casefakes::RunOnSdlThread("LoadCaseThread", [&] {
             loadingThreadId = std::this_thread::get_id();
             result = Case::LoadCaseOnLoadingThread(archivePath);
         });
-        loading.join();
         return result;
     }
 
@@ -332,24 +331,34 @@ TEST_F(CaseLoadingTest, ResetAndStartEnterTheInitialLocationAndPlayGoesThroughTh
 // replaces instances, fails and succeeds; the instances it held stay valid until it deletes them itself.
 TEST_F(CaseLoadingTest, ThreadedStageTextReadsWhileCasesLoadAndFail)
 {
-    const std::string good = WriteCaseArchive(CaseXml(SmallCaseElements()), "Good");
-    const std::string bad = WriteCaseArchive(CaseXml(Without(SmallCaseElements(), {"FlagManager"})), "Bad");
-    std::atomic<bool> done{false};
-    std::atomic<int> failures{0};
-    std::thread loading([&] {
-        for (int round = 0; round < 20; ++round)
-        {
-            const CaseResult result = Case::LoadCaseOnLoadingThread(round % 2 == 0 ? good : bad);
-            if (!result.succeeded)
+    struct ThreadedLoads
+    {
+        std::string good;
+        std::string bad;
+        std::atomic<bool> done{false};
+        std::atomic<int> failures{0};
+    } loads;
+    loads.good = WriteCaseArchive(CaseXml(SmallCaseElements()), "Good");
+    loads.bad = WriteCaseArchive(CaseXml(Without(SmallCaseElements(), {"FlagManager"})), "Bad");
+    SDL_Thread* loading = SDL_CreateThread(
+        [](void* data) {
+            auto& self = *static_cast<ThreadedLoads*>(data);
+            for (int round = 0; round < 20; ++round)
             {
-                ++failures;
+                const CaseResult result = Case::LoadCaseOnLoadingThread(round % 2 == 0 ? self.good : self.bad);
+                if (!result.succeeded)
+                {
+                    ++self.failures;
+                }
             }
-        }
-        done.store(true);
-    });
+            self.done.store(true);
+            return 0;
+        },
+        "LoadCaseThread", &loads);
+    ASSERT_NE(loading, nullptr) << SDL_GetError();
     const std::set<std::string> stages(std::begin(Case::LoadStages), std::end(Case::LoadStages));
     std::set<std::string> seen;
-    while (!done.load())
+    while (!loads.done.load())
     {
         const std::string stage = Case::GetInstance()->GetLoadStage();
         if (!stage.empty())
@@ -358,9 +367,9 @@ TEST_F(CaseLoadingTest, ThreadedStageTextReadsWhileCasesLoadAndFail)
         }
         Case::DeleteRetiredInstances();
     }
-    loading.join();
+    SDL_WaitThread(loading, nullptr);
     Case::DeleteRetiredInstances();
-    EXPECT_EQ(failures.load(), 10);
+    EXPECT_EQ(loads.failures.load(), 10);
     for (const std::string& stage : seen)
     {
         EXPECT_EQ(stages.count(stage), 1u) << stage;

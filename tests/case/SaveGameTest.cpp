@@ -92,8 +92,7 @@ protected:
     void StartNewGame()
     {
         CaseResult result;
-        std::thread loading([&] { result = Case::LoadCaseOnLoadingThread(caseArchive); });
-        loading.join();
+        casefakes::RunOnSdlThread("LoadCaseThread", [&] { result = Case::LoadCaseOnLoadingThread(caseArchive); });
         ASSERT_TRUE(result.succeeded) << result.message;
         Case::DeleteRetiredInstances();
         Case::GetInstance()->Reset();
@@ -440,8 +439,7 @@ TEST_F(SaveGameTest, ThreadedASaveReadOnTheLoadingThreadIsAppliedOnTheMainThread
     StartNewGame();
 
     CaseResult read;
-    std::thread loading([&] { read = Current().LoadFromSaveFile(path); });
-    loading.join();
+    casefakes::RunOnSdlThread("LoadCaseThread", [&] { read = Current().LoadFromSaveFile(path); });
     ASSERT_TRUE(read.succeeded) << read.message;
     EXPECT_TRUE(Current().HasPendingSave());
     EXPECT_FALSE(Current().GetFlagManager()->IsFlagSet("Saved"));
