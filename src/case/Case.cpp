@@ -96,15 +96,18 @@ CaseResult Case::LoadCaseOnLoadingThread(const std::string& caseFilePath)
     {
         message = "Unknown error while loading the case.";
     }
-    // The instance is the one LoadFromXml made; its stage names where the load stopped.
-    std::string stage;
+    // The instance is the one LoadFromXml made; its stage names where the load stopped. The stage lock is never
+    // taken under the creation lock.
+    std::unique_ptr<Case> failed;
     {
         std::lock_guard lock(instanceMutex);
-        if (instance)
-        {
-            stage = instance->GetLoadStage();
-            retiredInstances.push_back(std::move(instance));
-        }
+        failed = std::move(instance);
+    }
+    const std::string stage = failed ? failed->GetLoadStage() : std::string();
+    if (failed)
+    {
+        std::lock_guard lock(instanceMutex);
+        retiredInstances.push_back(std::move(failed));
     }
     return CaseResult::Failure(message, stage);
 }
