@@ -671,7 +671,10 @@ void Location::LoadFromSaveFile(XmlReader& reader)
     };
     const auto readPlacement = [&](const std::string& prefix) {
         Placement placement;
-        placement.position = FieldXmlReading::ReadVectorIn(reader, (prefix + "CharacterPosition").c_str());
+        reader.StartElement(prefix + "CharacterPosition");
+        placement.position.x = reader.ReadDoubleElement("X");
+        placement.position.y = reader.ReadDoubleElement("Y");
+        reader.EndElement();
         placement.direction = StringToCharacterDirection(reader.ReadTextElement(prefix + "CharacterDirection"));
         placement.fieldDirection =
             StringToFieldCharacterDirection(reader.ReadTextElement(prefix + "FieldCharacterDirection"));
