@@ -135,11 +135,10 @@ void Crowd::UpdateVideo(int msDelta)
 
 void Crowd::UpdateInput(Vector2 cameraOffset)
 {
-    const Polygon onScreen = clickPolygon - cameraOffset;
-    isMouseOver = encounter != nullptr && FieldMouse::IsHovered(onScreen);
+    isMouseOver = encounter != nullptr && FieldMouse::IsHovered(clickPolygon, cameraOffset);
     if (isMouseOver)
     {
         FieldMouse::ShowHover(CursorType::Talk, name);
     }
-    isClicked = FieldMouse::IsClickedOrDoubleClicked(onScreen);
+    isClicked = FieldMouse::IsClickedOrDoubleClicked(clickPolygon, cameraOffset);
 }

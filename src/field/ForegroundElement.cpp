@@ -184,13 +184,12 @@ void ForegroundElement::UpdateAnimations(int msDelta)
 
 void ForegroundElement::UpdateHoverAndClick(Vector2 cameraOffset)
 {
-    const Polygon onScreen = clickPolygon - cameraOffset;
-    isMouseOver = FieldMouse::IsHovered(onScreen);
+    isMouseOver = FieldMouse::IsHovered(clickPolygon, cameraOffset);
     if (isMouseOver)
     {
         FieldMouse::ShowHover(CursorType::Look, name);
     }
-    isClicked = FieldMouse::IsClickedOrDoubleClicked(onScreen);
+    isClicked = FieldMouse::IsClickedOrDoubleClicked(clickPolygon, cameraOffset);
 }
 
 bool ForegroundElement::HasClickAction() const
