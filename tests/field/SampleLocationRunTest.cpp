@@ -16,6 +16,7 @@
 #include "conversation/ContentRegistration.h"
 #include "field/ContentRegistration.h"
 #include "field/FieldCharacter.h"
+#include "field/ForegroundElement.h"
 #include "foundation/QuillmereException.h"
 #include "foundation/ResourceLoader.h"
 #include "foundation/Sprite.h"
@@ -143,8 +144,13 @@ TEST_F(SampleLocationRunTest, FadesInWalksLeavesThroughTheExitAndQuitsBehindTheP
     EXPECT_TRUE(corner.IsInputAllowed());
     EXPECT_EQ(corner.GetFadeOpacity(), 0);
 
-    // A floor click: the player walks there, the partner following.
+    // Entered without a partner start, the partner stands behind the player: facing right, half the two click
+    // rectangles' widths to the left.
     const Vector2 partnerStart = corner.GetPartnerCharacter()->GetAnchorPoint();
+    EXPECT_EQ(partnerStart.x, player->GetAnchorPoint().x - 60);
+    EXPECT_EQ(partnerStart.y, player->GetAnchorPoint().y);
+
+    // A floor click: the player walks there, the partner following.
     ClickWorld(Vector2(600, 470));
     ASSERT_TRUE(WalkUntilStanding(200));
     EXPECT_NEAR(player->GetAnchorPoint().x, 600, 2);
@@ -232,6 +238,58 @@ TEST_F(SampleLocationRunTest, FadesInWalksLeavesThroughTheExitAndQuitsBehindTheP
     alley.OnPromptOverlayValueReturned(&alley.GetQuitPrompt(), Location::QuitPromptNoText);
     EXPECT_FALSE(alley.GetIsQuitting());
     EXPECT_FALSE(alley.GetFadeOutEase().GetIsStarted());
+}
+
+TEST_F(SampleLocationRunTest, HoldingSteersADoubleClickRunsAndElementsInRangeNeedNoWalk)
+{
+    Location& corner = LocationOf("SampleStreetCorner");
+    for (int i = 0; i < 12; ++i)
+    {
+        Frame();
+    }
+    ASSERT_TRUE(corner.IsInputAllowed());
+    FieldCharacter* player = corner.GetPlayerCharacter();
+    const Vector2 start = player->position;
+
+    // Held within 25 pixels of the feet: the player stays where it is; held farther: it walks; released: it stops.
+    mouse.WaitOutDoubleClick();
+    mouse.PressAndHold(player->GetAnchorPoint() + Vector2(10, 0) - corner.GetCameraOffset());
+    Frame();
+    EXPECT_EQ(player->position.x, start.x);
+    EXPECT_EQ(player->position.y, start.y);
+    mouse.MoveTo(player->GetAnchorPoint() + Vector2(200, 0) - corner.GetCameraOffset());
+    Frame();
+    Frame();
+    EXPECT_EQ(corner.GetMovementState(player), FieldCharacterState::Walking);
+    EXPECT_GT(player->position.x, start.x);
+    mouse.Release();
+    Frame();
+    Frame();
+    EXPECT_EQ(corner.GetMovementState(player), FieldCharacterState::Standing);
+
+    // A double click on the floor runs there.
+    mouse.WaitOutDoubleClick();
+    const Vector2 target = player->GetAnchorPoint() + Vector2(300, 40) - corner.GetCameraOffset();
+    mouse.Press(target);
+    mouse.Release();
+    Frame();
+    mouse.Press(target);
+    mouse.Release();
+    Frame();
+    corner.GetPathfinder().WaitForSearches();
+    Frame();
+    EXPECT_EQ(corner.GetMovementState(player), FieldCharacterState::Running);
+    ASSERT_TRUE(WalkUntilStanding(200));
+
+    // An element whose interaction rectangle is within 150 pixels (it has no interaction location) is used without
+    // walking: the player turns towards the click and stands.
+    ForegroundElement* lamp = corner.GetForegroundElementList()[0].get();
+    const Rectangle lampRect = lamp->GetInteractionRect();
+    player->SetAnchorPoint(Vector2(lampRect.x - 150, lampRect.y + lampRect.height));
+    corner.OnInteractiveElementClicked(lamp, FieldCharacterState::Walking);
+    EXPECT_TRUE(corner.IsPlayerWithinInteractionRange());
+    player->SetAnchorPoint(Vector2(lampRect.x - 151, lampRect.y + lampRect.height));
+    EXPECT_FALSE(corner.IsPlayerWithinInteractionRange());
 }
 
 TEST_F(SampleLocationRunTest, TheSaveStateReadsBackAndTheThumbnailShowsTheScene)
