@@ -22,6 +22,7 @@
 #include "foundation/Sprite.h"
 #include "foundation/XmlReader.h"
 #include "foundation/XmlWriter.h"
+#include "shell/FileFunctions.h"
 #include "shell/MouseHelper.h"
 #include "ui/PromptOverlay.h"
 #include "ui/Tab.h"
@@ -31,6 +32,7 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 
 namespace
@@ -238,6 +240,50 @@ TEST_F(SampleLocationRunTest, FadesInWalksLeavesThroughTheExitAndQuitsBehindTheP
     alley.OnPromptOverlayValueReturned(&alley.GetQuitPrompt(), Location::QuitPromptNoText);
     EXPECT_FALSE(alley.GetIsQuitting());
     EXPECT_FALSE(alley.GetFadeOutEase().GetIsStarted());
+}
+
+// A run of its own: the arrival cutscene is not skipped.
+class SampleArrivalRunTest : public SampleLocationRunTest
+{
+protected:
+    void SetUp() override
+    {
+        SampleLocationRunTest::SetUp();
+        arrival = Case::GetInstance()->GetFieldCutsceneManager()->GetCutsceneFromId("SampleArrival");
+        arrival->SetHasCompleted(false);
+        Case::GetInstance()->Reset();
+        Case::GetInstance()->GetFieldCutsceneManager()->GetCutsceneFromId("SampleArrival")->SetHasCompleted(false);
+        Case::GetInstance()->Start();
+        LoadSprites();
+    }
+
+    CaseFieldCutscene* arrival = nullptr;
+};
+
+TEST_F(SampleArrivalRunTest, TheArrivalPlaysFirstThenTheCornerFadesInAndTheAutosaveIsWritten)
+{
+    Location& corner = LocationOf("SampleStreetCorner");
+    // Still dark from entry, the cutscene begins at once.
+    Frame();
+    ASSERT_NE(corner.GetCurrentCutscene(), nullptr);
+    EXPECT_TRUE(arrival->GetIsStarted());
+    int frames = 0;
+    while (!arrival->GetHasCompleted() && frames++ < 600)
+    {
+        Frame();
+        EXPECT_FALSE(corner.IsInputAllowed() && corner.GetCurrentCutscene() == nullptr);
+    }
+    ASSERT_TRUE(arrival->GetHasCompleted());
+    while ((corner.GetCurrentCutscene() != nullptr || !corner.IsInputAllowed()) && frames++ < 800)
+    {
+        Frame();
+    }
+    EXPECT_EQ(corner.GetCurrentCutscene(), nullptr);
+    ASSERT_TRUE(corner.IsInputAllowed());
+    Frame();
+    EXPECT_FALSE(corner.GetIsAutosavePending());
+    EXPECT_TRUE(std::filesystem::exists(FileFunctions::GetSaveFolderPathForCase(Case::GetInstance()->GetCaseUuid()) +
+                                        "00000000-0000-0000-0000-000000000000.sav"));
 }
 
 TEST_F(SampleLocationRunTest, HoldingSteersADoubleClickRunsAndElementsInRangeNeedNoWalk)
