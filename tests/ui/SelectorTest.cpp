@@ -181,11 +181,13 @@ TEST_F(SelectorTest, ListsTheInstalledCasesInThreeSectionsAndLeavesTheUnreadable
 {
     for (const char* variant :
          {"SampleCase.qmrcase", "SampleCaseUnsigned.qmrcase", "SampleCaseSignatureOfOtherBytes.qmrcase",
-          "SampleCaseNeedsNewerVersion.qmrcase", "SampleCaseWithoutCaseXml.qmrcase",
-          "SampleCaseWithoutRequiredVersion.qmrcase"})
+          "SampleCaseNeedsNewerVersion.qmrcase", "SampleCaseWithoutRequiredVersion.qmrcase"})
     {
         Install(variant);
     }
+    // Installation refuses a case file without a readable case, so it is never listed.
+    std::string refusedUuid;
+    EXPECT_FALSE(FileFunctions::ValidateCaseFile(SampleCasePath("SampleCaseWithoutCaseXml.qmrcase"), refusedUuid));
     std::vector<std::string> leftOut;
     for (const char* variant :
          {"SampleCaseMetadataWithoutRoot.qmrcase", "SampleCaseMetadataWithoutTitle.qmrcase",
@@ -214,9 +216,8 @@ TEST_F(SelectorTest, ListsTheInstalledCasesInThreeSectionsAndLeavesTheUnreadable
     EXPECT_EQ(selector.sections[1]->title, "Custom Cases");
     EXPECT_EQ(selector.sections[2]->title, "Incompatible Cases");
     EXPECT_EQ(TitlesOf(*selector.sections[0]), std::vector<std::string>{gOfficialTitle});
-    // A shorter title that begins the longer one comes first.
     EXPECT_EQ(TitlesOf(*selector.sections[1]),
-              (std::vector<std::string>{gOfficialTitle + " (no case.xml)", gOfficialTitle + " (no required version)",
+              (std::vector<std::string>{gOfficialTitle + " (no required version)",
                                         gOfficialTitle + " (signature of other bytes)",
                                         gOfficialTitle + " (unsigned)"}));
     EXPECT_EQ(TitlesOf(*selector.sections[2]), std::vector<std::string>{gOfficialTitle + " (needs a newer version)"});
@@ -237,7 +238,7 @@ TEST_F(SelectorTest, ListsTheInstalledCasesInThreeSectionsAndLeavesTheUnreadable
     ASSERT_NE(official.fullSizeImage, nullptr);
     EXPECT_EQ(official.fullSizeImage->GetWidth(), 960);
     EXPECT_EQ(official.requiredVersion, gVersion);
-    const auto& withoutVersion = static_cast<const CaseSelectorItem&>(*selector.sections[1]->items[1]);
+    const auto& withoutVersion = static_cast<const CaseSelectorItem&>(*selector.sections[1]->items[0]);
     EXPECT_EQ(withoutVersion.requiredVersion, Version(0, 9, 0));
     EXPECT_TRUE(withoutVersion.isCompatible);
     const auto& newer = static_cast<const CaseSelectorItem&>(*selector.sections[2]->items[0]);
