@@ -1,4 +1,4 @@
-// A scripted headless run of the sample case's street corner and alley: the fade-in, a walk with the partner
+// Scripted headless runs of the sample case's street corner and alley: the fade-in, a walk with the partner
 // following, the way round the railing and through the exit with its two-update switch and arrival sound, the quit
 // prompt, the save state and the thumbnail.
 #include "field/Area.h"
@@ -7,7 +7,6 @@
 #include "CaseFileFixtures.h"
 #include "HeadlessDisplay.h"
 #include "ScriptedMouse.h"
-#include "TestSupport.h"
 #include "case/AudioManager.h"
 #include "case/Case.h"
 #include "case/ContentManager.h"
@@ -40,7 +39,8 @@ namespace
 
 constexpr int gFrameMs = 50;
 
-class SampleLocationRunTest : public casefakes::CaseFileTest
+// Threaded: the player's path searches run on the location's path-finding threads.
+class ThreadedSampleLocationRunTest : public casefakes::CaseFileTest
 {
 protected:
     void SetUp() override
@@ -50,7 +50,7 @@ protected:
         RegisterConversationContent();
         RegisterFieldContent();
         CaseResult result;
-        const std::string archive = (testsupport::BuildDir() / "content/cases/SampleCase.qmrcase").string();
+        const std::string archive = QUILLMERE_SAMPLE_CASE;
         casefakes::RunOnSdlThread("LoadCaseThread", [&] { result = Case::LoadCaseOnLoadingThread(archive); });
         ASSERT_TRUE(result.succeeded) << result.message;
         Case::DeleteRetiredInstances();
@@ -126,7 +126,7 @@ protected:
     testsupport::SoundLog sounds;
 };
 
-TEST_F(SampleLocationRunTest, FadesInWalksLeavesThroughTheExitAndQuitsBehindThePrompt)
+TEST_F(ThreadedSampleLocationRunTest, FadesInWalksLeavesThroughTheExitAndQuitsBehindThePrompt)
 {
     Location& corner = LocationOf("SampleStreetCorner");
     Location& alley = LocationOf("SampleAlley");
@@ -243,12 +243,12 @@ TEST_F(SampleLocationRunTest, FadesInWalksLeavesThroughTheExitAndQuitsBehindTheP
 }
 
 // A run of its own: the arrival cutscene is not skipped.
-class SampleArrivalRunTest : public SampleLocationRunTest
+class SampleArrivalRunTest : public ThreadedSampleLocationRunTest
 {
 protected:
     void SetUp() override
     {
-        SampleLocationRunTest::SetUp();
+        ThreadedSampleLocationRunTest::SetUp();
         arrival = Case::GetInstance()->GetFieldCutsceneManager()->GetCutsceneFromId("SampleArrival");
         arrival->SetHasCompleted(false);
         Case::GetInstance()->Reset();
@@ -286,7 +286,7 @@ TEST_F(SampleArrivalRunTest, TheArrivalPlaysFirstThenTheCornerFadesInAndTheAutos
                                         "00000000-0000-0000-0000-000000000000.sav"));
 }
 
-TEST_F(SampleLocationRunTest, HoldingSteersADoubleClickRunsAndElementsInRangeNeedNoWalk)
+TEST_F(ThreadedSampleLocationRunTest, HoldingSteersADoubleClickRunsAndElementsInRangeNeedNoWalk)
 {
     Location& corner = LocationOf("SampleStreetCorner");
     for (int i = 0; i < 12; ++i)
@@ -338,7 +338,7 @@ TEST_F(SampleLocationRunTest, HoldingSteersADoubleClickRunsAndElementsInRangeNee
     EXPECT_FALSE(corner.IsPlayerWithinInteractionRange());
 }
 
-TEST_F(SampleLocationRunTest, TheSaveStateReadsBackAndTheThumbnailShowsTheScene)
+TEST_F(ThreadedSampleLocationRunTest, TheSaveStateReadsBackAndTheThumbnailShowsTheScene)
 {
     Location& corner = LocationOf("SampleStreetCorner");
     for (int i = 0; i < 12; ++i)
