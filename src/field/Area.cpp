@@ -35,7 +35,7 @@ Area::Area(XmlReader& reader)
 
 Area::~Area()
 {
-    if (currentLocation != nullptr)
+    if (isListening)
     {
         EventProviders::LocationEventListeners.Remove(this);
     }
@@ -63,9 +63,14 @@ void Area::OnLocationChanged(Location* sender, Location* newLocation, std::strin
 
 void Area::SetCurrentLocation(Location* location, bool isFromSaveFile)
 {
-    if (currentLocation != nullptr)
+    if (isListening)
     {
         EventProviders::LocationEventListeners.Remove(this);
+        isListening = false;
+    }
+    if (currentLocation != nullptr && currentLocation != location)
+    {
+        currentLocation->End();
     }
     currentLocation = location;
     if (currentLocation == nullptr)
@@ -73,6 +78,7 @@ void Area::SetCurrentLocation(Location* location, bool isFromSaveFile)
         return;
     }
     EventProviders::LocationEventListeners.Add(this);
+    isListening = true;
     isBeginPending = !isFromSaveFile;
     currentLocation->LoadSpritesForCurrentState(true);
 }

@@ -27,7 +27,7 @@ public:
     void OnLocationChanged(Location* sender, Location* newLocation, std::string previousLocationId) override;
 
     // With isFromSaveFile false the next update starts the location's music and ambiance and enters it. The
-    // location's sprites are asked for at once.
+    // location's sprites are asked for at once. A location left for another one ends its listening.
     void SetCurrentLocation(Location* location, bool isFromSaveFile);
     // The location is looked up and entered at once; an id without a location leaves the area without one.
     void SetCurrentLocationById(const std::string& locationId, bool isLoadingSave) override;
@@ -61,4 +61,6 @@ private:
     Location* pendingLocation = nullptr;
     bool isLocationChangePending = false;
     bool isBeginPending = false;
+    // In the location-listener list: while there is a current location.
+    bool isListening = false;
 };

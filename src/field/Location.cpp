@@ -192,7 +192,11 @@ Location::Location(XmlReader& reader)
 Location::~Location()
 {
     pathfinder.WaitForSearches();
-    EventProviders::PromptOverlayEventListeners.Remove(this);
+    // Only a location still entered is in the list; entry and this deletion both happen on the main thread.
+    if (isListening)
+    {
+        EventProviders::PromptOverlayEventListeners.Remove(this);
+    }
     if (depthTieBreakCharacter == playerCharacter)
     {
         depthTieBreakCharacter = nullptr;
@@ -528,9 +532,7 @@ void Location::Begin(const std::string& previousLocationId)
             dynamic_cast<FieldCharacter*>(currentCase->GetFieldCharacterManager()->GetPlayerCharacter());
     }
     depthTieBreakCharacter = playerCharacter;
-    // Listening starts here, on the main thread; the constructor ran on the case-loading thread.
-    EventProviders::PromptOverlayEventListeners.Remove(this);
-    EventProviders::PromptOverlayEventListeners.Add(this);
+    StartListening();
 
     RefreshPartnerCharacter();
 
@@ -575,6 +577,23 @@ void Location::Begin(const std::string& previousLocationId)
     isAutosavePending = false;
     anySaveFilesExist = FileFunctions::AnySaveFilesExist();
     FindTransitionUnderPlayer();
+}
+
+// Listening starts on entry, on the main thread: the constructor runs on the case-loading thread.
+void Location::StartListening()
+{
+    EventProviders::PromptOverlayEventListeners.Remove(this);
+    EventProviders::PromptOverlayEventListeners.Add(this);
+    isListening = true;
+}
+
+void Location::End()
+{
+    if (isListening)
+    {
+        EventProviders::PromptOverlayEventListeners.Remove(this);
+        isListening = false;
+    }
 }
 
 // Entry's steps 6 to 10: the objects, the movement tables, the camera, the pending changes and the fade-in.
@@ -724,8 +743,7 @@ void Location::LoadFromSaveFile(XmlReader& reader)
         pendingAmbiance = savedAmbiance;
     }
 
-    EventProviders::PromptOverlayEventListeners.Remove(this);
-    EventProviders::PromptOverlayEventListeners.Add(this);
+    StartListening();
     PrepareScene();
     HideAllTabsAtOnce();
     isAutosavePending = false;

@@ -134,8 +134,10 @@ public:
     void SetHiddenElementDiscovered(std::size_t index, bool isDiscovered) override;
     void ResetInteractionState() override;
 
-    // Entry and the save state.
+    // Entry and the save state. Entering starts the location's listening to the quit prompt; End, when its area
+    // leaves it, stops it. Both on the main thread.
     void Begin(const std::string& previousLocationId);
+    void End();
     void SaveToSaveFile(XmlWriter& writer) override;
     void LoadFromSaveFile(XmlReader& reader) override;
     // The music and ambiance the area starts when the location is entered: the first pending cutscene may replace
@@ -267,6 +269,7 @@ private:
     std::vector<Tab*> AllTabs() const;
     void HideAllTabsAtOnce();
 
+    void StartListening();
     void RefreshPartnerCharacter();
     void PlaceCharacter(FieldCharacter* character, const StartPosition& start);
     void PlacePartnerBehindPlayer();
@@ -381,6 +384,8 @@ private:
     // Whether any installed case has a save file: looked at on entry and after an overlay screen or an autosave,
     // not every frame, since it reads the disk.
     bool anySaveFilesExist = false;
+    // In the prompt-overlay listener list, between entry and End.
+    bool isListening = false;
 
     // The draw list and the hover list keep their nodes between frames: a frame moves them from the spare list and
     // back instead of allocating.

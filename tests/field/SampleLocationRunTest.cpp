@@ -16,6 +16,7 @@
 #include "field/ContentRegistration.h"
 #include "field/FieldCharacter.h"
 #include "field/ForegroundElement.h"
+#include "foundation/EventProviders.h"
 #include "foundation/QuillmereException.h"
 #include "foundation/ResourceLoader.h"
 #include "foundation/Sprite.h"
@@ -31,6 +32,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <string>
 
@@ -199,6 +201,11 @@ TEST_F(ThreadedSampleLocationRunTest, FadesInWalksLeavesThroughTheExitAndQuitsBe
     EXPECT_FALSE(CurrentArea().GetIsBeginPending());
     EXPECT_EQ(sounds.Count("DoorKnock"), 1);
     EXPECT_EQ(alley.GetPlayerCharacter(), player);
+    // Only the location entered listens to quit prompts.
+    const std::vector<PromptOverlayEventListener*> listeners =
+        EventProviders::PromptOverlayEventListeners.GetListeners();
+    EXPECT_EQ(std::count(listeners.begin(), listeners.end(), &alley), 1);
+    EXPECT_EQ(std::count(listeners.begin(), listeners.end(), &corner), 0);
     EXPECT_EQ(player->position.x, 0);
     EXPECT_EQ(player->position.y, 250);
 
