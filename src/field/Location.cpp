@@ -701,9 +701,10 @@ void Location::LoadFromSaveFile(XmlReader& reader)
     };
     // Everything is read before anything changes, so that a save missing an element leaves the location as it was.
     const Placement player = readPlacement("Player");
-    const bool hasPartner = !Case::GetInstance()->GetPartnerManager()->GetCurrentPartnerId().empty();
+    // A save written while no partner followed has no partner elements; the partner then stands behind the player.
+    const bool hasPartnerPlacement = reader.ElementExists("PartnerCharacterPosition");
     Placement partner{};
-    if (hasPartner)
+    if (hasPartnerPlacement)
     {
         partner = readPlacement("Partner");
     }
@@ -730,9 +731,14 @@ void Location::LoadFromSaveFile(XmlReader& reader)
     {
         apply(playerCharacter, player);
     }
-    if (partnerCharacter != nullptr)
+    if (partnerCharacter != nullptr && hasPartnerPlacement)
     {
         apply(partnerCharacter.get(), partner);
+    }
+    else if (partnerCharacter != nullptr && playerCharacter != nullptr)
+    {
+        partnerCharacter->SetStanding();
+        PlacePartnerBehindPlayer();
     }
     if (hasBgm)
     {

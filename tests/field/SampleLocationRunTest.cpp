@@ -33,6 +33,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <filesystem>
 #include <string>
 
@@ -384,6 +385,19 @@ TEST_F(ThreadedSampleLocationRunTest, TheSaveStateReadsBackAndTheThumbnailShowsT
     EXPECT_EQ(player->direction, CharacterDirection::Right);
     EXPECT_EQ(player->spriteDirection, FieldCharacterDirection::DiagonalDown);
     EXPECT_EQ(corner.GetPendingBgm(), "None");
+
+    // The same save read while a partner follows: the partner, whom it does not place, stands behind the player,
+    // who faces right and diagonally down: 60 pixels up and to the left, along the diagonal.
+    Case::GetInstance()->GetPartnerManager()->SetCurrentPartner("Wren");
+    auto withPartner = casefakes::ReaderOn(saved);
+    Area::LoadFromSaveFile(*withPartner);
+    ASSERT_NE(corner.GetPartnerCharacter(), nullptr);
+    const Vector2 behind = player->GetAnchorPoint() - corner.GetPartnerCharacter()->GetAnchorPoint();
+    EXPECT_NEAR(behind.x, 60 / std::sqrt(2.0), 1e-9);
+    EXPECT_NEAR(behind.y, 60 / std::sqrt(2.0), 1e-9);
+    Case::GetInstance()->GetPartnerManager()->SetCurrentPartner("");
+    Frame();
+    ASSERT_EQ(corner.GetPartnerCharacter(), nullptr);
 
     // A save naming an area or a location the case lacks is refused with its message, and changes nothing.
     for (const std::string& bad : {std::string("<Root><CurrentAreaId>Nowhere</CurrentAreaId><CurrentLocationId>"
