@@ -4,6 +4,7 @@
 #include "case/CommonCaseResources.h"
 #include "case/DialogCharacter.h"
 #include "case/SpriteManager.h"
+#include "conversation/Dialog.h"
 #include "conversation/Encounter.h"
 #include "field/Location.h"
 #include "foundation/Display.h"
@@ -100,6 +101,11 @@ const StaticInitializer gStaticInitializers[] = {
          EvidenceDescription::Initialize(resources.LoadSharedImage("image/EvidenceSelectorDescription.png"),
                                          resources.GetFont("EvidenceSelectorNameFont"),
                                          resources.GetFont("EvidenceSelectorDescriptionFont"));
+     }},
+    {"Dialog",
+     [](StartupResources& resources) {
+         // The box fills the bottom 180 pixels but for a 3-pixel margin; the text is padded inside it.
+         Dialog::Initialize(3, gScreenHeight - 170, gScreenWidth - 6, 167, 30, resources.GetFont("DialogFont"));
      }},
     {"Notification",
      [](StartupResources& resources) {

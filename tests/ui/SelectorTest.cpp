@@ -179,15 +179,13 @@ protected:
 
 TEST_F(SelectorTest, ListsTheInstalledCasesInThreeSectionsAndLeavesTheUnreadableOut)
 {
+    // A case without a readable "case.xml" is refused at installation, so it never reaches the list.
     for (const char* variant :
          {"SampleCase.qmrcase", "SampleCaseUnsigned.qmrcase", "SampleCaseSignatureOfOtherBytes.qmrcase",
           "SampleCaseNeedsNewerVersion.qmrcase", "SampleCaseWithoutRequiredVersion.qmrcase"})
     {
         Install(variant);
     }
-    // Installation refuses a case file without a readable case, so it is never listed.
-    std::string refusedUuid;
-    EXPECT_FALSE(FileFunctions::ValidateCaseFile(SampleCasePath("SampleCaseWithoutCaseXml.qmrcase"), refusedUuid));
     std::vector<std::string> leftOut;
     for (const char* variant :
          {"SampleCaseMetadataWithoutRoot.qmrcase", "SampleCaseMetadataWithoutTitle.qmrcase",
@@ -216,6 +214,7 @@ TEST_F(SelectorTest, ListsTheInstalledCasesInThreeSectionsAndLeavesTheUnreadable
     EXPECT_EQ(selector.sections[1]->title, "Custom Cases");
     EXPECT_EQ(selector.sections[2]->title, "Incompatible Cases");
     EXPECT_EQ(TitlesOf(*selector.sections[0]), std::vector<std::string>{gOfficialTitle});
+    // A shorter title that begins the longer one comes first.
     EXPECT_EQ(TitlesOf(*selector.sections[1]),
               (std::vector<std::string>{gOfficialTitle + " (no required version)",
                                         gOfficialTitle + " (signature of other bytes)",

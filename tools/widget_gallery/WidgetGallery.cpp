@@ -5,11 +5,11 @@
 // each shown at half size in a quarter of the frame.
 #include "case/AnimationManager.h"
 #include "case/Case.h"
-#include "case/CaseContent.h"
 #include "case/CommonCaseResources.h"
 #include "case/EvidenceManager.h"
 #include "case/PartnerManager.h"
 #include "case/SpriteManager.h"
+#include "conversation/ContentRegistration.h"
 #include "foundation/Animation.h"
 #include "foundation/Display.h"
 #include "foundation/Image.h"
@@ -253,21 +253,6 @@ void DrawButtonArrays()
 }
 
 
-// The gallery draws the panels and never runs a conversation: until the conversation subsystem registers its reader,
-// each conversation of the sample case is read as one that is never played.
-class UnplayedConversation : public CaseConversation
-{
-public:
-    bool HasUnlockConditions() const override { return false; }
-    bool AreUnlockConditionsMet() const override { return false; }
-    void ClearUnlockConditions() override {}
-    void SaveUnlockConditionsToXml(XmlWriter&) const override {}
-    void AddUnlockConditionFromXml(XmlReader&) override {}
-    void RestoreInitialState() override {}
-
-    static std::unique_ptr<CaseConversation> Read(XmlReader&) { return std::make_unique<UnplayedConversation>(); }
-};
-
 // The sample case's evidence, partners and sprites, with the panels' sheets loaded; the sample case stays open as
 // the case archive.
 void LoadSampleCase()
@@ -282,7 +267,7 @@ void LoadSampleCase()
     {
         throw QuillmereException("The sample case has no case.xml.");
     }
-    CaseConversation::SetReader(&UnplayedConversation::Read);
+    RegisterConversationContent();
     XmlReader reader;
     reader.ParseXmlContent(std::string(reinterpret_cast<const char*>(caseXml->data.get()), caseXml->size));
     reader.StartElement("Case");
