@@ -83,7 +83,8 @@ void Location::SortAndDrawList()
 
 void Location::DrawFade()
 {
-    if (fadeBackgroundImage != nullptr)
+    // A clear fade changes no pixel; the software renderer would still blend the whole screen for it.
+    if (fadeBackgroundImage != nullptr && fadeOpacity > 0)
     {
         fadeBackgroundImage->DrawTinted(Vector2(0, 0), Color(fadeOpacity, 1, 1, 1));
     }
