@@ -294,6 +294,82 @@ TEST_F(SampleArrivalRunTest, TheArrivalPlaysFirstThenTheCornerFadesInAndTheAutos
                                         "00000000-0000-0000-0000-000000000000.sav"));
 }
 
+// Two locked exits over the sample case's street: one hidden while locked, one that shows the no-exit cursor and
+// runs its conversation when clicked.
+std::string LockedExitXml(const std::string& target, double x, bool hideWhenLocked)
+{
+    const std::string box = "<HitBox><HitBox><CollidableObjectList><Entry><CollidableObject><Vertices>"
+                            "<VertexEntry><Vector2><X>0</X><Y>0</Y></Vector2></VertexEntry>"
+                            "<VertexEntry><Vector2><X>0</X><Y>240</Y></Vector2></VertexEntry>"
+                            "<VertexEntry><Vector2><X>100</X><Y>240</Y></Vector2></VertexEntry>"
+                            "<VertexEntry><Vector2><X>100</X><Y>0</Y></Vector2></VertexEntry></Vertices><Normals>"
+                            "<NormalEntry><Vector2><X>1</X><Y>0</Y></Vector2></NormalEntry>"
+                            "<NormalEntry><Vector2><X>0</X><Y>1</Y></Vector2></NormalEntry></Normals><Position>"
+                            "<Vector2><X>" + std::to_string(x) + "</X><Y>300</Y></Vector2></Position>"
+                            "</CollidableObject></Entry></CollidableObjectList></HitBox></HitBox>";
+    return "<Entry><Transition><TargetLocationId>" + target + "</TargetLocationId><TargetLocationName>" + target +
+           "</TargetLocationName>" + box + "<TransitionDirection>North</TransitionDirection><InteractionLocation>"
+           "<Vector2><X>" + std::to_string(x + 50) + "</X><Y>420</Y></Vector2></InteractionLocation>"
+           "<InteractFromAnywhere>true</InteractFromAnywhere><HideWhenLocked>" +
+           (hideWhenLocked ? "true" : "false") +
+           "</HideWhenLocked><Condition><Criterion><FlagSetCondition><FlagId>NeverSet</FlagId></FlagSetCondition>"
+           "</Criterion></Condition><Conversation><Conversation><Id>Locked</Id><Name>Locked</Name><IsEnabled>true"
+           "</IsEnabled><HasBeenCompleted>false</HasBeenCompleted><ActionList/></Conversation></Conversation>"
+           "</Transition></Entry>";
+}
+
+TEST_F(ThreadedSampleLocationRunTest, ALockedExitHiddenWhenLockedTakesNoHoverAndAnotherRunsItsConversation)
+{
+    const std::string xml =
+        "<Root><Location><Id>SampleStreetCorner</Id><BackgroundSpriteId>SampleStreetCornerBackground"
+        "</BackgroundSpriteId><HitBox><CollidableObjectList/></HitBox><CutsceneIdList/><ForegroundElementList/>"
+        "<HiddenForegroundElementList/><ZoomedViewList/><CharacterList/><CrowdList/><TransitionList>" +
+        LockedExitXml("SampleAlley", 600, true) + LockedExitXml("SampleAlley", 800, false) +
+        "</TransitionList><PreviousLocationIdToStartPositionDictionary/>"
+        "<PreviousLocationIdToPartnerStartPositionDictionary/><HeightMapList/><LoopingSoundList/></Location></Root>";
+    auto reader = casefakes::ReaderOn(xml, "Root");
+    Location locked(*reader);
+    locked.Begin("");
+    for (int i = 0; i < 12; ++i)
+    {
+        mouse.Advance(gFrameMs);
+        locked.Update(gFrameMs);
+        mouse.EndFrame();
+    }
+    ASSERT_TRUE(locked.IsInputAllowed());
+
+    const auto hoverAt = [&](Vector2 point) {
+        mouse.MoveTo(point);
+        mouse.Advance(gFrameMs);
+        MouseHelper::SetCursorType(CursorType::Normal);
+        gMouseOverText.clear();
+        locked.Update(gFrameMs);
+        mouse.EndFrame();
+    };
+    hoverAt(Vector2(650, 420));
+    EXPECT_EQ(MouseHelper::GetCursorType(), CursorType::Normal);
+    EXPECT_EQ(gMouseOverText, "");
+    hoverAt(Vector2(850, 420));
+    EXPECT_EQ(MouseHelper::GetCursorType(), CursorType::NoExit);
+    EXPECT_EQ(gMouseOverText, "To SampleAlley");
+
+    // A click on the hidden one does nothing; on the other, its conversation runs instead of the move.
+    mouse.WaitOutDoubleClick();
+    mouse.Click(Vector2(650, 420));
+    locked.Update(gFrameMs);
+    mouse.EndFrame();
+    EXPECT_EQ(locked.GetCurrentEncounter(), nullptr);
+    EXPECT_FALSE(locked.GetIsTransitionPending());
+    mouse.WaitOutDoubleClick();
+    mouse.Click(Vector2(850, 420));
+    locked.Update(gFrameMs);
+    mouse.EndFrame();
+    EXPECT_NE(locked.GetCurrentEncounter(), nullptr);
+    EXPECT_FALSE(locked.GetIsTransitionPending());
+    locked.End();
+    locked.ResetInteractionState();
+}
+
 TEST_F(ThreadedSampleLocationRunTest, HoldingSteersADoubleClickRunsAndElementsInRangeNeedNoWalk)
 {
     Location& corner = LocationOf("SampleStreetCorner");
