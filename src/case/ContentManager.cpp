@@ -1,6 +1,7 @@
 // The content of a case by id: reading "Content", the new-game reset and the save-game element.
 #include "case/ContentManager.h"
 
+#include "foundation/QuillmereException.h"
 #include "foundation/XmlReader.h"
 #include "foundation/XmlWriter.h"
 
@@ -116,6 +117,52 @@ CaseEncounter* ContentManager::GetEncounterFromId(const std::string& id)
 CaseConversation* ContentManager::GetConversationFromId(const std::string& id)
 {
     return conversationsById[id].get();
+}
+
+bool ContentManager::HasArea(const std::string& id) const
+{
+    return FindHeld(areasById, id) != nullptr;
+}
+
+bool ContentManager::HasLocation(const std::string& id) const
+{
+    return FindHeld(locationsById, id) != nullptr;
+}
+
+void ContentManager::AddRequestedLocationId(const std::string& locationId)
+{
+    requestedLocationIds.push_back(locationId);
+}
+
+void ContentManager::CheckLocationReferences() const
+{
+    for (const auto& [locationId, location] : locationsById)
+    {
+        if (location == nullptr)
+        {
+            continue;
+        }
+        for (const std::string& targetId : location->GetTargetLocationIds())
+        {
+            if (!HasLocation(targetId))
+            {
+                throw QuillmereException("The exit of location \"" + locationId + "\" leads to \"" + targetId +
+                                         "\", which is not in the case.");
+            }
+        }
+    }
+    for (const std::string& targetId : requestedLocationIds)
+    {
+        if (!HasLocation(targetId))
+        {
+            throw QuillmereException("A move to location \"" + targetId + "\" is asked for, which is not in the case.");
+        }
+    }
+}
+
+bool ContentManager::HasConversation(const std::string& id) const
+{
+    return FindHeld(conversationsById, id) != nullptr;
 }
 
 void ContentManager::AddConversation(const std::string& id, std::unique_ptr<CaseConversation> conversation)

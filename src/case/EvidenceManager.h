@@ -54,6 +54,7 @@ public:
     void EnableEvidence(const std::string& id);
     // Hides the item; it stays enabled.
     void DisableEvidence(const std::string& id);
+    bool HasItem(const std::string& id) const { return FindItem(id) != nullptr; }
     bool IsEvidenceEnabled(const std::string& id) const;
     bool IsEvidencePresent(const std::string& id) const;
     bool IsEvidenceProfile(const std::string& id) const;

@@ -3,6 +3,7 @@
 
 #include "case/AnimationManager.h"
 #include "case/Case.h"
+#include "conversation/Encounter.h"
 #include "field/FieldMouse.h"
 #include "field/FieldXmlReading.h"
 #include "field/HitBox.h"
@@ -82,6 +83,42 @@ void Crowd::Draw(Vector2 offset)
     video->Draw(position - offset);
 }
 
+void Crowd::BeginEncounter()
+{
+    if (Encounter* running = Encounter::From(encounter.get()))
+    {
+        running->Begin();
+    }
+}
+
+void Crowd::UpdateEncounter(int msDelta)
+{
+    Encounter* running = Encounter::From(encounter.get());
+    if (running == nullptr || running->GetIsFinished())
+    {
+        return;
+    }
+    running->Update(msDelta);
+    if (running->GetIsFinished())
+    {
+        locationChangeRequest = running->GetLocationChangeRequest();
+    }
+}
+
+bool Crowd::IsEncounterFinished() const
+{
+    const Encounter* running = Encounter::From(encounter.get());
+    return running == nullptr || running->GetIsFinished();
+}
+
+void Crowd::DrawEncounter()
+{
+    if (Encounter* running = Encounter::From(encounter.get()); running != nullptr && !running->GetIsFinished())
+    {
+        running->Draw();
+    }
+}
+
 void Crowd::ResetVideo()
 {
     video->Reset();
@@ -98,11 +135,10 @@ void Crowd::UpdateVideo(int msDelta)
 
 void Crowd::UpdateInput(Vector2 cameraOffset)
 {
-    const Polygon onScreen = clickPolygon - cameraOffset;
-    isMouseOver = encounter != nullptr && FieldMouse::IsHovered(onScreen);
+    isMouseOver = encounter != nullptr && FieldMouse::IsHovered(clickPolygon, cameraOffset);
     if (isMouseOver)
     {
         FieldMouse::ShowHover(CursorType::Talk, name);
     }
-    isClicked = FieldMouse::IsClickedOrDoubleClicked(onScreen);
+    isClicked = FieldMouse::IsClickedOrDoubleClicked(clickPolygon, cameraOffset);
 }

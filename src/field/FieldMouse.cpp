@@ -9,6 +9,18 @@ bool IsDragging()
     return MouseHelper::IsMouseHeld() || MouseHelper::IsMouseHeldAfterDoubleClick();
 }
 
+// The empty rectangle at the mouse: the mouse helper's rectangle tests then ask for the button state alone.
+Rectangle AtMouse()
+{
+    const Vector2 mouse = MouseHelper::GetMousePosition();
+    return Rectangle(mouse.x, mouse.y, 0, 0);
+}
+
+bool IsMouseInMoved(const Polygon& shape, Vector2 offset)
+{
+    return shape.Contains(MouseHelper::GetMousePosition() + offset);
+}
+
 }
 
 namespace FieldMouse
@@ -32,6 +44,19 @@ bool IsClickedOrDoubleClicked(const Rectangle& shape)
 bool IsClickedOrDoubleClicked(const Polygon& shape)
 {
     return MouseHelper::IsPolygonClicked(shape) || MouseHelper::IsPolygonDoubleClicked(shape);
+}
+
+bool IsHovered(const Polygon& shape, Vector2 offset)
+{
+    const Rectangle here = AtMouse();
+    return IsMouseInMoved(shape, offset) && (MouseHelper::IsMouseOver(here) || MouseHelper::IsMouseDown(here)) &&
+           !IsDragging();
+}
+
+bool IsClickedOrDoubleClicked(const Polygon& shape, Vector2 offset)
+{
+    const Rectangle here = AtMouse();
+    return IsMouseInMoved(shape, offset) && (MouseHelper::IsClicked(here) || MouseHelper::IsDoubleClicked(here));
 }
 
 void ShowHover(CursorType cursor, const std::string& name)

@@ -16,6 +16,10 @@ bool IsHovered(const Polygon& shape);
 // A click or a double click completed inside the shape this frame.
 bool IsClickedOrDoubleClicked(const Rectangle& shape);
 bool IsClickedOrDoubleClicked(const Polygon& shape);
+// The same tests on the polygon moved by minus the offset, made without building the moved polygon: the frame
+// update of a location allocates nothing.
+bool IsHovered(const Polygon& shape, Vector2 offset);
+bool IsClickedOrDoubleClicked(const Polygon& shape, Vector2 offset);
 // Requests the cursor kind and the mouse-over text for this frame.
 void ShowHover(CursorType cursor, const std::string& name);
 

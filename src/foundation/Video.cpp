@@ -19,6 +19,9 @@ extern "C" {
 namespace
 {
 
+// The largest width or height a case may give a video; textures beyond it are refused by most renderers anyway.
+constexpr int MaxVideoSide = 4096;
+
 // Decoder formats that are uploaded as planar YUV 4:2:0; every other format becomes 32-bit pixels.
 bool IsYuvTextureFormat(AVPixelFormat format)
 {
@@ -66,6 +69,12 @@ Video::Video(XmlReader& reader)
     relativeFilePath = reader.ReadTextElement("VideoRelativeFilePath");
     width = reader.ReadIntElement("Width");
     height = reader.ReadIntElement("Height");
+    // The size becomes a streaming texture's; nothing else stands between case content and that allocation.
+    if (width < 1 || height < 1 || width > MaxVideoSide || height > MaxVideoSide)
+    {
+        throw QuillmereException("The video \"" + id + "\" has the invalid size " + std::to_string(width) + " by " +
+                                 std::to_string(height) + ".");
+    }
     reader.StartList("Frame");
     while (reader.MoveToNextListItem())
     {

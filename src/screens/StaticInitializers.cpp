@@ -6,6 +6,7 @@
 #include "case/SpriteManager.h"
 #include "conversation/Dialog.h"
 #include "conversation/Encounter.h"
+#include "field/Location.h"
 #include "foundation/Display.h"
 #include "foundation/FontManager.h"
 #include "foundation/Image.h"
@@ -105,6 +106,9 @@ const StaticInitializer gStaticInitializers[] = {
          // The message is centred in the dialog box's text area; the evidence panels above it.
          Notification::Initialize(3, 363, 954, 174, 30, resources.GetFont("DialogFont"), 480, 199,
                                   resources.LoadSharedImage("image/ArrowVerticalDouble.png"));
+     }},
+    {"Location", [](StartupResources& resources) {
+         Location::Initialize(resources.LoadSharedImage("image/LocationFadeBackground.png"));
      }},
     {"Encounter",
      [](StartupResources& resources) {

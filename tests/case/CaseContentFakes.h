@@ -213,8 +213,67 @@ public:
         hiddenElements.at(index).isDiscovered = isDiscovered;
     }
     void ResetInteractionState() override { ++resetCount; }
-    void SaveToSaveFile(XmlWriter& writer) override { writer.WriteTextElement("CurrentLocationId", name); }
-    void LoadFromSaveFile(XmlReader&) override { ++saveLoadCount; }
+    // The location's part of a save as the real location writes it: where the characters stand and face, and the
+    // music. The partner's elements come only while a partner character is shown.
+    void SaveToSaveFile(XmlWriter& writer) override
+    {
+        writer.WriteTextElement("CurrentLocationId", name);
+        WritePlacement(writer, "Player", player);
+        if (showsPartner)
+        {
+            WritePlacement(writer, "Partner", partner);
+        }
+        writer.WriteTextElement("CurrentBgm", bgm);
+        writer.WriteTextElement("CurrentAmbiance", ambiance);
+    }
+    void LoadFromSaveFile(XmlReader& reader) override
+    {
+        ++saveLoadCount;
+        player = ReadPlacement(reader, "Player");
+        showsPartner = reader.ElementExists("PartnerCharacterPosition");
+        if (showsPartner)
+        {
+            partner = ReadPlacement(reader, "Partner");
+        }
+        if (reader.ElementExists("CurrentBgm"))
+        {
+            bgm = reader.ReadTextElement("CurrentBgm");
+        }
+        if (reader.ElementExists("CurrentAmbiance"))
+        {
+            ambiance = reader.ReadTextElement("CurrentAmbiance");
+        }
+    }
+
+    struct Placement
+    {
+        double x = 0;
+        double y = 0;
+        std::string direction = "Right";
+        std::string fieldDirection = "Down";
+
+        bool operator==(const Placement&) const = default;
+    };
+    static void WritePlacement(XmlWriter& writer, const std::string& who, const Placement& placement)
+    {
+        writer.StartElement(who + "CharacterPosition");
+        writer.WriteDoubleElement("X", placement.x);
+        writer.WriteDoubleElement("Y", placement.y);
+        writer.EndElement();
+        writer.WriteTextElement(who + "CharacterDirection", placement.direction);
+        writer.WriteTextElement(who + "FieldCharacterDirection", placement.fieldDirection);
+    }
+    static Placement ReadPlacement(XmlReader& reader, const std::string& who)
+    {
+        Placement placement;
+        reader.StartElement(who + "CharacterPosition");
+        placement.x = reader.ReadDoubleElement("X");
+        placement.y = reader.ReadDoubleElement("Y");
+        reader.EndElement();
+        placement.direction = reader.ReadTextElement(who + "CharacterDirection");
+        placement.fieldDirection = reader.ReadTextElement(who + "FieldCharacterDirection");
+        return placement;
+    }
 
     // Reads the "Location" child: an optional "Name" and "HiddenForegroundElementList" of "Entry" with "Name".
     static std::unique_ptr<CaseLocation> Read(XmlReader& reader)
@@ -237,6 +296,11 @@ public:
 
     std::string name;
     std::vector<HiddenElementState> hiddenElements;
+    Placement player;
+    bool showsPartner = false;
+    Placement partner;
+    std::string bgm = "None";
+    std::string ambiance = "None";
     int resetCount = 0;
     int saveLoadCount = 0;
     static inline int liveCount = 0;

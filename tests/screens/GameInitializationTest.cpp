@@ -5,6 +5,7 @@
 #include "case/CommonCaseResources.h"
 #include "case/SpriteManager.h"
 #include "conversation/Encounter.h"
+#include "field/Location.h"
 #include "foundation/Display.h"
 #include "foundation/FontManager.h"
 #include "screens/LogoScreen.h"
@@ -153,6 +154,8 @@ TEST_F(GameStartupTest, SharedFontsAndPicturesAreMadeOnce)
     // The encounter's two backgrounds come from its row.
     EXPECT_NE(Encounter::GetDialogBackgroundImage(), nullptr);
     EXPECT_NE(Encounter::GetDarkBackgroundImage(), nullptr);
+    // The locations' fade picture comes from theirs.
+    EXPECT_NE(Location::GetFadeBackgroundImage(), nullptr);
 
     // A second call finds the game started and changes nothing.
     Screen* logo = gScreenManager->GetCurrentScreen();

@@ -1,0 +1,421 @@
+// Loading a generated 5 MB case through Case::LoadFromXml against an XmlReader walk of the same document, and the
+// main thread's part of the autosave (screenshot and text) with the atomic write's sync measured apart.
+#include "case/Case.h"
+#include "case/CaseContent.h"
+#include "case/ContentManager.h"
+#include "case/SaveGame.h"
+#include "foundation/Display.h"
+#include "foundation/ResourceLoader.h"
+#include "foundation/XmlReader.h"
+#include "foundation/XmlWriter.h"
+#include "shell/FileFunctions.h"
+
+#include "BenchArchives.h"
+
+#include <SDL.h>
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <chrono>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace
+{
+
+constexpr int ConversationCount = 2000;
+constexpr int ActionsPerConversation = 10;
+constexpr int LocationCount = 200;
+constexpr int ElementsPerLocation = 24;
+
+// Stand-ins for the conversation and field classes until theirs are registered: each keeps what it reads, as the
+// real ones keep their actions and elements.
+class BenchConversation : public CaseConversation
+{
+public:
+    bool HasUnlockConditions() const override { return false; }
+    bool AreUnlockConditionsMet() const override { return false; }
+    void ClearUnlockConditions() override {}
+    void SaveUnlockConditionsToXml(XmlWriter&) const override {}
+    void AddUnlockConditionFromXml(XmlReader&) override {}
+    void RestoreInitialState() override {}
+
+    static std::unique_ptr<CaseConversation> Read(XmlReader& reader)
+    {
+        auto conversation = std::make_unique<BenchConversation>();
+        reader.StartElement("Conversation");
+        conversation->SetIsEnabled(reader.ReadBooleanElement("IsEnabled"));
+        reader.StartElement("ActionList");
+        reader.StartList("Entry");
+        while (reader.MoveToNextListItem())
+        {
+            conversation->lines.push_back(reader.ReadTextElement("RawDialog"));
+            conversation->leadIns.push_back(reader.ReadIntElement("LeadInTime"));
+        }
+        reader.EndElement();
+        reader.EndElement();
+        return conversation;
+    }
+
+    std::vector<std::string> lines;
+    std::vector<int> leadIns;
+};
+
+class BenchLocation : public CaseLocation
+{
+public:
+    std::vector<HiddenElementState> GetHiddenElementStates() const override { return hidden; }
+    void SetHiddenElementDiscovered(std::size_t index, bool isDiscovered) override
+    {
+        hidden.at(index).isDiscovered = isDiscovered;
+    }
+    void ResetInteractionState() override {}
+    void SaveToSaveFile(XmlWriter& writer) override
+    {
+        writer.WriteTextElement("CurrentLocationId", id);
+        writer.StartElement("PlayerCharacterPosition");
+        writer.WriteDoubleElement("X", 480.5);
+        writer.WriteDoubleElement("Y", 300.25);
+        writer.EndElement();
+        writer.WriteTextElement("PlayerCharacterDirection", "Left");
+        writer.WriteTextElement("PlayerFieldCharacterDirection", "Down");
+        writer.WriteTextElement("CurrentBgm", "None");
+        writer.WriteTextElement("CurrentAmbiance", "None");
+    }
+    void LoadFromSaveFile(XmlReader&) override {}
+
+    static std::unique_ptr<CaseLocation> Read(XmlReader& reader)
+    {
+        auto location = std::make_unique<BenchLocation>();
+        reader.StartElement("Location");
+        location->id = reader.ReadTextElement("Id");
+        reader.StartElement("ForegroundElementList");
+        reader.StartList("Entry");
+        while (reader.MoveToNextListItem())
+        {
+            location->elementNames.push_back(reader.ReadTextElement("Name"));
+            location->positions.push_back(reader.ReadDoubleElement("X") + reader.ReadDoubleElement("Y"));
+        }
+        reader.EndElement();
+        reader.StartElement("HiddenForegroundElementList");
+        reader.StartList("Entry");
+        while (reader.MoveToNextListItem())
+        {
+            location->hidden.push_back({reader.ReadTextElement("Name"), false});
+        }
+        reader.EndElement();
+        reader.EndElement();
+        return location;
+    }
+
+    std::string id;
+    std::vector<std::string> elementNames;
+    std::vector<double> positions;
+    std::vector<HiddenElementState> hidden;
+};
+
+// The area draws a full-screen picture of gradients, as smooth as drawn scenery, scaled to the thumbnail as the image
+// layer does in thumbnail mode.
+SDL_Texture* gScenery = nullptr;
+
+class BenchArea : public CaseArea
+{
+public:
+    void ClearCurrentLocation() override { location = nullptr; }
+    void SetCurrentLocationById(const std::string& locationId, bool) override
+    {
+        location = Case::GetInstance()->GetContentManager()->GetLocationFromId(locationId);
+    }
+    void Update(int) override {}
+    void Draw() override {}
+    void DrawForScreenshot() override
+    {
+        const SDL_Rect thumbnail{0, 0, gThumbnailWidth, gThumbnailHeight};
+        SDL_RenderCopy(gRenderer, gScenery, nullptr, &thumbnail);
+    }
+    void SaveToSaveFile(XmlWriter& writer) override
+    {
+        writer.WriteTextElement("CurrentAreaId", "Town");
+        location->SaveToSaveFile(writer);
+    }
+
+    static std::unique_ptr<CaseArea> Read(XmlReader& reader)
+    {
+        reader.StartElement("Area");
+        reader.EndElement();
+        return std::make_unique<BenchArea>();
+    }
+
+    CaseLocation* location = nullptr;
+};
+
+std::string Line(int conversation, int action)
+{
+    return "<Entry><RawDialog>Line " + std::to_string(action) + " of conversation " + std::to_string(conversation) +
+           ": the witness&apos;s statement, &quot;word for word&quot; &amp; unchanged, as the clerk took it down at "
+           "the station that evening.</RawDialog><LeadInTime>" +
+           std::to_string(action * 250) + "</LeadInTime></Entry>";
+}
+
+// Every manager's element, the bulk in the conversations and the locations.
+std::string CaseDocument()
+{
+    std::string text = "<?xml version=\"1.0\" encoding=\"UTF-8\"?><Case>"
+                       "<AnimationManager><AnimationByIdHashMap /><VideoByIdHashMap /></AnimationManager>"
+                       "<AudioManager><BgmIdToFilePathDictionary /><SfxIdToFilePathDictionary />"
+                       "<FootstepSoundIdListByTexture /></AudioManager><Content><ConversationByIdHashMap>";
+    for (int conversation = 0; conversation < ConversationCount; ++conversation)
+    {
+        text += "<Entry><Id>Conversation" + std::to_string(conversation) + "</Id><Conversation><IsEnabled>" +
+                (conversation % 3 == 0 ? "true" : "false") + "</IsEnabled><ActionList>";
+        for (int action = 0; action < ActionsPerConversation; ++action)
+        {
+            text += Line(conversation, action);
+        }
+        text += "</ActionList></Conversation></Entry>";
+    }
+    text += "</ConversationByIdHashMap><EncounterByIdHashMap /><LocationByIdHashMap>";
+    for (int location = 0; location < LocationCount; ++location)
+    {
+        const std::string id = "Location" + std::to_string(location);
+        text += "<Entry><Id>" + id + "</Id><Location><Id>" + id + "</Id><ForegroundElementList>";
+        for (int element = 0; element < ElementsPerLocation; ++element)
+        {
+            text += "<Entry><Name>Element " + std::to_string(element) + " of " + id + "</Name><X>" +
+                    std::to_string(element * 12.5) + "</X><Y>" + std::to_string(element * 3.25) + "</Y></Entry>";
+        }
+        text += "</ForegroundElementList><HiddenForegroundElementList><Entry><Name>Clue of " + id +
+                "</Name></Entry></HiddenForegroundElementList></Location></Entry>";
+    }
+    text += "</LocationByIdHashMap><AreaByIdHashMap><Entry><Id>Town</Id><Area /></Entry></AreaByIdHashMap>"
+            "<InitialAreaId>Town</InitialAreaId><InitialLocationId>Location0</InitialLocationId></Content>"
+            "<DialogCharacterManager><CharacterByIdHashMap /></DialogCharacterManager>"
+            "<DialogCutsceneManager><IdToAnimationHashMap /><IdToElementHashMap /></DialogCutsceneManager>"
+            "<EvidenceManager><IdToItemDictionary /><IdPairToCombinationConversationDictionary /><IdList />"
+            "<WrongCombinationConversation><Conversation><IsEnabled>false</IsEnabled><ActionList /></Conversation>"
+            "</WrongCombinationConversation></EvidenceManager>"
+            "<FieldCharacterManager><CharacterByIdDictionary /><PlayerCharacterId>Inspector</PlayerCharacterId>"
+            "</FieldCharacterManager><FieldCutsceneManager><IdToCutsceneHashMap /></FieldCutsceneManager>"
+            "<FlagManager /><PartnerManager><PartnerByIdHashMap /></PartnerManager>"
+            "<SpriteManager><SpriteByIdHashMap /><SpriteSheetIdToFilePathHashMap /></SpriteManager>"
+            "<ParentLocationListsBySpriteSheetId /><ParentLocationListsByVideoId /></Case>";
+    return text;
+}
+
+// The archive with the generated "case.xml", open as the resource loader's case archive for the whole run.
+struct CaseArchive
+{
+    CaseArchive()
+    {
+        CaseConversation::SetReader(&BenchConversation::Read);
+        CaseLocation::SetReader(&BenchLocation::Read);
+        CaseArea::SetReader(&BenchArea::Read);
+        gPathSeparator = "/";
+        gDialogSeenListsPath = folder.Path().string() + "/";
+        gSavesPath = folder.Path().string() + "/Saves/";
+        document = CaseDocument();
+        path = (folder.Path() / "BENCH-CASE.qmrcase").string();
+        bench::WriteArchive(path, {{"case.xml", document, true}});
+        if (!ResourceLoader::GetInstance()->LoadCachedCase(path))
+        {
+            throw std::runtime_error("Couldn't open the benchmark's case archive");
+        }
+    }
+
+    bench::ScratchFolder folder;
+    std::string document;
+    std::string path;
+};
+
+CaseArchive& Archive()
+{
+    static CaseArchive archive;
+    return archive;
+}
+
+void LoadThroughCase(benchmark::State& state)
+{
+    CaseArchive& archive = Archive();
+    for (auto _ : state)
+    {
+        Case::LoadFromXml(archive.path);
+        state.PauseTiming();
+        // The replaced instance goes on the main thread later, not in the load.
+        Case::DeleteRetiredInstances();
+        state.ResumeTiming();
+    }
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * archive.document.size()));
+    state.SetLabel(std::to_string(archive.document.size()) + " bytes");
+}
+
+// What the load reads, read by hand and kept nowhere.
+void WalkThroughXmlReader(benchmark::State& state)
+{
+    CaseArchive& archive = Archive();
+    for (auto _ : state)
+    {
+        size_t textBytes = 0;
+        double numbers = 0;
+        XmlReader reader("case.xml");
+        reader.StartElement("Case");
+        reader.StartElement("Content");
+        reader.StartElement("ConversationByIdHashMap");
+        reader.StartList("Entry");
+        while (reader.MoveToNextListItem())
+        {
+            textBytes += reader.ReadTextElement("Id").size();
+            reader.StartElement("Conversation");
+            numbers += reader.ReadBooleanElement("IsEnabled");
+            reader.StartElement("ActionList");
+            reader.StartList("Entry");
+            while (reader.MoveToNextListItem())
+            {
+                textBytes += reader.ReadTextElement("RawDialog").size();
+                numbers += reader.ReadIntElement("LeadInTime");
+            }
+            reader.EndElement();
+            reader.EndElement();
+        }
+        reader.EndElement();
+        reader.StartElement("LocationByIdHashMap");
+        reader.StartList("Entry");
+        while (reader.MoveToNextListItem())
+        {
+            textBytes += reader.ReadTextElement("Id").size();
+            reader.StartElement("Location");
+            textBytes += reader.ReadTextElement("Id").size();
+            reader.StartElement("ForegroundElementList");
+            reader.StartList("Entry");
+            while (reader.MoveToNextListItem())
+            {
+                textBytes += reader.ReadTextElement("Name").size();
+                numbers += reader.ReadDoubleElement("X") + reader.ReadDoubleElement("Y");
+            }
+            reader.EndElement();
+            reader.StartElement("HiddenForegroundElementList");
+            reader.StartList("Entry");
+            while (reader.MoveToNextListItem())
+            {
+                textBytes += reader.ReadTextElement("Name").size();
+            }
+            reader.EndElement();
+            reader.EndElement();
+        }
+        reader.EndElement();
+        textBytes += reader.ReadTextElement("InitialAreaId").size();
+        textBytes += reader.ReadTextElement("InitialLocationId").size();
+        reader.EndElement();
+        reader.EndElement();
+        benchmark::DoNotOptimize(textBytes);
+        benchmark::DoNotOptimize(numbers);
+    }
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * archive.document.size()));
+    state.SetLabel(std::to_string(archive.document.size()) + " bytes");
+}
+
+// A software renderer over a surface of the virtual screen, the generated case loaded, reset and started.
+struct AutosaveScene
+{
+    AutosaveScene()
+    {
+        gMainThreadId = SDL_ThreadID();
+        target = SDL_CreateRGBSurfaceWithFormat(0, gScreenWidth, gScreenHeight, 32, SDL_PIXELFORMAT_RGBA32);
+        gRenderer = SDL_CreateSoftwareRenderer(target);
+        SDL_Surface* picture = SDL_CreateRGBSurfaceWithFormat(0, gScreenWidth, gScreenHeight, 32,
+                                                             SDL_PIXELFORMAT_RGBA32);
+        auto* pixels = static_cast<uint32_t*>(picture->pixels);
+        for (int i = 0; i < gScreenWidth * gScreenHeight; ++i)
+        {
+            pixels[i] = static_cast<uint32_t>(((i % gScreenWidth) / 4) << 24 | ((i / gScreenWidth) / 3) << 16) | 0xFF;
+        }
+        gScenery = SDL_CreateTextureFromSurface(gRenderer, picture);
+        SDL_FreeSurface(picture);
+        Case::LoadFromXml(Archive().path);
+        Case::GetInstance()->Reset();
+        Case::GetInstance()->Start();
+    }
+
+    SDL_Surface* target = nullptr;
+};
+
+double Percentile(std::vector<double> samples, double fraction)
+{
+    if (samples.empty())
+    {
+        return 0;
+    }
+    std::sort(samples.begin(), samples.end());
+    return samples[std::min(samples.size() - 1, static_cast<size_t>(fraction * samples.size()))];
+}
+
+// The screenshot and the text, all that the autosave does on the main thread before the file is written.
+void AutosaveMainThreadPart(benchmark::State& state)
+{
+    static AutosaveScene scene;
+    Case& current = *Case::GetInstance();
+    const std::string path = FileFunctions::GetSaveFolderPathForCase(current.GetCaseUuid()) +
+                             SaveGame::AutosaveFileName;
+    std::vector<double> milliseconds;
+    std::vector<double> screenshotMilliseconds;
+    struct NotWritten
+    {
+    };
+    for (auto _ : state)
+    {
+        // A writer left by an exception never commits: the write is measured below.
+        try
+        {
+            const auto start = std::chrono::steady_clock::now();
+            const std::vector<uint8_t> screenshot = current.TakeScreenshot();
+            const auto shot = std::chrono::steady_clock::now();
+            XmlWriter writer(path);
+            SaveGame::Write(current, writer, SaveGame::AutosaveName, screenshot);
+            benchmark::DoNotOptimize(writer.GetText().size());
+            const auto end = std::chrono::steady_clock::now();
+            milliseconds.push_back(std::chrono::duration<double, std::milli>(end - start).count());
+            screenshotMilliseconds.push_back(std::chrono::duration<double, std::milli>(shot - start).count());
+            throw NotWritten();
+        }
+        catch (const NotWritten&)
+        {
+        }
+    }
+    state.counters["p99_ms"] = Percentile(milliseconds, 0.99);
+    state.counters["p50_ms"] = Percentile(milliseconds, 0.50);
+    state.counters["screenshot_p50_ms"] = Percentile(screenshotMilliseconds, 0.50);
+}
+
+// The atomic write of the same text: temporary file, sync, rename.
+void AutosaveAtomicWrite(benchmark::State& state)
+{
+    static AutosaveScene scene;
+    Case& current = *Case::GetInstance();
+    const std::string folder = FileFunctions::GetSaveFolderPathForCase(current.GetCaseUuid());
+    std::filesystem::create_directories(folder);
+    std::vector<double> milliseconds;
+    for (auto _ : state)
+    {
+        state.PauseTiming();
+        XmlWriter writer(folder + SaveGame::AutosaveFileName);
+        SaveGame::Write(current, writer, SaveGame::AutosaveName, current.TakeScreenshot());
+        state.ResumeTiming();
+        const auto start = std::chrono::steady_clock::now();
+        if (!writer.Commit())
+        {
+            state.SkipWithError("the autosave could not be written");
+            break;
+        }
+        milliseconds.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start)
+                                   .count());
+    }
+    state.counters["p99_ms"] = Percentile(milliseconds, 0.99);
+    state.counters["p50_ms"] = Percentile(milliseconds, 0.50);
+}
+
+}
+
+BENCHMARK(LoadThroughCase)->Unit(benchmark::kMillisecond);
+BENCHMARK(WalkThroughXmlReader)->Unit(benchmark::kMillisecond);
+BENCHMARK(AutosaveMainThreadPart)->Unit(benchmark::kMillisecond)->Iterations(300);
+BENCHMARK(AutosaveAtomicWrite)->Unit(benchmark::kMillisecond)->Iterations(100);

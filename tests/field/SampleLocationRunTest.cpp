@@ -1,0 +1,516 @@
+// Scripted headless runs of the sample case's street corner and alley: the fade-in, a walk with the partner
+// following, the way round the railing and through the exit with its two-update switch and arrival sound, the quit
+// prompt, the save state and the thumbnail.
+#include "field/Area.h"
+#include "field/Location.h"
+
+#include "CaseFileFixtures.h"
+#include "HeadlessDisplay.h"
+#include "ScriptedMouse.h"
+#include "case/AudioManager.h"
+#include "case/Case.h"
+#include "case/ContentManager.h"
+#include "case/FieldCutsceneManager.h"
+#include "case/PartnerManager.h"
+#include "conversation/ContentRegistration.h"
+#include "field/ContentRegistration.h"
+#include "field/FieldCharacter.h"
+#include "field/ForegroundElement.h"
+#include "foundation/EventProviders.h"
+#include "foundation/QuillmereException.h"
+#include "foundation/ResourceLoader.h"
+#include "foundation/Sprite.h"
+#include "foundation/XmlReader.h"
+#include "foundation/XmlWriter.h"
+#include "shell/FileFunctions.h"
+#include "shell/MouseHelper.h"
+#include "ui/PromptOverlay.h"
+#include "ui/Tab.h"
+
+#include <SDL.h>
+#include <SDL_image.h>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <filesystem>
+#include <string>
+
+namespace
+{
+
+constexpr int gFrameMs = 50;
+
+// Threaded: the player's path searches run on the location's path-finding threads.
+class ThreadedSampleLocationRunTest : public casefakes::CaseFileTest
+{
+protected:
+    void SetUp() override
+    {
+        testsupport::HeadlessDisplay::Get();
+        CaseFileTest::SetUp();
+        RegisterConversationContent();
+        RegisterFieldContent();
+        CaseResult result;
+        const std::string archive = QUILLMERE_SAMPLE_CASE;
+        casefakes::RunOnSdlThread("LoadCaseThread", [&] { result = Case::LoadCaseOnLoadingThread(archive); });
+        ASSERT_TRUE(result.succeeded) << result.message;
+        Case::DeleteRetiredInstances();
+        Case::GetInstance()->Reset();
+        // The arrival cutscene has its own tests; here the street corner is explored from the start.
+        Case::GetInstance()->GetFieldCutsceneManager()->GetCutsceneFromId("SampleArrival")->SetHasCompleted(true);
+        Case::GetInstance()->GetPartnerManager()->SetCurrentPartner("Wren");
+        Case::GetInstance()->Start();
+        LoadSprites();
+    }
+
+    static void LoadSprites()
+    {
+        Case::GetInstance()->StartLoadingSprites();
+        casefakes::RunAllSteps();
+        testsupport::HeadlessDisplay::Get().FinishTextures();
+        Case::GetInstance()->ClearSpritesRequested();
+    }
+
+    void Frame()
+    {
+        mouse.Advance(gFrameMs);
+        Case::GetInstance()->Update(gFrameMs);
+        if (Case::GetInstance()->AreSpritesQueued())
+        {
+            LoadSprites();
+        }
+        Case::GetInstance()->Draw();
+        mouse.EndFrame();
+    }
+
+    static Area& CurrentArea() { return static_cast<Area&>(*Case::GetInstance()->GetCurrentArea()); }
+    static Location& CurrentLocation() { return *CurrentArea().GetCurrentLocation(); }
+    static Location& LocationOf(const std::string& id)
+    {
+        return static_cast<Location&>(*Case::GetInstance()->GetContentManager()->GetLocationFromId(id));
+    }
+
+    // Clicks the world point (kept on screen) and lets the path search end before the next frame walks it.
+    void ClickWorld(Vector2 world)
+    {
+        Location& location = CurrentLocation();
+        mouse.WaitOutDoubleClick();
+        mouse.Click(world - location.GetCameraOffset());
+        Frame();
+        location.GetPathfinder().WaitForSearches();
+    }
+
+    // Frames until the player stands (at most the given number); whether it stopped.
+    bool WalkUntilStanding(int maxFrames)
+    {
+        for (int i = 0; i < maxFrames; ++i)
+        {
+            Frame();
+            Location& location = CurrentLocation();
+            if (location.GetMovementState(location.GetPlayerCharacter()) == FieldCharacterState::Standing)
+            {
+                return true;
+            }
+        }
+        return false;
+    }
+
+    void ClickTab(const Tab& tab)
+    {
+        const Rectangle rect = tab.GetClickRect();
+        mouse.WaitOutDoubleClick();
+        mouse.Click(Vector2(rect.x + rect.width / 2, rect.y + rect.height / 2));
+        Frame();
+    }
+
+    testsupport::ScriptedMouse mouse;
+    testsupport::SoundLog sounds;
+};
+
+TEST_F(ThreadedSampleLocationRunTest, FadesInWalksLeavesThroughTheExitAndQuitsBehindThePrompt)
+{
+    Location& corner = LocationOf("SampleStreetCorner");
+    Location& alley = LocationOf("SampleAlley");
+    ASSERT_EQ(CurrentArea().GetCurrentLocation(), &corner);
+    FieldCharacter* player = corner.GetPlayerCharacter();
+    ASSERT_NE(player, nullptr);
+    ASSERT_NE(corner.GetPartnerCharacter(), nullptr);
+    EXPECT_EQ(player->GetAnchorPoint().x, 240);
+    EXPECT_EQ(player->GetAnchorPoint().y, 400);
+
+    // The fade-in takes 500 ms; then input is allowed.
+    for (int elapsed = 0; elapsed < 500; elapsed += gFrameMs)
+    {
+        EXPECT_FALSE(corner.IsInputAllowed()) << elapsed;
+        Frame();
+    }
+    EXPECT_TRUE(corner.IsInputAllowed());
+    EXPECT_EQ(corner.GetFadeOpacity(), 0);
+
+    // Entered without a partner start, the partner stands behind the player: facing right, half the two click
+    // rectangles' widths to the left.
+    const Vector2 partnerStart = corner.GetPartnerCharacter()->GetAnchorPoint();
+    EXPECT_EQ(partnerStart.x, player->GetAnchorPoint().x - 60);
+    EXPECT_EQ(partnerStart.y, player->GetAnchorPoint().y);
+
+    // A floor click: the player walks there, the partner following.
+    ClickWorld(Vector2(600, 470));
+    ASSERT_TRUE(WalkUntilStanding(200));
+    EXPECT_NEAR(player->GetAnchorPoint().x, 600, 2);
+    EXPECT_NEAR(player->GetAnchorPoint().y, 470, 2);
+    for (int i = 0; i < 40; ++i)
+    {
+        Frame();
+    }
+    const Vector2 partnerEnd = corner.GetPartnerCharacter()->GetAnchorPoint();
+    EXPECT_GT((partnerEnd - partnerStart).Length(), 250);
+    EXPECT_LE((partnerEnd - player->GetAnchorPoint()).Length(), 71);
+
+    // Round the railing's U (open to the west, the well inside) towards the exit east.
+    for (int leg = 0; leg < 6 && player->GetAnchorPoint().x < 1700; ++leg)
+    {
+        const double x = std::min(1750.0, corner.GetCameraOffset().x + 900);
+        ClickWorld(Vector2(x, 420));
+        ASSERT_TRUE(WalkUntilStanding(400)) << leg;
+    }
+    ASSERT_GE(player->GetAnchorPoint().x, 1700);
+    EXPECT_EQ(corner.GetTransitionUnderPlayer(), nullptr);
+
+    // Walking into the exit fades out; the area switches at the end of the update in which the fade ended, and
+    // enters the alley in the next one, with the arrival sound once.
+    sounds.Clear();
+    ClickWorld(Vector2(1890, 420));
+    int frames = 0;
+    while (!corner.GetIsTransitionPending() && frames++ < 200)
+    {
+        Frame();
+    }
+    ASSERT_TRUE(corner.GetIsTransitionPending());
+    EXPECT_EQ(corner.GetPendingTransitionLocation(), &alley);
+    while (!corner.GetFadeOutEase().GetIsFinished() && frames++ < 400)
+    {
+        Frame();
+        ASSERT_EQ(CurrentArea().GetCurrentLocation(), &corner);
+    }
+    Frame();
+    EXPECT_EQ(CurrentArea().GetCurrentLocation(), &alley);
+    EXPECT_TRUE(CurrentArea().GetIsBeginPending());
+    EXPECT_EQ(sounds.Count("DoorKnock"), 0);
+    Frame();
+    EXPECT_FALSE(CurrentArea().GetIsBeginPending());
+    EXPECT_EQ(sounds.Count("DoorKnock"), 1);
+    EXPECT_EQ(alley.GetPlayerCharacter(), player);
+    // Only the location entered listens to quit prompts.
+    const std::vector<PromptOverlayEventListener*> listeners =
+        EventProviders::PromptOverlayEventListeners.GetListeners();
+    EXPECT_EQ(std::count(listeners.begin(), listeners.end(), &alley), 1);
+    EXPECT_EQ(std::count(listeners.begin(), listeners.end(), &corner), 0);
+    EXPECT_EQ(player->position.x, 0);
+    EXPECT_EQ(player->position.y, 250);
+
+    // The exit arrived through is not taken again at once.
+    ASSERT_NE(alley.GetTransitionUnderPlayer(), nullptr);
+    for (int i = 0; i < 20; ++i)
+    {
+        Frame();
+    }
+    EXPECT_EQ(CurrentArea().GetCurrentLocation(), &alley);
+    EXPECT_FALSE(alley.GetIsTransitionPending());
+    EXPECT_TRUE(alley.IsInputAllowed());
+    EXPECT_EQ(sounds.Count("DoorKnock"), 1);
+
+    // The quit prompt blocks clicks, not hovering.
+    for (int i = 0; i < 10; ++i)
+    {
+        Frame();
+    }
+    ClickTab(alley.GetQuitTab());
+    ASSERT_TRUE(alley.GetQuitPrompt().isShown);
+    EXPECT_FALSE(alley.IsInputAllowed());
+    mouse.WaitOutDoubleClick();
+    mouse.Click(Vector2(500, 450));
+    mouse.Advance(gFrameMs);
+    alley.Update(gFrameMs);
+    EXPECT_EQ(alley.GetMovementState(player), FieldCharacterState::Standing);
+    EXPECT_EQ(alley.GetWaypoint(player).x, -1);
+    mouse.EndFrame();
+    mouse.MoveTo(Vector2(30, 420));
+    mouse.Advance(gFrameMs);
+    MouseHelper::SetCursorType(CursorType::Normal);
+    gMouseOverText.clear();
+    alley.Update(gFrameMs);
+    EXPECT_EQ(MouseHelper::GetCursorType(), CursorType::ExitWest);
+    EXPECT_EQ(gMouseOverText, "To Lamp Street corner");
+    mouse.EndFrame();
+    // "No" changes nothing in the location.
+    alley.OnPromptOverlayValueReturned(&alley.GetQuitPrompt(), Location::QuitPromptNoText);
+    EXPECT_FALSE(alley.GetIsQuitting());
+    EXPECT_FALSE(alley.GetFadeOutEase().GetIsStarted());
+}
+
+// A run of its own: the arrival cutscene is not skipped.
+class SampleArrivalRunTest : public ThreadedSampleLocationRunTest
+{
+protected:
+    void SetUp() override
+    {
+        ThreadedSampleLocationRunTest::SetUp();
+        arrival = Case::GetInstance()->GetFieldCutsceneManager()->GetCutsceneFromId("SampleArrival");
+        arrival->SetHasCompleted(false);
+        Case::GetInstance()->Reset();
+        Case::GetInstance()->GetFieldCutsceneManager()->GetCutsceneFromId("SampleArrival")->SetHasCompleted(false);
+        Case::GetInstance()->Start();
+        LoadSprites();
+    }
+
+    CaseFieldCutscene* arrival = nullptr;
+};
+
+TEST_F(SampleArrivalRunTest, TheArrivalPlaysFirstThenTheCornerFadesInAndTheAutosaveIsWritten)
+{
+    Location& corner = LocationOf("SampleStreetCorner");
+    // Still dark from entry, the cutscene begins at once.
+    Frame();
+    ASSERT_NE(corner.GetCurrentCutscene(), nullptr);
+    EXPECT_TRUE(arrival->GetIsStarted());
+    int frames = 0;
+    while (!arrival->GetHasCompleted() && frames++ < 600)
+    {
+        Frame();
+        EXPECT_FALSE(corner.IsInputAllowed() && corner.GetCurrentCutscene() == nullptr);
+    }
+    ASSERT_TRUE(arrival->GetHasCompleted());
+    while ((corner.GetCurrentCutscene() != nullptr || !corner.IsInputAllowed()) && frames++ < 800)
+    {
+        Frame();
+    }
+    EXPECT_EQ(corner.GetCurrentCutscene(), nullptr);
+    ASSERT_TRUE(corner.IsInputAllowed());
+    Frame();
+    EXPECT_FALSE(corner.GetIsAutosavePending());
+    EXPECT_TRUE(std::filesystem::exists(FileFunctions::GetSaveFolderPathForCase(Case::GetInstance()->GetCaseUuid()) +
+                                        "00000000-0000-0000-0000-000000000000.sav"));
+}
+
+// Two locked exits over the sample case's street: one hidden while locked, one that shows the no-exit cursor and
+// runs its conversation when clicked.
+std::string LockedExitXml(const std::string& target, double x, bool hideWhenLocked)
+{
+    const std::string box = "<HitBox><HitBox><CollidableObjectList><Entry><CollidableObject><Vertices>"
+                            "<VertexEntry><Vector2><X>0</X><Y>0</Y></Vector2></VertexEntry>"
+                            "<VertexEntry><Vector2><X>0</X><Y>240</Y></Vector2></VertexEntry>"
+                            "<VertexEntry><Vector2><X>100</X><Y>240</Y></Vector2></VertexEntry>"
+                            "<VertexEntry><Vector2><X>100</X><Y>0</Y></Vector2></VertexEntry></Vertices><Normals>"
+                            "<NormalEntry><Vector2><X>1</X><Y>0</Y></Vector2></NormalEntry>"
+                            "<NormalEntry><Vector2><X>0</X><Y>1</Y></Vector2></NormalEntry></Normals><Position>"
+                            "<Vector2><X>" + std::to_string(x) + "</X><Y>300</Y></Vector2></Position>"
+                            "</CollidableObject></Entry></CollidableObjectList></HitBox></HitBox>";
+    return "<Entry><Transition><TargetLocationId>" + target + "</TargetLocationId><TargetLocationName>" + target +
+           "</TargetLocationName>" + box + "<TransitionDirection>North</TransitionDirection><InteractionLocation>"
+           "<Vector2><X>" + std::to_string(x + 50) + "</X><Y>420</Y></Vector2></InteractionLocation>"
+           "<InteractFromAnywhere>true</InteractFromAnywhere><HideWhenLocked>" +
+           (hideWhenLocked ? "true" : "false") +
+           "</HideWhenLocked><Condition><Criterion><FlagSetCondition><FlagId>NeverSet</FlagId></FlagSetCondition>"
+           "</Criterion></Condition><Conversation><Conversation><Id>Locked</Id><Name>Locked</Name><IsEnabled>true"
+           "</IsEnabled><HasBeenCompleted>false</HasBeenCompleted><ActionList/></Conversation></Conversation>"
+           "</Transition></Entry>";
+}
+
+TEST_F(ThreadedSampleLocationRunTest, ALockedExitHiddenWhenLockedTakesNoHoverAndAnotherRunsItsConversation)
+{
+    const std::string xml =
+        "<Root><Location><Id>SampleStreetCorner</Id><BackgroundSpriteId>SampleStreetCornerBackground"
+        "</BackgroundSpriteId><HitBox><CollidableObjectList/></HitBox><CutsceneIdList/><ForegroundElementList/>"
+        "<HiddenForegroundElementList/><ZoomedViewList/><CharacterList/><CrowdList/><TransitionList>" +
+        LockedExitXml("SampleAlley", 600, true) + LockedExitXml("SampleAlley", 800, false) +
+        "</TransitionList><PreviousLocationIdToStartPositionDictionary/>"
+        "<PreviousLocationIdToPartnerStartPositionDictionary/><HeightMapList/><LoopingSoundList/></Location></Root>";
+    auto reader = casefakes::ReaderOn(xml, "Root");
+    Location locked(*reader);
+    locked.Begin("");
+    for (int i = 0; i < 12; ++i)
+    {
+        mouse.Advance(gFrameMs);
+        locked.Update(gFrameMs);
+        mouse.EndFrame();
+    }
+    ASSERT_TRUE(locked.IsInputAllowed());
+
+    const auto hoverAt = [&](Vector2 point) {
+        mouse.MoveTo(point);
+        mouse.Advance(gFrameMs);
+        MouseHelper::SetCursorType(CursorType::Normal);
+        gMouseOverText.clear();
+        locked.Update(gFrameMs);
+        mouse.EndFrame();
+    };
+    hoverAt(Vector2(650, 420));
+    EXPECT_EQ(MouseHelper::GetCursorType(), CursorType::Normal);
+    EXPECT_EQ(gMouseOverText, "");
+    hoverAt(Vector2(850, 420));
+    EXPECT_EQ(MouseHelper::GetCursorType(), CursorType::NoExit);
+    EXPECT_EQ(gMouseOverText, "To SampleAlley");
+
+    // A click on the hidden one does nothing; on the other, its conversation runs instead of the move.
+    mouse.WaitOutDoubleClick();
+    mouse.Click(Vector2(650, 420));
+    locked.Update(gFrameMs);
+    mouse.EndFrame();
+    EXPECT_EQ(locked.GetCurrentEncounter(), nullptr);
+    EXPECT_FALSE(locked.GetIsTransitionPending());
+    mouse.WaitOutDoubleClick();
+    mouse.Click(Vector2(850, 420));
+    locked.Update(gFrameMs);
+    mouse.EndFrame();
+    EXPECT_NE(locked.GetCurrentEncounter(), nullptr);
+    EXPECT_FALSE(locked.GetIsTransitionPending());
+    locked.End();
+    locked.ResetInteractionState();
+}
+
+TEST_F(ThreadedSampleLocationRunTest, HoldingSteersADoubleClickRunsAndElementsInRangeNeedNoWalk)
+{
+    Location& corner = LocationOf("SampleStreetCorner");
+    for (int i = 0; i < 12; ++i)
+    {
+        Frame();
+    }
+    ASSERT_TRUE(corner.IsInputAllowed());
+    FieldCharacter* player = corner.GetPlayerCharacter();
+    const Vector2 start = player->position;
+
+    // Held within 25 pixels of the feet: the player stays where it is; held farther: it walks; released: it stops.
+    mouse.WaitOutDoubleClick();
+    mouse.PressAndHold(player->GetAnchorPoint() + Vector2(10, 0) - corner.GetCameraOffset());
+    Frame();
+    EXPECT_EQ(player->position.x, start.x);
+    EXPECT_EQ(player->position.y, start.y);
+    mouse.MoveTo(player->GetAnchorPoint() + Vector2(200, 0) - corner.GetCameraOffset());
+    Frame();
+    Frame();
+    EXPECT_EQ(corner.GetMovementState(player), FieldCharacterState::Walking);
+    EXPECT_GT(player->position.x, start.x);
+    mouse.Release();
+    Frame();
+    Frame();
+    EXPECT_EQ(corner.GetMovementState(player), FieldCharacterState::Standing);
+
+    // A double click on the floor runs there.
+    mouse.WaitOutDoubleClick();
+    const Vector2 target = player->GetAnchorPoint() + Vector2(300, 40) - corner.GetCameraOffset();
+    mouse.Press(target);
+    mouse.Release();
+    Frame();
+    mouse.Press(target);
+    mouse.Release();
+    Frame();
+    corner.GetPathfinder().WaitForSearches();
+    Frame();
+    EXPECT_EQ(corner.GetMovementState(player), FieldCharacterState::Running);
+    ASSERT_TRUE(WalkUntilStanding(200));
+
+    // An element whose interaction rectangle is within 150 pixels (it has no interaction location) is used without
+    // walking: the player turns towards the click and stands.
+    ForegroundElement* lamp = corner.GetForegroundElementList()[0].get();
+    const Rectangle lampRect = lamp->GetInteractionRect();
+    player->SetAnchorPoint(Vector2(lampRect.x - 150, lampRect.y + lampRect.height));
+    corner.OnInteractiveElementClicked(lamp, FieldCharacterState::Walking);
+    EXPECT_TRUE(corner.IsPlayerWithinInteractionRange());
+    player->SetAnchorPoint(Vector2(lampRect.x - 151, lampRect.y + lampRect.height));
+    EXPECT_FALSE(corner.IsPlayerWithinInteractionRange());
+}
+
+TEST_F(ThreadedSampleLocationRunTest, TheSaveStateReadsBackAndTheThumbnailShowsTheScene)
+{
+    Location& corner = LocationOf("SampleStreetCorner");
+    for (int i = 0; i < 12; ++i)
+    {
+        Frame();
+    }
+    ASSERT_TRUE(corner.IsInputAllowed());
+
+    // Without music and without a partner: "None" and no partner elements.
+    Case::GetInstance()->GetAudioManager()->StopCurrentBgm(true);
+    Case::GetInstance()->GetPartnerManager()->SetCurrentPartner("");
+    Frame();
+    EXPECT_EQ(corner.GetPartnerCharacter(), nullptr);
+    FieldCharacter* player = corner.GetPlayerCharacter();
+    player->position = Vector2(321.5, 240.25);
+    player->direction = CharacterDirection::Right;
+    player->SetSpriteDirection(FieldCharacterDirection::DiagonalDown);
+    const std::string saved = casefakes::SaveText([&](XmlWriter& writer) { CurrentArea().SaveToSaveFile(writer); });
+    EXPECT_NE(saved.find("<CurrentAreaId>SampleStreet</CurrentAreaId><CurrentLocationId>SampleStreetCorner"
+                         "</CurrentLocationId><PlayerCharacterPosition><X>321.5</X><Y>240.25</Y>"
+                         "</PlayerCharacterPosition><PlayerCharacterDirection>Right</PlayerCharacterDirection>"
+                         "<PlayerFieldCharacterDirection>DiagonalDown</PlayerFieldCharacterDirection><CurrentBgm>None"
+                         "</CurrentBgm><CurrentAmbiance>None</CurrentAmbiance>"),
+              std::string::npos)
+        << saved;
+    EXPECT_EQ(saved.find("Partner"), std::string::npos);
+
+    player->position = Vector2(10, 10);
+    auto reader = casefakes::ReaderOn(saved);
+    Area* area = Area::LoadFromSaveFile(*reader);
+    ASSERT_EQ(area, &CurrentArea());
+    EXPECT_EQ(area->GetCurrentLocation(), &corner);
+    EXPECT_FALSE(area->GetIsBeginPending());
+    EXPECT_EQ(player->position.x, 321.5);
+    EXPECT_EQ(player->position.y, 240.25);
+    EXPECT_EQ(player->direction, CharacterDirection::Right);
+    EXPECT_EQ(player->spriteDirection, FieldCharacterDirection::DiagonalDown);
+    EXPECT_EQ(corner.GetPendingBgm(), "None");
+
+    // The same save read while a partner follows: the partner, whom it does not place, stands behind the player,
+    // who faces right and diagonally down: 60 pixels up and to the left, along the diagonal.
+    Case::GetInstance()->GetPartnerManager()->SetCurrentPartner("Wren");
+    auto withPartner = casefakes::ReaderOn(saved);
+    Area::LoadFromSaveFile(*withPartner);
+    ASSERT_NE(corner.GetPartnerCharacter(), nullptr);
+    const Vector2 behind = player->GetAnchorPoint() - corner.GetPartnerCharacter()->GetAnchorPoint();
+    EXPECT_NEAR(behind.x, 60 / std::sqrt(2.0), 1e-9);
+    EXPECT_NEAR(behind.y, 60 / std::sqrt(2.0), 1e-9);
+    Case::GetInstance()->GetPartnerManager()->SetCurrentPartner("");
+    Frame();
+    ASSERT_EQ(corner.GetPartnerCharacter(), nullptr);
+
+    // A save naming an area or a location the case lacks is refused with its message, and changes nothing.
+    for (const std::string& bad : {std::string("<Root><CurrentAreaId>Nowhere</CurrentAreaId><CurrentLocationId>"
+                                               "SampleAlley</CurrentLocationId></Root>"),
+                                   std::string("<Root><CurrentAreaId>SampleStreet</CurrentAreaId><CurrentLocationId>"
+                                               "Nowhere</CurrentLocationId></Root>")})
+    {
+        auto badReader = casefakes::ReaderOn(bad);
+        try
+        {
+            Area::LoadFromSaveFile(*badReader);
+            ADD_FAILURE() << bad;
+        }
+        catch (const QuillmereException& error)
+        {
+            EXPECT_NE(std::string(error.what()).find("\"Nowhere\" is not in the case"), std::string::npos);
+        }
+        EXPECT_EQ(CurrentArea().GetCurrentLocation(), &corner);
+    }
+
+    // The thumbnail: the scene drawn in thumbnail mode, without the fade or the tabs, once the sprites that the
+    // entry from the save asked for are in.
+    LoadSprites();
+    const std::vector<uint8_t> png = Case::GetInstance()->TakeScreenshot();
+    ASSERT_FALSE(png.empty());
+    SDL_RWops* stream = SDL_RWFromConstMem(png.data(), static_cast<int>(png.size()));
+    SDL_Surface* picture = IMG_Load_RW(stream, 1);
+    ASSERT_NE(picture, nullptr);
+    EXPECT_EQ(picture->w, 246);
+    EXPECT_EQ(picture->h, 138);
+    SDL_Surface* rgba = SDL_ConvertSurfaceFormat(picture, SDL_PIXELFORMAT_RGBA32, 0);
+    SDL_FreeSurface(picture);
+    ASSERT_NE(rgba, nullptr);
+    const auto* pixels = static_cast<const uint8_t*>(rgba->pixels);
+    const uint8_t* middle = pixels + 69 * rgba->pitch + 123 * 4;
+    EXPECT_GT(middle[0] + middle[1] + middle[2], 0) << "the background is drawn";
+    SDL_FreeSurface(rgba);
+}
+
+}
