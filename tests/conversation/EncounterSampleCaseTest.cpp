@@ -55,6 +55,9 @@ protected:
         Case::DeleteInstance();
         CaseDataServices::Register();
         RegisterConversationContent();
+        // The sample's locations and area belong to the field: stand-ins read them here.
+        CaseLocation::SetReader(&casefakes::FakeLocation::Read);
+        CaseArea::SetReader(&casefakes::FakeArea::Read);
         EventProviders::Initialize();
         display.Clear();
         // The pictures and fonts that start-up hands the widget classes.
@@ -107,6 +110,8 @@ protected:
         CommonCaseResources::DeleteInstance();
         ResourceLoader::GetInstance()->UnloadCase();
         CaseDataServices::Unregister();
+        CaseLocation::SetReader(nullptr);
+        CaseArea::SetReader(nullptr);
     }
 
     Image* Load(const std::string& path)
