@@ -100,14 +100,16 @@ public:
     const std::string& GetCaseFilePath() const { return caseFilePath; }
     // The archive's file name without folder and extension; names the save folder and the seen-dialog list.
     const std::string& GetCaseUuid() const { return caseUuid; }
+    void SetCaseUuid(const std::string& uuid) { caseUuid = uuid; }
     // The area in play; the content manager owns it. None before Reset or a save, and in an empty Case.
     CaseArea* GetCurrentArea() const { return currentArea; }
 
     // "case.xml" has been read whole and the instance's ids check out. Any thread.
     bool IsLoaded() const { return isLoaded.load(); }
-    bool IsFinished() const { return isFinished.load(); }
-    // Ending the case; the game screen unloads it at its next update.
-    void SetIsFinished(bool value) { isFinished.store(value); }
+    // The case has ended (a conversation or a field cutscene ended it, or the player quit); the game screen polls it
+    // and unloads the case at its next update.
+    bool GetIsFinished() const { return isFinished.load(); }
+    void SetIsFinished(bool finished) { isFinished.store(finished); }
     // Any thread: a copy taken under the stage lock.
     std::string GetLoadStage() const;
     void SetLoadStage(const std::string& stage);

@@ -3,6 +3,7 @@
 
 #include "case/CaseContent.h"
 #include "field/FieldCharacter.h"
+#include "field/FieldCutscene.h"
 
 #include <memory>
 
@@ -14,9 +15,15 @@ std::unique_ptr<CaseFieldCharacter> ReadFieldCharacter(XmlReader& reader)
     return std::make_unique<FieldCharacter>(reader);
 }
 
+std::unique_ptr<CaseFieldCutscene> ReadFieldCutscene(XmlReader& reader)
+{
+    return std::make_unique<FieldCutscene>(reader);
+}
+
 }
 
 void RegisterFieldContent()
 {
     CaseFieldCharacter::SetReader(ReadFieldCharacter);
+    CaseFieldCutscene::SetReader(ReadFieldCutscene);
 }

@@ -3,6 +3,7 @@
 
 #include "foundation/QuillmereException.h"
 #include "platform/Platform.h"
+#include "updater/ApplyJournal.h"
 #include "updater/Download.h"
 #include "updater/UpdateCheck.h"
 #include "updater/UpdaterFileFunctions.h"
@@ -10,6 +11,9 @@
 int RunLauncher()
 {
     FileFunctions::SetUpUpdaterFilePaths();
+    // An interrupted update is finished before the version is read, so that the check starts from the old or the
+    // new version. Without the rights to finish it, the journal stays for the elevated updater.
+    FinishInterruptedApply();
     try
     {
         gVersion = FileFunctions::GetVersion();

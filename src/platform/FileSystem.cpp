@@ -8,6 +8,7 @@
 #include <fcntl.h>
 #include <linux/fs.h>
 #include <string_view>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <sys/syscall.h>
 #include <unistd.h>
@@ -110,6 +111,29 @@ bool CopyAll(int from, int to)
     }
 }
 
+// The entries of the prefix's folder named the prefix's last part followed by exactly randomLength characters.
+std::vector<std::string> PathsWithPrefix(const std::string& prefix, size_t randomLength)
+{
+    const std::string parent = FolderOf(prefix);
+    const std::string namePrefix = prefix.substr(prefix.rfind('/') + 1);
+    std::vector<std::string> paths;
+    DIR* directory = opendir(parent.c_str());
+    if (directory == nullptr)
+    {
+        return paths;
+    }
+    while (const dirent* entry = readdir(directory))
+    {
+        const std::string name = entry->d_name;
+        if (name.size() == namePrefix.size() + randomLength && name.compare(0, namePrefix.size(), namePrefix) == 0)
+        {
+            paths.push_back(parent + "/" + name);
+        }
+    }
+    closedir(directory);
+    return paths;
+}
+
 }
 
 bool WriteFileAtomically(const std::string& path, const std::string& contents)
@@ -174,14 +198,86 @@ std::optional<unsigned> GetFileMode(const std::string& path)
     return static_cast<unsigned>(info.st_mode & 07777);
 }
 
-std::string CreatePrivateFolder(const std::string& prefix)
+std::string CreatePrivateFolder(const std::string& prefix, int* lockDescriptor)
 {
     std::string path = prefix + "XXXXXX";
     if (mkdtemp(path.data()) == nullptr)
     {
         return std::string();
     }
+    if (lockDescriptor != nullptr)
+    {
+        *lockDescriptor = open(path.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+        if (*lockDescriptor < 0 || flock(*lockDescriptor, LOCK_EX | LOCK_NB) != 0)
+        {
+            if (*lockDescriptor >= 0)
+            {
+                close(*lockDescriptor);
+            }
+            *lockDescriptor = -1;
+            rmdir(path.c_str());
+            return std::string();
+        }
+    }
     return path + "/";
+}
+
+void RemoveStalePrivateFolders(const std::string& prefix)
+{
+    for (const std::string& folder : PathsWithPrefix(prefix, 6))
+    {
+        // O_NOFOLLOW and the owner check on the opened folder itself: nobody can swap in a link or a folder of theirs.
+        const int fd = open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+        if (fd < 0)
+        {
+            continue;
+        }
+        struct stat info;
+        if (fstat(fd, &info) == 0 && info.st_uid == geteuid() && flock(fd, LOCK_EX | LOCK_NB) == 0)
+        {
+            if (DIR* contents = fdopendir(dup(fd)))
+            {
+                std::vector<std::string> names;
+                while (const dirent* entry = readdir(contents))
+                {
+                    const std::string name = entry->d_name;
+                    if (name != "." && name != "..")
+                    {
+                        names.push_back(name);
+                    }
+                }
+                closedir(contents);
+                for (const std::string& name : names)
+                {
+                    unlinkat(fd, name.c_str(), 0);
+                }
+            }
+            rmdir(folder.c_str());
+        }
+        close(fd);
+    }
+}
+
+void RemoveLeftoverFiles(const std::string& prefix, size_t randomLength)
+{
+    for (const std::string& path : PathsWithPrefix(prefix, randomLength))
+    {
+        struct stat info;
+        if (lstat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode))
+        {
+            unlink(path.c_str());
+        }
+    }
+}
+
+bool MatchOwner(const std::string& path, const std::string& reference)
+{
+    if (geteuid() != 0)
+    {
+        return true;
+    }
+    struct stat info;
+    return stat(reference.c_str(), &info) == 0 && lchown(path.c_str(), info.st_uid, info.st_gid) == 0;
 }
 
 bool RemoveEmptyFolder(const std::string& path)

@@ -26,8 +26,19 @@ bool SetModeAndSync(const std::string& path, unsigned mode);
 std::optional<unsigned> GetFileMode(const std::string& path);
 
 // Creates a new folder named prefix followed by six random characters, open to this user alone (mode 0700) and never
-// one that existed before; returns its path ending in "/", or the empty text.
-std::string CreatePrivateFolder(const std::string& prefix);
+// one that existed before; returns its path ending in "/", or the empty text. With lockDescriptor, the folder is also
+// held under an advisory lock through the descriptor returned there (close it to let go), which marks it in use for
+// RemoveStalePrivateFolders.
+std::string CreatePrivateFolder(const std::string& prefix, int* lockDescriptor = nullptr);
+// Removes every folder named prefix followed by six characters that is owned by this user, is no link and is not held
+// under its lock by a running program, with the files in it.
+void RemoveStalePrivateFolders(const std::string& prefix);
+// Removes the regular files named prefix followed by exactly randomLength characters: what an interrupted
+// WriteUniqueFile or WriteFileAtomically (randomLength 6) left in the prefix's folder.
+void RemoveLeftoverFiles(const std::string& prefix, size_t randomLength);
+// When this program runs as root, gives the file or folder (never a link's target) the owner and group of reference,
+// so that what is made in a user's folder belongs to that user; true otherwise, and when it worked.
+bool MatchOwner(const std::string& path, const std::string& reference);
 // Removes the folder if it is empty; false otherwise.
 bool RemoveEmptyFolder(const std::string& path);
 

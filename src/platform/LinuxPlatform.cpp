@@ -12,6 +12,7 @@
 #include <cstdlib>
 #include <fcntl.h>
 #include <grp.h>
+#include <iterator>
 #include <optional>
 #include <pwd.h>
 #include <spawn.h>
@@ -46,6 +47,10 @@ class LinuxFolders final : public Folders
 public:
     std::string UserData() const override
     {
+        if (IsElevated())
+        {
+            return std::string();
+        }
         const char* dataHome = std::getenv("XDG_DATA_HOME");
         if (dataHome != nullptr && dataHome[0] == '/')
         {
@@ -58,7 +63,7 @@ public:
     std::string MachineData() const override
     {
         const char* machineDir = std::getenv("QUILLMERE_MACHINE_DIR");
-        if (machineDir != nullptr && machineDir[0] != '\0')
+        if (machineDir != nullptr && machineDir[0] != '\0' && !IsElevated())
         {
             return WithTrailingSlash(machineDir);
         }
@@ -79,7 +84,7 @@ public:
     std::string Temporary() const override
     {
         const char* tmp = std::getenv("TMPDIR");
-        return WithTrailingSlash(tmp != nullptr && tmp[0] != '\0' ? tmp : "/tmp");
+        return WithTrailingSlash(tmp != nullptr && tmp[0] != '\0' && !IsElevated() ? tmp : "/tmp");
     }
 };
 
@@ -111,31 +116,37 @@ public:
     bool AskYesNo(const std::string& title, const std::string& text) override
     {
         std::fprintf(stderr, "%s: %s\n", title.c_str(), text.c_str());
-        const SDL_MessageBoxButtonData buttons[] = {
-            {SDL_MESSAGEBOX_BUTTON_RETURNKEY_DEFAULT, 1, "Yes"},
-            {SDL_MESSAGEBOX_BUTTON_ESCAPEKEY_DEFAULT, 0, "No"},
-        };
+        SDL_MessageBoxButtonData buttons[std::size(gQuestionButtons)];
+        for (size_t i = 0; i < std::size(gQuestionButtons); i++)
+        {
+            const QuestionButton& button = gQuestionButtons[i];
+            Uint32 flags = 0;
+            if (button.returnKeyDefault)
+            {
+                flags |= SDL_MESSAGEBOX_BUTTON_RETURNKEY_DEFAULT;
+            }
+            if (button.escapeKeyDefault)
+            {
+                flags |= SDL_MESSAGEBOX_BUTTON_ESCAPEKEY_DEFAULT;
+            }
+            buttons[i] = {flags, button.id, button.text};
+        }
         const SDL_MessageBoxData data = {
-            SDL_MESSAGEBOX_INFORMATION, nullptr, title.c_str(), text.c_str(), 2, buttons, nullptr,
+            SDL_MESSAGEBOX_INFORMATION, nullptr, title.c_str(), text.c_str(), static_cast<int>(std::size(buttons)),
+            buttons, nullptr,
         };
-        int pressed = 0;
+        // Closing the box without a button leaves no "Yes".
+        int pressed = -1;
         if (SDL_ShowMessageBox(&data, &pressed) != 0)
         {
             return false;
         }
-        return pressed == 1;
+        return IsYesAnswer(pressed);
     }
 };
 
 std::string gElevationHelper = "pkexec";
 bool gAlwaysUseElevationHelper = false;
-
-// The variables the started programs read (folders, display); the helper starts its program with a clean
-// environment, so they are handed on through env.
-const char* const gElevatedVariables[] = {
-    "QUILLMERE_MACHINE_DIR", "XDG_DATA_HOME", "HOME", "TMPDIR", "XDG_RUNTIME_DIR", "DISPLAY", "XAUTHORITY",
-    "WAYLAND_DISPLAY",
-};
 
 // True when the user may write the folder, or may create it: the nearest existing folder above it is checked.
 bool CanWriteOrCreate(std::string folder)
@@ -341,20 +352,7 @@ private:
     // the two happened shows in the process's name.
     static bool StartThroughHelper(const std::string& program, const std::vector<std::string>& arguments)
     {
-        // env would take a program path holding "=" for a variable.
-        if (program.find('=') != std::string::npos)
-        {
-            return false;
-        }
-        std::vector<std::string> command{gElevationHelper, "/usr/bin/env"};
-        for (const char* name : gElevatedVariables)
-        {
-            if (const char* value = std::getenv(name))
-            {
-                command.push_back(std::string(name) + "=" + value);
-            }
-        }
-        command.push_back(program);
+        std::vector<std::string> command{gElevationHelper, program};
         command.insert(command.end(), arguments.begin(), arguments.end());
 
         int pipeEnds[2];
@@ -410,6 +408,8 @@ MessageBoxes* gMessageBoxes = &gSdlMessageBoxes;
 ProcessStarter* gProcessStarter = &gSpawnProcessStarter;
 
 }
+
+bool IsElevated() { return InvokingUser().has_value(); }
 
 Folders& GetFolders() { return *gFolders; }
 Registry& GetRegistry() { return *gRegistry; }

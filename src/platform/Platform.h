@@ -8,20 +8,41 @@
 namespace platform
 {
 
-// Folder paths always end in "/".
+// Folder paths always end in "/". An elevated program (IsElevated) takes no folder from its environment, which the
+// user who asked for it controls: it has the build's per-machine folder, /tmp/, and no per-user folder at all.
 class Folders
 {
 public:
     virtual ~Folders() = default;
-    // The per-user Quillmere folder: ${XDG_DATA_HOME:-$HOME/.local/share}/Quillmere/ (not created here).
+    // The per-user Quillmere folder: ${XDG_DATA_HOME:-$HOME/.local/share}/Quillmere/ (not created here); empty when
+    // elevated.
     virtual std::string UserData() const = 0;
-    // The per-machine Quillmere folder: $QUILLMERE_MACHINE_DIR, else the build's default.
+    // The per-machine Quillmere folder: $QUILLMERE_MACHINE_DIR, else (and always when elevated) the build's default.
     virtual std::string MachineData() const = 0;
     // The folder of the running program, from /proc/self/exe.
     virtual std::string Program() const = 0;
-    // $TMPDIR, else /tmp/.
+    // $TMPDIR, else (and always when elevated) /tmp/.
     virtual std::string Temporary() const = 0;
 };
+
+// True when this program runs as root on behalf of another user, who started it through the elevation helper.
+bool IsElevated();
+
+// The buttons of a yes-or-no question, in the order shown: "No" (id 1, the Escape key's) first, then "Yes" (id 0,
+// the Return key's).
+struct QuestionButton
+{
+    int id;
+    const char* text;
+    bool returnKeyDefault;
+    bool escapeKeyDefault;
+};
+constexpr QuestionButton gQuestionButtons[] = {
+    {1, "No", false, true},
+    {0, "Yes", true, false},
+};
+// True only for the "Yes" button's id; closing the box (no button) is not.
+constexpr bool IsYesAnswer(int pressedButtonId) { return pressedButtonId == 0; }
 
 // The uninstall value "DisplayVersion". Linux has none: the read finds nothing and the write fails.
 class Registry
@@ -60,8 +81,10 @@ public:
     // Waiting: true only for a normal exit with code 0. Not waiting: true when the program started.
     // Elevated starts are never waited for. An elevated start goes through the elevation helper (pkexec) only when
     // the program's folder or the per-machine folder is not writable by this user; it is true once the helper has
-    // started the program, false when the user refused or the helper is missing. The helper starts the program with
-    // the folder and display variables of this process.
+    // started the program, false when the user refused or the helper is missing. The helper is asked to run the
+    // program itself, so that its prompt names that program, and no variable of this process is handed on: the
+    // elevated program finds its folders without them (Folders), and keeps the display through the helper's policy
+    // for it.
     virtual bool Start(const std::string& program, const std::vector<std::string>& arguments, bool waitForExit,
                        bool elevate) = 0;
     // Starts the program, not waiting, as the user who started this one: when this program runs as root on behalf of

@@ -4,6 +4,8 @@
 #include "case/CaseDataServices.h"
 #include "case/CommonCaseResources.h"
 #include "case/StartupFonts.h"
+#include "conversation/ContentRegistration.h"
+#include "field/ContentRegistration.h"
 #include "foundation/AudioPlayer.h"
 #include "foundation/Display.h"
 #include "foundation/EventProviders.h"
@@ -265,6 +267,8 @@ bool InitializeGame()
     TextInputHelper::Init();
     EventProviders::Initialize();
     CaseDataServices::Register();
+    RegisterConversationContent();
+    RegisterFieldContent();
     // The game draws its own cursor.
     SDL_ShowCursor(SDL_DISABLE);
 

@@ -2,6 +2,7 @@
 #include "screens/StaticInitializers.h"
 
 #include "case/CommonCaseResources.h"
+#include "case/DialogCharacter.h"
 #include "case/SpriteManager.h"
 #include "foundation/Display.h"
 #include "foundation/FontManager.h"
@@ -10,6 +11,7 @@
 #include "shell/MouseHelper.h"
 #include "shell/ScreenManager.h"
 #include "ui/Arrow.h"
+#include "ui/ButtonArray.h"
 #include "ui/PromptButton.h"
 #include "ui/PromptOverlay.h"
 #include "ui/Slider.h"
@@ -62,6 +64,11 @@ const StaticInitializer gStaticInitializers[] = {
          // tab's height above the bottom.
          Tab::Initialize(gScreenHeight - 180 - 35, gScreenHeight - 38, tab, tabTop, resources.GetFont("TabFont"));
      }},
+    {"ButtonArray",
+     [](StartupResources& resources) {
+         ButtonArray::Initialize(resources.GetFont("DialogFont"), resources.LoadSharedImage("image/CheckMark.png"));
+     }},
+    {"Button", [](StartupResources& resources) { Button::Initialize(resources.GetFont("DialogFont")); }},
     {"PromptButton",
      [](StartupResources& resources) { PromptButton::Initialize(resources.GetFont("PromptOverlayFont")); }},
     {"PromptOverlay",
@@ -69,6 +76,10 @@ const StaticInitializer gStaticInitializers[] = {
          // Its own picture of the file, apart from the confrontation's.
          PromptOverlay::Initialize(resources.GetFont("PromptOverlayFont"), resources.GetTextFieldFont(),
                                    resources.LoadSharedImage("image/ConfrontationDarkBackground.png"));
+     }},
+    {"DialogCharacter",
+     [](StartupResources& resources) {
+         DialogCharacter::Initialize(resources.LoadSharedImage("image/BreakdownFlashForeground.png"));
      }},
     // The cursors come last: the mouse-over texts use the shared fonts, and the cursor sheet shares the texture
     // queue with the pictures above.

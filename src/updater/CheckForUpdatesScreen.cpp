@@ -7,6 +7,7 @@
 #include "foundation/Utilities.h"
 #include "platform/FileSystem.h"
 #include "platform/Platform.h"
+#include "updater/ApplyJournal.h"
 #include "updater/Download.h"
 #include "updater/ScheduledActions.h"
 #include "updater/UpdateCheck.h"
@@ -47,7 +48,12 @@ CheckForUpdatesScreen::CheckForUpdatesScreen(std::unique_ptr<Font> font) : font(
 CheckForUpdatesScreen::~CheckForUpdatesScreen()
 {
     // The screen finishes only once its running thread has reported done, so this returns at once; only a screen
-    // dropped before then (the window closed before the first frame) waits here for its thread to end.
+    // dropped before then (the window closed before the first frame) waits here for its thread to end. A file
+    // download ends at its next chunk, an apply rolls back after its current action.
+    {
+        std::lock_guard guard(lock);
+        cancelRequested = true;
+    }
     for (SDL_Thread* thread : threads)
     {
         SDL_WaitThread(thread, nullptr);
@@ -219,25 +225,20 @@ void CheckForUpdatesScreen::UpdateApplying(int elapsedMilliseconds)
     bool failed = false;
     bool cancelled = false;
     std::string failedPath;
-    Version newest;
     {
         std::lock_guard guard(lock);
         done = applyDone;
         failed = applyFailed;
         cancelled = cancelRequested;
         failedPath = applyFailedPath;
-        newest = newestVersion;
     }
     if (!done)
     {
         AnimateDots(elapsedMilliseconds);
         return;
     }
-    if (!failed)
-    {
-        FileFunctions::SaveVersion(newest);
-    }
-    else if (!cancelled)
+    // The apply thread saved the new version before it removed the set-aside copies.
+    if (failed && !cancelled)
     {
         ShowError("An error was encountered while applying updates. Failed updating " +
                       FileFunctions::GetFileNameFromPath(failedPath) + ".");
@@ -427,6 +428,7 @@ void CheckForUpdatesScreen::FailDownload(const std::string& path)
 {
     // Nothing was applied: the staged files go with their actions.
     pendingActions.clear();
+    stagedChanges.clear();
     staging.Remove();
     std::lock_guard guard(lock);
     downloadDone = true;
@@ -448,7 +450,9 @@ int CheckForUpdatesScreen::DownloadUpdatesThread(void* data)
     {
         for (const FileChange& change : changes)
         {
-            if (!change.HasSafeFilePath())
+            // A removal sets its target aside whole; a folder would take everything in it.
+            if (!change.HasSafeFilePath() ||
+                (change.action == FileAction::Remove && platform::IsDirectory(change.GetFilePath())))
             {
                 screen->FailDownload(change.GetFilePath());
                 return 0;
@@ -469,6 +473,7 @@ int CheckForUpdatesScreen::DownloadUpdatesThread(void* data)
                 return 0;
             }
             screen->pendingActions.push_back(std::move(action));
+            screen->stagedChanges.push_back(change);
             std::lock_guard guard(screen->lock);
             screen->actionCount++;
         }
@@ -480,11 +485,51 @@ int CheckForUpdatesScreen::DownloadUpdatesThread(void* data)
     return 0;
 }
 
+void CheckForUpdatesScreen::FailApply(std::unique_ptr<ScheduledAction> failed, const std::string& path)
+{
+    // Newest first, so that a file changed by several versions comes back one step at a time.
+    if (failed)
+    {
+        failed->Rollback();
+    }
+    while (!appliedActions.empty())
+    {
+        appliedActions.back()->Rollback();
+        appliedActions.pop_back();
+    }
+    pendingActions.clear();
+    stagedChanges.clear();
+    ApplyJournal::Discard();
+    staging.Remove();
+    std::lock_guard guard(lock);
+    applyDone = true;
+    applyFailed = true;
+    applyFailedPath = path;
+}
+
 int CheckForUpdatesScreen::ApplyUpdatesThread(void* data)
 {
     auto* screen = static_cast<CheckForUpdatesScreen*>(data);
     auto& pending = screen->pendingActions;
     auto& applied = screen->appliedActions;
+    Version newest;
+    {
+        std::lock_guard guard(screen->lock);
+        newest = screen->newestVersion;
+    }
+    // What is about to be done is on disk before the first change, so that a crash from here on can be finished.
+    ApplyJournal journal;
+    if (const std::optional<size_t> refused = journal.Plan(screen->stagedChanges, newest))
+    {
+        screen->FailApply(nullptr, screen->stagedChanges[*refused].GetFilePath());
+        return 0;
+    }
+    if (!journal.Save(ApplyJournal::State::Applying))
+    {
+        screen->FailApply(nullptr, GetApplyJournalPath());
+        return 0;
+    }
+    PassApplyStep();
     while (!pending.empty())
     {
         std::unique_ptr<ScheduledAction> action = std::move(pending.front());
@@ -497,19 +542,8 @@ int CheckForUpdatesScreen::ApplyUpdatesThread(void* data)
         }
         if (!succeeded || cancelled)
         {
-            // Newest first, so that a file changed by several versions comes back one step at a time.
-            action->Rollback();
-            while (!applied.empty())
-            {
-                applied.back()->Rollback();
-                applied.pop_back();
-            }
-            pending.clear();
-            screen->staging.Remove();
-            std::lock_guard guard(screen->lock);
-            screen->applyDone = true;
-            screen->applyFailed = true;
-            screen->applyFailedPath = action->GetName();
+            const std::string name = action->GetName();
+            screen->FailApply(std::move(action), name);
             return 0;
         }
         {
@@ -521,14 +555,24 @@ int CheckForUpdatesScreen::ApplyUpdatesThread(void* data)
         }
         applied.push_back(std::move(action));
     }
-    while (!applied.empty())
+    if (!journal.Save(ApplyJournal::State::Placed))
     {
-        applied.back()->Commit();
-        applied.pop_back();
+        screen->FailApply(nullptr, GetApplyJournalPath());
+        return 0;
     }
+    PassApplyStep();
+    // Past this point the update is the new version: a failure to record it leaves the journal, and the next start
+    // finishes the roll forward.
+    const bool recorded = journal.RollForward();
+    applied.clear();
+    screen->stagedChanges.clear();
     screen->staging.Remove();
     std::lock_guard guard(screen->lock);
     screen->applyDone = true;
-    screen->applyFailed = false;
+    screen->applyFailed = !recorded;
+    if (!recorded)
+    {
+        screen->applyFailedPath = FileFunctions::GetVersionFilePath();
+    }
     return 0;
 }

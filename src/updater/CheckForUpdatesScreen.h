@@ -83,6 +83,8 @@ private:
     // The versions of the list newer than the installed one, newest first; empty when there is no usable list.
     std::vector<VersionChanges> ReadNewerVersions(Version& newest, int64_t& totalSize);
     void FailDownload(const std::string& path);
+    // Apply thread: rolls back the action and every applied one, newest first, and reports the path as failed.
+    void FailApply(std::unique_ptr<ScheduledAction> failed, const std::string& path);
 
     std::unique_ptr<Font> font;
     mutable std::mutex lock;
@@ -102,6 +104,8 @@ private:
 
     double downloadedBytes = 0;  // under lock
     std::deque<std::unique_ptr<ScheduledAction>> pendingActions;
+    // The change of each pending action, in the same order: what the apply journal records.
+    std::vector<FileChange> stagedChanges;
     int actionCount = 0;  // under lock
     bool downloadDone = false;  // under lock
     bool downloadFailed = false;  // under lock

@@ -1,6 +1,8 @@
 // The transfers of the update check and of the updater's file downloads.
 #include "updater/Download.h"
 
+#include <memory>
+
 CURL* gCurlHandle = nullptr;
 TransferLimits gTransferLimits;
 
@@ -42,15 +44,25 @@ size_t WriteCallback(char* data, size_t size, size_t count, void* userData)
     return chunk;
 }
 
+// The program's one handle and the unit's receiving state, which live from SetUpTransfers to CleanUpTransfers: a
+// download still running when they are cleaned up would use freed memory, so the callers end every download first.
+struct Transfers
+{
+    Receiving receiving;
+};
+std::unique_ptr<Transfers> gTransfers;
+
 bool Transfer(const std::string& url, Receiving& receiving)
 {
-    if (gCurlHandle == nullptr)
+    Transfers* transfers = gTransfers.get();
+    if (gCurlHandle == nullptr || transfers == nullptr)
     {
         return false;
     }
+    transfers->receiving = receiving;
     curl_easy_setopt(gCurlHandle, CURLOPT_URL, url.c_str());
     curl_easy_setopt(gCurlHandle, CURLOPT_WRITEFUNCTION, WriteCallback);
-    curl_easy_setopt(gCurlHandle, CURLOPT_WRITEDATA, &receiving);
+    curl_easy_setopt(gCurlHandle, CURLOPT_WRITEDATA, &transfers->receiving);
     curl_easy_setopt(gCurlHandle, CURLOPT_CONNECTTIMEOUT_MS, gTransferLimits.connectTimeoutMs);
     curl_easy_setopt(gCurlHandle, CURLOPT_LOW_SPEED_LIMIT, gTransferLimits.lowSpeedBytesPerSecond);
     curl_easy_setopt(gCurlHandle, CURLOPT_LOW_SPEED_TIME, gTransferLimits.lowSpeedSeconds);
@@ -58,7 +70,9 @@ bool Transfer(const std::string& url, Receiving& receiving)
     curl_easy_setopt(gCurlHandle, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(receiving.ceiling));
     // The updater downloads on its own threads; time-outs must not use signals there.
     curl_easy_setopt(gCurlHandle, CURLOPT_NOSIGNAL, 1L);
-    return curl_easy_perform(gCurlHandle) == CURLE_OK;
+    const bool completed = curl_easy_perform(gCurlHandle) == CURLE_OK;
+    receiving = transfers->receiving;
+    return completed;
 }
 
 }
@@ -67,6 +81,7 @@ void SetUpTransfers()
 {
     curl_global_init(CURL_GLOBAL_ALL);
     gCurlHandle = curl_easy_init();
+    gTransfers = std::make_unique<Transfers>();
 }
 
 void CleanUpTransfers()
@@ -76,6 +91,7 @@ void CleanUpTransfers()
         curl_easy_cleanup(gCurlHandle);
         gCurlHandle = nullptr;
     }
+    gTransfers.reset();
     curl_global_cleanup();
 }
 

@@ -4,39 +4,55 @@
 #include "foundation/Utilities.h"
 #include "shell/FileFunctions.h"
 
-FileLocation FileLocationFromText(const std::string& text)
+#include <utility>
+
+namespace
 {
-    if (text == "ExecutionPath")
+
+// The names of the versions list, for both directions.
+constexpr std::pair<FileLocation, const char*> gLocationNames[] = {
+    {FileLocation::ExecutionPath, "ExecutionPath"},
+    {FileLocation::CommonAppDataPath, "CommonAppDataPath"},
+    {FileLocation::UserAppDataPath, "UserAppDataPath"},
+};
+constexpr std::pair<FileAction, const char*> gActionNames[] = {
+    {FileAction::Update, "Update"},
+    {FileAction::Add, "Add"},
+    {FileAction::Remove, "Remove"},
+};
+
+template <typename Value, size_t Count>
+Value FromName(const std::pair<Value, const char*> (&names)[Count], const std::string& text)
+{
+    for (const auto& [value, name] : names)
     {
-        return FileLocation::ExecutionPath;
+        if (text == name)
+        {
+            return value;
+        }
     }
-    if (text == "CommonAppDataPath")
-    {
-        return FileLocation::CommonAppDataPath;
-    }
-    if (text == "UserAppDataPath")
-    {
-        return FileLocation::UserAppDataPath;
-    }
-    return FileLocation::None;
+    return Value::None;
 }
 
-FileAction FileActionFromText(const std::string& text)
+template <typename Value, size_t Count>
+std::string ToName(const std::pair<Value, const char*> (&names)[Count], Value value)
 {
-    if (text == "Update")
+    for (const auto& [named, name] : names)
     {
-        return FileAction::Update;
+        if (named == value)
+        {
+            return name;
+        }
     }
-    if (text == "Add")
-    {
-        return FileAction::Add;
-    }
-    if (text == "Remove")
-    {
-        return FileAction::Remove;
-    }
-    return FileAction::None;
+    return std::string();
 }
+
+}
+
+FileLocation FileLocationFromText(const std::string& text) { return FromName(gLocationNames, text); }
+FileAction FileActionFromText(const std::string& text) { return FromName(gActionNames, text); }
+std::string FileLocationToText(FileLocation location) { return ToName(gLocationNames, location); }
+std::string FileActionToText(FileAction action) { return ToName(gActionNames, action); }
 
 namespace
 {

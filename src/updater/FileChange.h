@@ -26,6 +26,9 @@ enum class FileAction
 FileLocation FileLocationFromText(const std::string& text);
 // "Update", "Add", "Remove" (exactly); any other text is None.
 FileAction FileActionFromText(const std::string& text);
+// The list's names of a location and an action; empty for None.
+std::string FileLocationToText(FileLocation location);
+std::string FileActionToText(FileAction action);
 
 struct FileChange
 {

@@ -3,6 +3,7 @@
 
 #include "foundation/Utilities.h"
 #include "platform/FileSystem.h"
+#include "updater/ApplyJournal.h"
 #include "updater/Download.h"
 #include "updater/UpdaterFileFunctions.h"
 
@@ -24,6 +25,74 @@ bool NameIsTaken(const std::string& path)
     return platform::FileExists(path) || platform::IsSymbolicLink(path);
 }
 
+// The permissions a new file takes from the one it replaces: never set-user-id or set-group-id, which an elevated
+// updater would otherwise hand to a file that anyone who could write the old one chose.
+unsigned ModeWithoutIdBits(unsigned mode) { return mode & ~06000u; }
+
+// The partly written files that an action leaves beside its target when it is interrupted.
+void RemovePartlyWrittenFiles(const std::string& targetPath)
+{
+    platform::RemoveLeftoverFiles(targetPath + ".rebuilt-", 6);
+    platform::RemoveLeftoverFiles(targetPath + ".toadd-", 6);
+}
+
+// Puts the set-aside copy back in place of whatever the action put at the target.
+bool RestoreSetAside(const std::string& targetPath, const std::string& setAsidePath)
+{
+    if (!NameIsTaken(setAsidePath))
+    {
+        return true;
+    }
+    if (NameIsTaken(targetPath) && !FileFunctions::RemoveFile(targetPath))
+    {
+        return false;
+    }
+    return FileFunctions::RenameFile(setAsidePath, targetPath);
+}
+
+}
+
+bool UndoUpdate(const std::string& targetPath, const std::string& setAsidePath)
+{
+    // Until the target is set aside it is untouched; afterwards the target, when there, is the rebuilt file.
+    const bool restored = RestoreSetAside(targetPath, setAsidePath);
+    RemovePartlyWrittenFiles(targetPath);
+    return restored;
+}
+
+bool UndoAdd(const std::string& targetPath, const std::string& setAsidePath, bool replacedFile)
+{
+    bool restored = true;
+    if (replacedFile)
+    {
+        restored = RestoreSetAside(targetPath, setAsidePath);
+    }
+    else if (NameIsTaken(targetPath))
+    {
+        restored = FileFunctions::RemoveFile(targetPath);
+    }
+    RemovePartlyWrittenFiles(targetPath);
+    return restored;
+}
+
+bool UndoRemove(const std::string& targetPath, const std::string& setAsidePath)
+{
+    if (!NameIsTaken(setAsidePath) || NameIsTaken(targetPath))
+    {
+        return !NameIsTaken(setAsidePath);
+    }
+    return FileFunctions::RenameFile(setAsidePath, targetPath);
+}
+
+bool RemoveSetAside(const std::string& targetPath, const std::string& setAsidePath)
+{
+    if (!setAsidePath.empty() && NameIsTaken(setAsidePath))
+    {
+        FileFunctions::RemoveFile(setAsidePath);
+        PassApplyStep();
+    }
+    RemovePartlyWrittenFiles(targetPath);
+    return setAsidePath.empty() || !NameIsTaken(setAsidePath);
 }
 
 CheckForUpdatesScreen::ScheduledUpdate::ScheduledUpdate(std::string setAsidePath, std::string deltaPath,
@@ -39,11 +108,13 @@ bool CheckForUpdatesScreen::ScheduledUpdate::Apply()
     if (mode)
     {
         // The tool reads the live target and writes beside it; nothing is replaced until its output is complete.
-        rebuiltPath = platform::WriteUniqueFile(targetPath + ".rebuilt-", std::string_view(), *mode);
+        rebuiltPath = platform::WriteUniqueFile(targetPath + ".rebuilt-", std::string_view(), ModeWithoutIdBits(*mode));
     }
-    const bool rebuilt = !rebuiltPath.empty() && FileFunctions::ApplyDelta(targetPath, deltaPath, rebuiltPath) &&
-                         platform::SetModeAndSync(rebuiltPath, *mode);
+    const bool rebuilt = !rebuiltPath.empty() && platform::MatchOwner(rebuiltPath, targetPath) &&
+                         FileFunctions::ApplyDelta(targetPath, deltaPath, rebuiltPath) &&
+                         platform::SetModeAndSync(rebuiltPath, ModeWithoutIdBits(*mode));
     FileFunctions::RemoveFile(deltaPath);
+    PassApplyStep();
     if (!rebuilt || !FileFunctions::RenameFile(targetPath, setAsidePath))
     {
         if (!rebuiltPath.empty())
@@ -54,28 +125,22 @@ bool CheckForUpdatesScreen::ScheduledUpdate::Apply()
         return false;
     }
     stage = Stage::TargetSetAside;
+    PassApplyStep();
     if (!FileFunctions::RenameFile(rebuiltPath, targetPath))
     {
         return false;
     }
     stage = Stage::Placed;
+    PassApplyStep();
     return true;
 }
 
 void CheckForUpdatesScreen::ScheduledUpdate::Rollback()
 {
-    if (stage == Stage::Placed)
+    // Before the target was set aside, the set-aside name may belong to someone else.
+    if (stage != Stage::NothingChanged)
     {
-        // The target is the rebuilt file that Apply put there.
-        if (FileFunctions::RemoveFile(targetPath))
-        {
-            FileFunctions::RenameFile(setAsidePath, targetPath);
-        }
-    }
-    else if (stage == Stage::TargetSetAside)
-    {
-        FileFunctions::RemoveFile(rebuiltPath);
-        FileFunctions::RenameFile(setAsidePath, targetPath);
+        UndoUpdate(targetPath, setAsidePath);
     }
     stage = Stage::NothingChanged;
 }
@@ -84,7 +149,7 @@ void CheckForUpdatesScreen::ScheduledUpdate::Commit()
 {
     if (stage == Stage::Placed)
     {
-        FileFunctions::RemoveFile(setAsidePath);
+        RemoveSetAside(targetPath, setAsidePath);
     }
 }
 
@@ -114,6 +179,11 @@ bool CheckForUpdatesScreen::ScheduledAdd::CreateParentFolders()
             return false;
         }
         createdFolders.push_back(*folder);
+        PassApplyStep();
+        if (!platform::MatchOwner(*folder, ParentOf(*folder)))
+        {
+            return false;
+        }
     }
     return true;
 }
@@ -135,9 +205,17 @@ bool CheckForUpdatesScreen::ScheduledAdd::Apply()
         return false;
     }
     writtenPath = platform::WriteUniqueFile(targetPath + ".toadd-", *bytes,
-                                            platform::GetFileMode(targetPath).value_or(0644));
+                                            ModeWithoutIdBits(platform::GetFileMode(targetPath).value_or(0644)));
     if (writtenPath.empty())
     {
+        return false;
+    }
+    PassApplyStep();
+    // A new file belongs to whoever owns the file it replaces, else the folder it goes in.
+    if (!platform::MatchOwner(writtenPath, replacing ? targetPath : ParentOf(targetPath)))
+    {
+        FileFunctions::RemoveFile(writtenPath);
+        writtenPath.clear();
         return false;
     }
     FileFunctions::RemoveFile(stagedPath);
@@ -151,29 +229,25 @@ bool CheckForUpdatesScreen::ScheduledAdd::Apply()
         }
         replacedExisting = true;
         stage = Stage::TargetSetAside;
+        PassApplyStep();
     }
     if (!FileFunctions::RenameFile(writtenPath, targetPath))
     {
+        FileFunctions::RemoveFile(writtenPath);
+        writtenPath.clear();
         return false;
     }
     stage = Stage::Placed;
+    PassApplyStep();
     return true;
 }
 
 void CheckForUpdatesScreen::ScheduledAdd::Rollback()
 {
-    if (stage == Stage::Placed)
+    // Before the file was placed or the target set aside, the target is the live file of before.
+    if (stage == Stage::Placed || stage == Stage::TargetSetAside)
     {
-        // The target is the file that Apply put there.
-        if (FileFunctions::RemoveFile(targetPath) && replacedExisting)
-        {
-            FileFunctions::RenameFile(setAsidePath, targetPath);
-        }
-    }
-    else if (stage == Stage::TargetSetAside)
-    {
-        FileFunctions::RemoveFile(writtenPath);
-        FileFunctions::RenameFile(setAsidePath, targetPath);
+        UndoAdd(targetPath, setAsidePath, replacedExisting);
     }
     stage = Stage::NothingChanged;
     // Only folders that are empty again go.
@@ -188,7 +262,7 @@ void CheckForUpdatesScreen::ScheduledAdd::Commit()
 {
     if (stage == Stage::Placed && replacedExisting)
     {
-        FileFunctions::RemoveFile(setAsidePath);
+        RemoveSetAside(targetPath, setAsidePath);
     }
 }
 
@@ -199,7 +273,16 @@ CheckForUpdatesScreen::ScheduledRemove::ScheduledRemove(std::string setAsidePath
 
 bool CheckForUpdatesScreen::ScheduledRemove::Apply()
 {
+    // A folder is never set aside: its removal would take everything in it.
+    if (platform::IsDirectory(targetPath))
+    {
+        return false;
+    }
     setAside = FileFunctions::RenameFile(targetPath, setAsidePath);
+    if (setAside)
+    {
+        PassApplyStep();
+    }
     return setAside;
 }
 
@@ -207,7 +290,7 @@ void CheckForUpdatesScreen::ScheduledRemove::Rollback()
 {
     if (setAside)
     {
-        FileFunctions::RenameFile(setAsidePath, targetPath);
+        UndoRemove(targetPath, setAsidePath);
         setAside = false;
     }
 }
@@ -216,7 +299,7 @@ void CheckForUpdatesScreen::ScheduledRemove::Commit()
 {
     if (setAside)
     {
-        FileFunctions::RemoveFile(setAsidePath);
+        RemoveSetAside(targetPath, setAsidePath);
     }
 }
 

@@ -3,8 +3,11 @@
 //
 // Every action remembers how far its Apply got, and Rollback undoes exactly that: a live file that Apply did not
 // replace is never removed, and whatever Apply set aside is put back byte for byte. A file that an action puts in
-// place was written in full and synced beside its target first, with the permissions of the file it replaces.
-// Actions are created on the download thread and applied, rolled back, committed and deleted on the apply thread.
+// place was written in full and synced beside its target first, with the permissions of the file it replaces (never
+// its set-user-id and set-group-id bits) and the owner of that file or of the folder it goes in. Actions are created
+// on the download thread and applied, rolled back, committed and deleted on the apply thread. The undo functions at
+// the end are what the rollbacks share with the recovery of an interrupted apply (updater/ApplyJournal.h), which
+// knows only the names.
 #pragma once
 
 #include "updater/CheckForUpdatesScreen.h"
@@ -102,6 +105,17 @@ private:
     std::string targetPath;
     bool setAside = false;
 };
+
+// Undoing one action from what stands on disk, once its set-aside name is known to be its own: each puts the target
+// back as it was before the action and removes the action's partly written files beside it, whatever point the action
+// reached, and may be repeated. True when that state was reached.
+bool UndoUpdate(const std::string& targetPath, const std::string& setAsidePath);
+// replacedFile: a file stood at the target before the action.
+bool UndoAdd(const std::string& targetPath, const std::string& setAsidePath, bool replacedFile);
+bool UndoRemove(const std::string& targetPath, const std::string& setAsidePath);
+// Removes the set-aside copy of a placed action (none when the path is empty) and its partly written files; true when
+// no copy is left.
+bool RemoveSetAside(const std::string& targetPath, const std::string& setAsidePath);
 
 // Downloads the change's bytes (at most its announced size), verifies their signature in memory and stages them in
 // the staging folder: an update's delta or an added file. A removal downloads nothing. Null when the download fails

@@ -2,7 +2,9 @@
 #include "updater/StagingFolder.h"
 
 #include "platform/FileSystem.h"
-#include "updater/UpdaterFileFunctions.h"
+#include "updater/ApplyJournal.h"
+
+#include <unistd.h>
 
 StagingFolder::~StagingFolder() { Remove(); }
 
@@ -10,7 +12,8 @@ std::string StagingFolder::Stage(const std::string& name, std::string_view bytes
 {
     if (path.empty())
     {
-        path = platform::CreatePrivateFolder(FileFunctions::GetTempFolderPath() + "quillmere-update-");
+        // Held under its lock while in use, so that another start's clean-up leaves it alone.
+        path = platform::CreatePrivateFolder(GetStagingFolderPrefix(), &lockDescriptor);
         if (path.empty())
         {
             return std::string();
@@ -31,4 +34,6 @@ void StagingFolder::Remove()
     }
     platform::RemoveEmptyFolder(path);
     path.clear();
+    close(lockDescriptor);
+    lockDescriptor = -1;
 }

@@ -6,7 +6,8 @@
 
 // Made on first use inside the temporary folder, open to this user alone (mode 0700) and never a folder that existed
 // before, so no other user can plant or swap a staged file. Each file gets a name of its own, so two downloads that
-// end in the same name never meet. Used by one thread at a time.
+// end in the same name never meet. A folder left by an updater that was killed is removed by the next start
+// (FinishInterruptedApply). Used by one thread at a time.
 class StagingFolder
 {
 public:
@@ -26,4 +27,5 @@ public:
 
 private:
     std::string path;
+    int lockDescriptor = -1;
 };

@@ -7,6 +7,7 @@
 #include "foundation/QuillmereException.h"
 #include "platform/Platform.h"
 #include "shell/FramePacing.h"
+#include "updater/ApplyJournal.h"
 #include "updater/CheckForUpdatesScreen.h"
 #include "updater/Download.h"
 #include "updater/UpdaterFileFunctions.h"
@@ -124,8 +125,10 @@ void LoadGameResources(ScreenManager& screenManager)
 
 void ShutdownGame()
 {
-    CleanUpTransfers();
+    // The screen goes first: it waits for its threads, and a check or download may still be using the transfer
+    // handle (the window closed, or SIGINT or SIGTERM, on the first frame).
     gScreenManager.reset();
+    CleanUpTransfers();
     if (TTF_WasInit() != 0)
     {
         TTF_Quit();
@@ -136,6 +139,8 @@ void ShutdownGame()
 int Run(int argc, char** argv)
 {
     FileFunctions::SetUpUpdaterFilePaths();
+    // An update that a crash or a kill interrupted ends in the old or the new version before anything reads it.
+    FinishInterruptedApply();
     if (argc > 1)
     {
         gVersionsListPath = argv[1];

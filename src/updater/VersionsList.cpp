@@ -15,7 +15,8 @@ std::string PlainOrWindowsName(const XmlReader& reader, const std::string& name)
     return reader.ElementExists(name) ? name : name + "Windows";
 }
 
-// A size must be a whole decimal integer: unlike the reader's integers, "12a" is refused rather than read as 12.
+// A size must be a whole decimal integer above 0: unlike the reader's integers, "12a" is refused rather than read as
+// 12, and so is a size that could never bound a download.
 int ReadSize(XmlReader& reader, const std::string& name)
 {
     const std::string text = reader.ReadTextElement(name);
@@ -28,6 +29,10 @@ int ReadSize(XmlReader& reader, const std::string& name)
     if (error != std::errc() || end != text.data() + text.size())
     {
         throw QuillmereException("Could not convert \"" + text + "\" to target type");
+    }
+    if (value <= 0)
+    {
+        throw QuillmereException("The size \"" + text + "\" is not above 0");
     }
     return value;
 }

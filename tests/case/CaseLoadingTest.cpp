@@ -311,7 +311,7 @@ TEST_F(CaseLoadingTest, ResetAndStartEnterTheInitialLocationAndPlayGoesThroughTh
 
     loaded->Reset();
     EXPECT_EQ(loaded->GetLoadStage(), "");
-    EXPECT_FALSE(loaded->IsFinished());
+    EXPECT_FALSE(loaded->GetIsFinished());
     EXPECT_FALSE(loaded->GetFlagManager()->IsFlagSet("SetBeforeTheReset"));
     EXPECT_NE(loaded->GetPartnerManager()->GetCurrentPartner(), nullptr);
     auto* town = static_cast<FakeArea*>(loaded->GetCurrentArea());

@@ -65,16 +65,17 @@ TEST_F(SampleCaseTest, EveryManagerReadsItsElement)
     }
 }
 
-TEST_F(SampleCaseTest, TheContentHoldsNoConversationOrLocationYet)
+TEST_F(SampleCaseTest, TheContentHoldsConversationsButNoLocationYet)
 {
     XmlReader reader((testsupport::SourceDir() / "content/SampleCase/case.xml").string());
     reader.StartElement("Case");
     ContentManager content;
     content.LoadFromXml(reader);
     const std::string saved = casefakes::SaveText([&](XmlWriter& writer) { content.SaveToSaveFile(writer); });
-    EXPECT_NE(saved.find("<ContentManager><Conversations></Conversations><Locations></Locations></ContentManager>"),
-              std::string::npos)
+    EXPECT_NE(saved.find("<Conversation><Id>AskAboutKey</Id><IsEnabled>false</IsEnabled>"), std::string::npos) << saved;
+    EXPECT_NE(saved.find("<Conversation><Id>AskAboutLetter</Id><IsEnabled>true</IsEnabled>"), std::string::npos)
         << saved;
+    EXPECT_NE(saved.find("</Conversations><Locations></Locations></ContentManager>"), std::string::npos) << saved;
     EXPECT_EQ(content.GetAreaFromId("SampleStreet"), nullptr);
 }
 

@@ -35,13 +35,16 @@ protected:
         Case::GetInstance()->GetContentManager()->LoadFromXml(*reader);
     }
 
-    // Stores a stand-in field cutscene under the id in the Case's field cutscene manager.
+    // Stores an enabled field cutscene without phases or characters under the id in the Case's field cutscene
+    // manager.
     static void AddCutscene(const std::string& id)
     {
         const auto reader = casefakes::ReaderOn(
-            "<Root><FieldCutsceneManager><IdToCutsceneHashMap><Entry><Id>" + id +
-            "</Id><FieldCutscene><IsEnabled>true</IsEnabled></FieldCutscene></Entry></IdToCutsceneHashMap>"
-            "</FieldCutsceneManager></Root>");
+            "<Root><FieldCutsceneManager><IdToCutsceneHashMap><Entry><Id>" + id + "</Id><FieldCutscene><Id>" + id +
+            "</Id><PhaseList/><IdToCharacterDictionary/><IsEnabled>true</IsEnabled>"
+            "<PreventInitialBgm>false</PreventInitialBgm><PreventInitialAmbiance>false</PreventInitialAmbiance>"
+            "<InitialCameraPosition>" + FieldXml::Vector(0, 0) + "</InitialCameraPosition></FieldCutscene>"
+            "</Entry></IdToCutsceneHashMap></FieldCutsceneManager></Root>");
         Case::GetInstance()->GetFieldCutsceneManager()->LoadFromXml(*reader);
     }
 

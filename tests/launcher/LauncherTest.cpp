@@ -226,3 +226,43 @@ TEST(LauncherProgramTest, StartsTheGameBesideItselfAndExitsWithZero)
     }
     EXPECT_EQ(ReadWholeFile(marker), "0\n");
 }
+
+TEST_F(LauncherTest, AnInterruptedUpdateIsFinishedBeforeTheCheck)
+{
+    struct Case
+    {
+        const char* state;
+        const char* game;
+        size_t questions;
+    };
+    const Case cases[] = {
+        {"Applying", "game 1.1.0", 1u},
+        {"Placed", "game 1.2.0", 0u},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.state);
+        boxes.shown.clear();
+        starter.started.clear();
+        InstallVersion();
+        std::filesystem::create_directories(root.Path() / "programs");
+        // As a kill leaves the update of the game to 1.2.0: placed, with the old build set aside.
+        WriteWholeFile(Program("Quillmere.pre1.2.0"), "game 1.1.0");
+        WriteWholeFile(Program("Quillmere"), "game 1.2.0");
+        WriteWholeFile(root.Path() / "machine/update-journal.xml",
+                       std::string("<?xml version=\"1.0\"?><ApplyJournal><State>") + c.state +
+                           "</State><NewestVersion><Version><Major>1</Major><Minor>2</Minor><Revision>0</Revision>"
+                           "</Version></NewestVersion><Entries><Entry><FileName>Quillmere</FileName><Location>"
+                           "ExecutionPath</Location><Action>Update</Action><VersionText>1.2.0</VersionText>"
+                           "<ReplacesFile>false</ReplacesFile><NewFolders>0</NewFolders></Entry></Entries>"
+                           "</ApplyJournal>");
+        ServeSigned(ListOffering("1.2"));
+        boxes.answer = false;
+        EXPECT_EQ(RunLauncher(), 0);
+        EXPECT_EQ(ReadWholeFile(Program("Quillmere")), c.game);
+        EXPECT_FALSE(std::filesystem::exists(Program("Quillmere.pre1.2.0")));
+        EXPECT_FALSE(std::filesystem::exists(root.Path() / "machine/update-journal.xml"));
+        EXPECT_EQ(boxes.shown.size(), c.questions) << "1.2.0 is offered only to the rolled-back install";
+        EXPECT_EQ(Started(), std::vector<std::string>{Program("Quillmere")});
+    }
+}

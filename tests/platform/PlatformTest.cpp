@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <fcntl.h>
 #include <filesystem>
+#include <iterator>
 #include <pwd.h>
 #include <string>
 #include <sys/stat.h>
@@ -49,6 +50,44 @@ TEST(PlatformTest, ProgramAndTemporaryFoldersEndInSlash)
     EXPECT_EQ(platform::GetFolders().Temporary(), "/var/tmp/");
     ScopedEnvironment noTmp("TMPDIR", nullptr);
     EXPECT_EQ(platform::GetFolders().Temporary(), "/tmp/");
+}
+
+TEST(PlatformTest, ElevatedProgramTakesNoFolderFromItsEnvironment)
+{
+    if (geteuid() != 0)
+    {
+        GTEST_SKIP() << "only root is elevated";
+    }
+    ScopedEnvironment machine("QUILLMERE_MACHINE_DIR", "/home/player/machine");
+    ScopedEnvironment tmp("TMPDIR", "/home/player/tmp");
+    ScopedEnvironment data("XDG_DATA_HOME", "/home/player/data");
+    {
+        ScopedEnvironment invokingUser("PKEXEC_UID", "1000");
+        EXPECT_TRUE(platform::IsElevated());
+        EXPECT_EQ(platform::GetFolders().MachineData().rfind("/home/player", 0), std::string::npos);
+        EXPECT_EQ(platform::GetFolders().Temporary(), "/tmp/");
+        EXPECT_EQ(platform::GetFolders().UserData(), "") << "no per-user folder is written elevated";
+    }
+    EXPECT_FALSE(platform::IsElevated()) << "root on its own behalf is not elevated for another user";
+    EXPECT_EQ(platform::GetFolders().MachineData(), "/home/player/machine/");
+}
+
+TEST(PlatformTest, QuestionShowsNoFirstWithId1AndYesWithId0)
+{
+    ASSERT_EQ(std::size(platform::gQuestionButtons), 2u);
+    const auto& no = platform::gQuestionButtons[0];
+    const auto& yes = platform::gQuestionButtons[1];
+    EXPECT_STREQ(no.text, "No");
+    EXPECT_EQ(no.id, 1);
+    EXPECT_TRUE(no.escapeKeyDefault);
+    EXPECT_FALSE(no.returnKeyDefault);
+    EXPECT_STREQ(yes.text, "Yes");
+    EXPECT_EQ(yes.id, 0);
+    EXPECT_TRUE(yes.returnKeyDefault);
+    EXPECT_FALSE(yes.escapeKeyDefault);
+    EXPECT_TRUE(platform::IsYesAnswer(yes.id));
+    EXPECT_FALSE(platform::IsYesAnswer(no.id));
+    EXPECT_FALSE(platform::IsYesAnswer(-1)) << "the box closed without a button";
 }
 
 TEST(PlatformTest, WaitedProcessSucceedsOnlyWithExitCodeZero)
@@ -96,15 +135,19 @@ TEST(PlatformTest, ElevatedStartReturnsOnceTheHelperHasStartedTheProgram)
     const std::string fifo = folder.PathWithSlash() + "release";
     const std::string output = folder.PathWithSlash() + "output";
     ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
-    ScopedElevationHelper helper(FAKE_ELEVATION_HELPER);
-    ScopedEnvironment machine("QUILLMERE_MACHINE_DIR", "/srv/machine dir/");
+    // The helper records the program it was asked to run, which its prompt names, then runs it as the fake does.
+    const std::string recordingHelper = folder.PathWithSlash() + "pkexec";
+    testsupport::WriteWholeFile(recordingHelper, "#!/bin/sh\nprintf '%s' \"$1\" > '" + folder.PathWithSlash() +
+                                                     "helper-ran'\nexec '" FAKE_ELEVATION_HELPER "' \"$@\"\n");
+    chmod(recordingHelper.c_str(), 0755);
+    ScopedElevationHelper helper(recordingHelper);
 
     // The program writes what it got, then blocks until the test releases it: the start is not waited for.
-    const std::string script = "printf '%s|%s|%s' \"$QUILLMERE_MACHINE_DIR\" \"$1\" \"$#\" > '" + output +
-                               "'; read line < '" + fifo + "'";
+    const std::string script = "printf '%s|%s' \"$1\" \"$#\" > '" + output + "'; read line < '" + fifo + "'";
     ASSERT_TRUE(platform::GetProcessStarter().Start("/bin/sh", {"-c", script, "sh", "a b"}, true, true));
     ASSERT_TRUE(ReleaseReader(fifo));
-    EXPECT_EQ(testsupport::ReadWholeFile(output), "/srv/machine dir/|a b|1");
+    EXPECT_EQ(testsupport::ReadWholeFile(output), "a b|1");
+    EXPECT_EQ(testsupport::ReadWholeFile(folder.PathWithSlash() + "helper-ran"), "/bin/sh");
 }
 
 TEST(PlatformTest, ElevatedStartFailsWhenTheHelperRefusesOrIsMissing)

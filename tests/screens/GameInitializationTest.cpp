@@ -147,6 +147,8 @@ TEST_F(GameStartupTest, SharedFontsAndPicturesAreMadeOnce)
     }
     EXPECT_NE(shared->GetSpriteManager()->GetImageFromSpriteSheetId("MultipleChoiceDarkening"), nullptr);
     EXPECT_NE(shared->GetSpriteManager()->GetImageFromSpriteSheetId("TitleScreenCandleSpriteSheet"), nullptr);
+    // The option buttons' lock animation is registered by their row.
+    EXPECT_NE(shared->GetSpriteManager()->GetImageFromSpriteSheetId("__LockSpriteSheet"), nullptr);
 
     // A second call finds the game started and changes nothing.
     Screen* logo = gScreenManager->GetCurrentScreen();

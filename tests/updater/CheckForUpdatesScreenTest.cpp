@@ -240,7 +240,7 @@ TEST_F(CheckForUpdatesScreenThreadedTest, WholeUpdatesEndInTheNewestVersionOrInT
         std::string errorBox;
         DeltaTool tool = DeltaTool::Real;
         // Closes the window once the server was asked for this path.
-        std::string cancelWhenRequested;
+        std::string cancelWhenRequested{};
         // Only the list and its signature are downloaded.
         bool nothingDownloaded = false;
     };
@@ -280,6 +280,10 @@ TEST_F(CheckForUpdatesScreenThreadedTest, WholeUpdatesEndInTheNewestVersionOrInT
     Tree executables = installed;
     executables["programs/QuillmereHelper"] = {"helper 1.1.0", 0750};
     executables["programs/Quillmere"] = {gBuild1, 0755};
+    Tree idBits = installed;
+    idBits["programs/Quillmere"] = {gBuild0, 04755};
+    idBits["programs/QuillmereHelper"] = {"helper 1.0.0", 02750};
+    Tree idBitsDropped = executables;
     Tree newFolder = installed;
     newFolder["programs/data/levels/first.dat"] = {"first level", 0644};
 
@@ -327,6 +331,19 @@ TEST_F(CheckForUpdatesScreenThreadedTest, WholeUpdatesEndInTheNewestVersionOrInT
                  VersionEntry(1, 1, 0, {update1(), FileEntry(absoluteOutside, "OtherPath", "Remove")})};
          },
          std::nullopt, {1, 0, 0}, DownloadError("secret"), DeltaTool::Real, "", true},
+        {"a removal that names a folder", installed,
+         [&] {
+             return std::vector<std::string>{
+                 VersionEntry(1, 1, 0, {update1(), FileEntry("Cases", "CommonAppDataPath", "Remove")})};
+         },
+         std::nullopt, {1, 0, 0}, DownloadError("Cases"), DeltaTool::Real, "", true},
+        {"set-user-id and set-group-id bits never copied", idBits,
+         [&] {
+             return std::vector<std::string>{VersionEntry(
+                 1, 1, 0, {update1(), Served("QuillmereHelper", "ExecutionPath", "Add", "/files/1.1.0/QuillmereHelper",
+                                             "helper 1.1.0")})};
+         },
+         idBitsDropped, {1, 1, 0}, ""},
         {"an addition into a new folder", installed,
          [&] { return std::vector<std::string>{VersionEntry(1, 1, 0, {addIntoNewFolder()})}; }, newFolder, {1, 1, 0},
          ""},

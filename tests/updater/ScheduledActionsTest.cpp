@@ -7,12 +7,14 @@
 #include "TestSupport.h"
 #include "UpdateTestSupport.h"
 #include "platform/FileSystem.h"
+#include "updater/ApplyJournal.h"
 #include "updater/Download.h"
 #include "updater/UpdaterFileFunctions.h"
 
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 using testsupport::HttpTestServer;
 using testsupport::ReadWholeFile;
@@ -328,4 +330,58 @@ TEST_F(ScheduledActionsTest, RemovalDownloadsNothing)
     EXPECT_EQ(remove->GetName(), Program("Old.dat"));
     EXPECT_TRUE(server.Requests().empty());
     EXPECT_TRUE(staging.GetPath().empty());
+}
+
+namespace
+{
+
+std::string gAppearingFile;
+
+// After the first change of the apply (the added file written beside its target), a file takes the target's name.
+void PutFileAtTarget() { WriteFile(gAppearingFile, "came meanwhile"); }
+
+}
+
+TEST_F(ScheduledActionsTest, AddWhoseFinalRenameFailsLeavesNoWrittenFileBehind)
+{
+    gAppearingFile = Program("New.dat");
+    SetApplyStepHook(PutFileAtTarget);
+    Add add(staging.Stage("New.dat.toadd", "added bytes"), Program("New.dat"), Program("New.dat.pre1.1.0"));
+    const bool applied = add.Apply();
+    SetApplyStepHook(nullptr);
+    EXPECT_FALSE(applied);
+    add.Rollback();
+    EXPECT_EQ(platform::ListFiles(Program("")), std::vector<std::string>{"New.dat"});
+    EXPECT_EQ(ReadWholeFile(Program("New.dat")), "came meanwhile") << "a file that the add did not place stays";
+}
+
+TEST_F(ScheduledActionsTest, ElevatedFilesTakeTheOwnerOfWhatTheyReplaceOrTheirFolderAndNoIdBits)
+{
+    if (geteuid() != 0)
+    {
+        GTEST_SKIP() << "only root hands files to other users";
+    }
+    const uid_t user = 65534;
+    const gid_t group = 65534;
+    const auto ownerOf = [](const std::string& path) {
+        struct stat info;
+        EXPECT_EQ(lstat(path.c_str(), &info), 0) << path;
+        return std::pair<uid_t, gid_t>(info.st_uid, info.st_gid);
+    };
+    std::filesystem::create_directories(root.Path() / "programs/data");
+    ASSERT_EQ(chown(Program("data").c_str(), user, group), 0);
+    WriteFile(Program("Quillmere"), gOriginal, 06755);
+    ASSERT_EQ(chown(Program("Quillmere").c_str(), user, group), 0);
+    ASSERT_EQ(chmod(Program("Quillmere").c_str(), 06755), 0) << "chown clears the bits";
+
+    Update update(Program("Quillmere.pre1.1.0"), StageDelta(gOriginal, gFirst), Program("Quillmere"));
+    ASSERT_TRUE(update.Apply());
+    EXPECT_EQ(ownerOf(Program("Quillmere")), std::make_pair(user, group));
+    EXPECT_EQ(platform::GetFileMode(Program("Quillmere")), 0755u);
+
+    Add add(staging.Stage("file.dat.toadd", "added bytes"), Program("data/new/file.dat"),
+            Program("data/new/file.dat.pre1.1.0"));
+    ASSERT_TRUE(add.Apply());
+    EXPECT_EQ(ownerOf(Program("data/new")), std::make_pair(user, group));
+    EXPECT_EQ(ownerOf(Program("data/new/file.dat")), std::make_pair(user, group));
 }

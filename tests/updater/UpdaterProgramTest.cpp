@@ -10,6 +10,7 @@
 #include "shell/FileFunctions.h"
 #include "updater/Download.h"
 #include "updater/UpdateCheck.h"
+#include "updater/UpdaterFileFunctions.h"
 
 #include <SDL.h>
 #include <gtest/gtest.h>
@@ -114,6 +115,23 @@ TEST_F(UpdaterProgramThreadedTest, ClosingTheWindowCancelsTheUpdateAndTheGameSti
     EXPECT_EQ(starter.started[0].program, root.PathWithSlash() + "programs/Quillmere");
     EXPECT_TRUE(starter.started[0].asInvokingUser);
     EXPECT_EQ(server.Requests(), std::vector<std::string>{gListPath});
+}
+
+// The window closed, or SIGINT or SIGTERM, on the first frame: the check thread is still inside its download when
+// the program shuts down. Freeing the transfer handle under it is a use after free (which the sanitizer builds show).
+TEST_F(UpdaterProgramThreadedTest, ShutDownWhileTheCheckStillDownloadsEndsTheCheckBeforeTheTransfers)
+{
+    server.Serve(gListPath, HttpTestServer::Response::Stall());
+    FileFunctions::SetUpUpdaterFilePaths();
+    ASSERT_TRUE(QuillmereUpdater::InitializeGame());
+    while (server.Requests().empty())
+    {
+        std::this_thread::yield();
+    }
+    QuillmereUpdater::ShutdownGame();
+    EXPECT_EQ(gScreenManager, nullptr);
+    EXPECT_TRUE(boxes.shown.empty()) << "the check ended without an answer; nothing was asked";
+    EXPECT_TRUE(starter.started.empty());
 }
 
 TEST_F(UpdaterProgramThreadedTest, StartUpFailureShowsItsBoxAndStartsNoGame)

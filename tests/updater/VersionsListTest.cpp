@@ -132,6 +132,11 @@ TEST(VersionsListTest, BrokenEntriesFailTheWholeList)
         {"size that is no number", List({Entry(1, 1, 0, UpdateFile("a", 1) + File("<Action>Update</Action>"
                                                                                   "<DeltaSize>big</DeltaSize>"))}),
          "Could not convert \"big\" to target type", notFound},
+        {"size of 0", List({Entry(1, 1, 0, File("<Action>Add</Action><DeltaSize>0</DeltaSize>"))}),
+         "The size \"0\" is not above 0", notFound},
+        {"negative size", List({Entry(1, 1, 0, UpdateFile("a", 1) + File("<Action>Update</Action>"
+                                                                          "<DeltaSizeWindows>-5</DeltaSizeWindows>"))}),
+         "The size \"-5\" is not above 0", notFound},
         {"empty size", List({Entry(1, 1, 0, File("<Action>Add</Action><DeltaSize/>"))}),
          "Text does not exists in the current element", notFound},
         {"no size in either form", List({Entry(1, 1, 0, File("<Action>Add</Action>"))}), notFound, notFound},

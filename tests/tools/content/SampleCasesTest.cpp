@@ -263,7 +263,8 @@ TEST(SampleCasesTest, EveryReferenceOfCaseXmlResolvesInsideTheCase)
         }
     };
     for (const pugi::xpath_node node : root.select_nodes(
-             "//SpriteId | //SmallSpriteId | //LargeSpriteId | //EntranceForegroundSpriteId | //IconSpriteId"))
+             "//SpriteId | //SmallSpriteId | //LargeSpriteId | //EntranceForegroundSpriteId | //IconSpriteId | "
+             "//BackgroundSpriteId"))
     {
         expectSprite(node.node().child_value());
     }

@@ -1,0 +1,75 @@
+// The ordered table of a plain conversation's actions. The continuous actions join it with their classes, each at its
+// place in the order.
+#include "conversation/ActionFactory.h"
+
+#include "conversation/SingleActions.h"
+#include "foundation/XmlReader.h"
+
+namespace
+{
+
+const ActionFactoryRow gConversationActionRows[] = {
+    {"SetFlagAction", &MakeAction<Conversation::SetFlagAction>},
+    {"BranchOnConditionAction", &MakeAction<Conversation::BranchOnConditionAction>},
+    {"BranchIfTrueAction", &MakeAction<Conversation::BranchIfTrueAction>},
+    {"BranchIfFalseAction", &MakeAction<Conversation::BranchIfFalseAction>},
+    {"EndBranchOnConditionAction", &MakeAction<Conversation::EndBranchOnConditionAction>},
+    {"SkipWrongEvidencePresentedAction", &MakeAction<Conversation::SkipWrongEvidencePresentedAction>},
+    {"BeginWrongEvidencePresentedAction", &MakeAction<Conversation::BeginWrongEvidencePresentedAction>},
+    {"EndWrongEvidencePresentedAction", &MakeAction<Conversation::EndWrongEvidencePresentedAction>},
+    {"SkipEndRequestedAction", &MakeAction<Conversation::SkipEndRequestedAction>},
+    {"BeginEndRequestedAction", &MakeAction<Conversation::BeginEndRequestedAction>},
+    {"EndEndRequestedAction", &MakeAction<Conversation::EndEndRequestedAction>},
+    {"EndMustPresentEvidenceAction", &MakeAction<Conversation::EndMustPresentEvidenceAction>},
+    {"EnableConversationAction", &MakeAction<Conversation::EnableConversationAction>},
+    {"EnableEvidenceAction", &MakeAction<Conversation::EnableEvidenceAction>},
+    {"UpdateEvidenceAction", &MakeAction<Conversation::UpdateEvidenceAction>},
+    {"DisableEvidenceAction", &MakeAction<Conversation::DisableEvidenceAction>},
+    {"EnableCutsceneAction", &MakeAction<Conversation::EnableCutsceneAction>},
+    {"PlayBgmAction", &MakeAction<Conversation::PlayBgmAction>},
+    {"PauseBgmAction", &MakeAction<Conversation::PauseBgmAction>},
+    {"ResumeBgmAction", &MakeAction<Conversation::ResumeBgmAction>},
+    {"StopBgmAction", &MakeAction<Conversation::StopBgmAction>},
+    {"PlayAmbianceAction", &MakeAction<Conversation::PlayAmbianceAction>},
+    {"PauseAmbianceAction", &MakeAction<Conversation::PauseAmbianceAction>},
+    {"ResumeAmbianceAction", &MakeAction<Conversation::ResumeAmbianceAction>},
+    {"StopAmbianceAction", &MakeAction<Conversation::StopAmbianceAction>},
+    {"StartAnimationAction", &MakeAction<Conversation::StartAnimationAction>},
+    {"StopAnimationAction", &MakeAction<Conversation::StopAnimationAction>},
+    {"BeginCheckPartnerAction", &MakeAction<Conversation::BeginCheckPartnerAction>},
+    {"BranchIfRightAction", &MakeAction<Conversation::BranchIfRightAction>},
+    {"BranchIfWrongAction", &MakeAction<Conversation::BranchIfWrongAction>},
+    {"EndCheckPartnerAction", &MakeAction<Conversation::EndCheckPartnerAction>},
+    {"SetPartnerAction", &MakeAction<Conversation::SetPartnerAction>},
+    {"GoToPresentWrongEvidenceAction", &MakeAction<Conversation::GoToPresentWrongEvidenceAction>},
+    {"LockConversationAction", &MakeAction<Conversation::LockConversationAction>},
+    {"ExitEncounterAction", &MakeAction<Conversation::ExitEncounterAction>},
+    {"MoveToLocationAction", &MakeAction<Conversation::MoveToLocationAction>},
+    {"MoveToZoomedViewAction", &MakeAction<Conversation::MoveToZoomedViewAction>},
+    {"EndCaseAction", &MakeAction<Conversation::EndCaseAction>},
+    {"BeginMultipleChoiceOptionAction", &MakeAction<Conversation::BeginMultipleChoiceOptionAction>},
+    {"ExitMultipleChoiceAction", &MakeAction<Conversation::ExitMultipleChoiceAction>},
+    {"EndMultipleChoiceOptionAction", &MakeAction<Conversation::EndMultipleChoiceOptionAction>},
+    {"EndMultipleChoiceAction", &MakeAction<Conversation::EndMultipleChoiceAction>},
+    {"EnableFastForwardAction", &MakeAction<Conversation::EnableFastForwardAction>},
+    {"DisableFastForwardAction", &MakeAction<Conversation::DisableFastForwardAction>},
+};
+
+}
+
+std::span<const ActionFactoryRow> GetConversationActionRows()
+{
+    return gConversationActionRows;
+}
+
+std::unique_ptr<Conversation::Action> CreateActionFromRows(std::span<const ActionFactoryRow> rows, XmlReader& reader)
+{
+    for (const ActionFactoryRow& row : rows)
+    {
+        if (reader.ElementExists(row.elementName))
+        {
+            return row.make(reader);
+        }
+    }
+    return nullptr;
+}
