@@ -25,27 +25,48 @@ enum class Signing
     OtherBytes,     // a valid signature, but of the official case's "case.xml", not of this one
 };
 
+// What is wrong with a variant's "caseMetadata.xml", for the lists that must leave such a case out.
+enum class MetadataFault
+{
+    None,
+    WithoutRoot,             // the root element is not "CaseMetadata"
+    WithoutRequiredVersion,  // well-formed; the case counts as needing 0.9.0
+    WithoutTitle,
+    PictureNotDecoding,      // "ImageBeforeCompletion" holds Base64 text of bytes that are no PNG
+    Malformed,               // cut off in the middle of an element
+    Missing,                 // the archive has no "caseMetadata.xml"
+};
+
 struct Variant
 {
     const char* fileName;
     const char* titleSuffix;  // appended to the title so that the variants can be told apart in a list
     Signing signing;
     bool needsNewerVersion;
-    bool metadataWithoutRoot;  // the metadata's root element is not "CaseMetadata"
+    MetadataFault metadataFault;
     bool withCaseXml;
 };
 
 // Every variant but the official case gets a "case.xml" of its own (a comment naming it is appended), so that each
 // installs under a case UUID of its own beside the others.
 const Variant gVariants[] = {
-    {"SampleCase.qmrcase", "", Signing::OwnCaseFile, false, false, true},
-    {"SampleCaseUnsigned.qmrcase", " (unsigned)", Signing::None, false, false, true},
-    {"SampleCaseSignatureOfOtherBytes.qmrcase", " (signature of other bytes)", Signing::OtherBytes, false, false,
+    {"SampleCase.qmrcase", "", Signing::OwnCaseFile, false, MetadataFault::None, true},
+    {"SampleCaseUnsigned.qmrcase", " (unsigned)", Signing::None, false, MetadataFault::None, true},
+    {"SampleCaseSignatureOfOtherBytes.qmrcase", " (signature of other bytes)", Signing::OtherBytes, false,
+     MetadataFault::None, true},
+    {"SampleCaseNeedsNewerVersion.qmrcase", " (needs a newer version)", Signing::OwnCaseFile, true,
+     MetadataFault::None, true},
+    {"SampleCaseMetadataWithoutRoot.qmrcase", " (metadata without its root)", Signing::OwnCaseFile, false,
+     MetadataFault::WithoutRoot, true},
+    {"SampleCaseWithoutCaseXml.qmrcase", " (no case.xml)", Signing::None, false, MetadataFault::None, false},
+    {"SampleCaseWithoutRequiredVersion.qmrcase", " (no required version)", Signing::None, false,
+     MetadataFault::WithoutRequiredVersion, true},
+    {"SampleCaseMetadataWithoutTitle.qmrcase", "", Signing::None, false, MetadataFault::WithoutTitle, true},
+    {"SampleCasePictureNotDecoding.qmrcase", " (picture not decoding)", Signing::None, false,
+     MetadataFault::PictureNotDecoding, true},
+    {"SampleCaseMetadataMalformed.qmrcase", " (malformed metadata)", Signing::None, false, MetadataFault::Malformed,
      true},
-    {"SampleCaseNeedsNewerVersion.qmrcase", " (needs a newer version)", Signing::OwnCaseFile, true, false, true},
-    {"SampleCaseMetadataWithoutRoot.qmrcase", " (metadata without its root)", Signing::OwnCaseFile, false, true,
-     true},
-    {"SampleCaseWithoutCaseXml.qmrcase", " (no case.xml)", Signing::None, false, false, false},
+    {"SampleCaseWithoutMetadata.qmrcase", " (no metadata)", Signing::None, false, MetadataFault::Missing, true},
 };
 
 const char gNotAZipFileName[] = "SampleCaseNotAZip.qmrcase";
@@ -128,12 +149,33 @@ std::string MetadataFor(const Variant& variant, const pugi::xml_document& source
     {
         metadata.append_child("Signatures").append_child("CaseFile").text().set(signature.c_str());
     }
-    if (variant.metadataWithoutRoot)
+    switch (variant.metadataFault)
     {
+    case MetadataFault::WithoutRoot:
         metadata.set_name("Metadata");
+        break;
+    case MetadataFault::WithoutRequiredVersion:
+        metadata.remove_child("RequiredVersion");
+        break;
+    case MetadataFault::WithoutTitle:
+        metadata.remove_child("Title");
+        break;
+    case MetadataFault::PictureNotDecoding:
+        SetChildText(metadata, "ImageBeforeCompletion", Base64Of("These bytes are no PNG picture."));
+        break;
+    case MetadataFault::None:
+    case MetadataFault::Malformed:
+    case MetadataFault::Missing:
+        break;
     }
     std::ostringstream text;
     document.save(text, "    ", pugi::format_indent, pugi::encoding_utf8);
+    if (variant.metadataFault == MetadataFault::Malformed)
+    {
+        // Cut in the middle of the title's element, so the document never closes.
+        const std::string whole = text.str();
+        return whole.substr(0, whole.find("<Title>") + 9);
+    }
     return text.str();
 }
 
@@ -177,7 +219,7 @@ void BuildSampleCases(const SampleCaseSettings& caseSettings, const BuildSetting
     for (const Variant& variant : gVariants)
     {
         const bool isOfficial = variant.signing == Signing::OwnCaseFile && !variant.needsNewerVersion &&
-                                !variant.metadataWithoutRoot;
+                                variant.metadataFault == MetadataFault::None;
         const std::string variantCaseXml =
             isOfficial ? caseXml
                        : caseXml + "<!-- This copy is the variant \"" + variant.fileName +
@@ -196,8 +238,11 @@ void BuildSampleCases(const SampleCaseSettings& caseSettings, const BuildSetting
         {
             archive["case.xml"] = variantCaseXml;
         }
-        archive["caseMetadata.xml"] =
-            MetadataFor(variant, metadataSource, pictures, signature, caseSettings.version);
+        if (variant.metadataFault != MetadataFault::Missing)
+        {
+            archive["caseMetadata.xml"] =
+                MetadataFor(variant, metadataSource, pictures, signature, caseSettings.version);
+        }
         WriteArchive(caseSettings.outputFolder + variant.fileName, archive);
         if (isOfficial)
         {

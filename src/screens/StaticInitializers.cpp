@@ -12,8 +12,13 @@
 #include "shell/ScreenManager.h"
 #include "ui/Arrow.h"
 #include "ui/ButtonArray.h"
+#include "ui/EvidenceDescription.h"
+#include "ui/EvidenceSelector.h"
+#include "ui/Notification.h"
+#include "ui/PartnerInformation.h"
 #include "ui/PromptButton.h"
 #include "ui/PromptOverlay.h"
+#include "ui/Selector.h"
 #include "ui/Slider.h"
 #include "ui/Tab.h"
 
@@ -56,6 +61,13 @@ const StaticInitializer gStaticInitializers[] = {
          Image* track = resources.LoadSharedImage("image/OptionsScreen/SliderTrack.png");
          Slider::Initialize(resources.GetFont("HandwritingMediumFont"), track, thumb);
      }},
+    {"Selector",
+     [](StartupResources& resources) {
+         Image* divider = resources.LoadSharedImage("image/CaseSelectionScreen/LeftDivider.png");
+         Image* highlight = resources.LoadSharedImage("image/CaseSelectionScreen/SelectionHighlight.png");
+         Image* star = resources.LoadSharedImage("image/CaseSelectionScreen/CaseCompletedStar.png");
+         Selector::Initialize(divider, highlight, star);
+     }},
     {"Tab",
      [](StartupResources& resources) {
          Image* tabTop = resources.LoadSharedImage("image/TabTop.png");
@@ -69,6 +81,29 @@ const StaticInitializer gStaticInitializers[] = {
          ButtonArray::Initialize(resources.GetFont("DialogFont"), resources.LoadSharedImage("image/CheckMark.png"));
      }},
     {"Button", [](StartupResources& resources) { Button::Initialize(resources.GetFont("DialogFont")); }},
+    {"EvidenceSelector",
+     [](StartupResources& resources) {
+         Image* item = resources.LoadSharedImage("image/EvidenceSelectorItem.png");
+         Image* selection = resources.LoadSharedImage("image/EvidenceSelectorItemSelection.png");
+         EvidenceSelector::Initialize(item, selection);
+     }},
+    {"EvidenceDescription",
+     [](StartupResources& resources) {
+         EvidenceDescription::Initialize(resources.LoadSharedImage("image/EvidenceSelectorDescription.png"),
+                                         resources.GetFont("EvidenceSelectorNameFont"),
+                                         resources.GetFont("EvidenceSelectorDescriptionFont"));
+     }},
+    {"Notification",
+     [](StartupResources& resources) {
+         // The message is centred in the dialog box's text area; the evidence panels above it.
+         Notification::Initialize(3, 363, 954, 174, 30, resources.GetFont("DialogFont"), 480, 199,
+                                  resources.LoadSharedImage("image/ArrowVerticalDouble.png"));
+     }},
+    {"PartnerInformation",
+     [](StartupResources& resources) {
+         PartnerInformation::Initialize(resources.LoadSharedImage("image/PartnerInfoBackground.png"),
+                                        resources.GetFont("TabFont"), resources.GetFont("PartnerInformationFont"));
+     }},
     {"PromptButton",
      [](StartupResources& resources) { PromptButton::Initialize(resources.GetFont("PromptOverlayFont")); }},
     {"PromptOverlay",

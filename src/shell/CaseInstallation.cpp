@@ -7,11 +7,13 @@
 #include "foundation/XmlReader.h"
 #include "platform/FileSystem.h"
 #include "shell/CaseListings.h"
+#include "shell/CaseMetadata.h"
 #include "shell/FileFunctions.h"
 
 #include <array>
 #include <cstdint>
 #include <limits>
+#include <memory>
 #include <span>
 
 std::map<std::string, bool> gCaseSignatureValidByPath;
@@ -22,41 +24,20 @@ namespace FileFunctions
 namespace
 {
 
-// Puts the set-aside case archive back however the check ends.
-class TemporaryCase
-{
-public:
-    explicit TemporaryCase(ResourceLoader& loader) : loader(loader) {}
-    ~TemporaryCase() { loader.UnloadTemporaryCase(); }
-    TemporaryCase(const TemporaryCase&) = delete;
-    TemporaryCase& operator=(const TemporaryCase&) = delete;
-
-private:
-    ResourceLoader& loader;
-};
-
-// The verdict for the case archive that is open. The metadata is taken from the archive's bytes, never through a
-// path that could fall back to a file on disk when the archive lacks it ("common.dat" holds no case files).
+// The verdict for the case archive that is open.
 bool IsOpenCaseSigned(ResourceLoader& loader)
 {
     try
     {
-        const std::optional<FileBytes> metadata = loader.ReadFile("caseMetadata.xml");
-        if (!metadata)
+        const std::unique_ptr<XmlReader> reader = OpenCaseMetadata(loader);
+        if (!reader->ElementExists("Signatures"))
         {
             return false;
         }
-        XmlReader reader;
-        reader.ParseXmlContent(std::string(reinterpret_cast<const char*>(metadata->data.get()), metadata->size));
-        reader.StartElement("CaseMetadata");
-        if (!reader.ElementExists("Signatures"))
-        {
-            return false;
-        }
-        reader.StartElement("Signatures");
-        const std::string signature = reader.ReadTextElement("CaseFile");
-        reader.EndElement();
-        reader.EndElement();
+        reader->StartElement("Signatures");
+        const std::string signature = reader->ReadTextElement("CaseFile");
+        reader->EndElement();
+        reader->EndElement();
         if (signature.empty())
         {
             return false;
@@ -85,9 +66,9 @@ bool ComputeCaseSignature(const std::string& caseFilePath)
     bool verdict = false;
     // A file that does not open is judged false at once: the archive that stays open belongs to another case, and
     // neither its metadata nor its place as the case archive may be touched.
-    if (loader.TemporarilyLoadCase(caseFilePath))
+    const TemporaryCaseArchive archive(loader, caseFilePath);
+    if (archive.IsOpen())
     {
-        const TemporaryCase restore(loader);
         verdict = IsOpenCaseSigned(loader);
     }
     gCaseSignatureValidByPath[caseFilePath] = verdict;

@@ -43,11 +43,20 @@ TEST_F(SampleCaseTest, EveryManagerReadsItsElement)
     EXPECT_EQ(sample->GetContentManager()->GetInitialAreaId(), "SampleStreet");
     EXPECT_EQ(sample->GetContentManager()->GetInitialLocationId(), "SampleStreetCorner");
     EXPECT_NE(sample->GetAnimationManager()->GetVideoFromId("SampleRain"), nullptr);
-    EXPECT_EQ(sample->GetEvidenceManager()->GetIdList(), (std::vector<std::string>{"Letter", "Key"}));
-    EXPECT_EQ(sample->GetEvidenceManager()->GetHeldCount(), 1);
+    EXPECT_EQ(sample->GetEvidenceManager()->GetIdList(),
+              (std::vector<std::string>{"Letter", "Key", "LamplighterProfile"}));
+    EXPECT_EQ(sample->GetEvidenceManager()->GetHeldCount(), 2);
+    EXPECT_TRUE(sample->GetEvidenceManager()->IsEvidenceProfile("LamplighterProfile"));
+    // The letter and the key combine, but the key is not held at the start.
+    EXPECT_FALSE(sample->GetEvidenceManager()->IsCombinationAvailable());
+    sample->GetEvidenceManager()->EnableEvidence("Key");
+    EXPECT_TRUE(sample->GetEvidenceManager()->IsCombinationAvailable());
     EXPECT_NE(sample->GetEvidenceManager()->GetSmallSpriteForId("Letter"), nullptr);
     EXPECT_EQ(sample->GetFieldCharacterManager()->GetPlayerCharacterId(), "Inspector");
-    EXPECT_NE(sample->GetPartnerManager()->GetPartnerFromId("Wren"), nullptr);
+    Partner* wren = sample->GetPartnerManager()->GetPartnerFromId("Wren");
+    ASSERT_NE(wren, nullptr);
+    EXPECT_NE(wren->GetIconSprite(), nullptr);
+    EXPECT_NE(wren->GetProfileImageSprite(), nullptr);
     EXPECT_NE(sample->GetSpriteManager()->GetSpriteFromId("Lamp01"), nullptr);
     EXPECT_EQ(sample->GetParentLocationListForSpriteSheetId("SampleInspectorSheet"),
               std::vector<std::string>{"CommonFiles"});

@@ -1,4 +1,5 @@
-// The widget gallery run under Xvfb with a real window: it writes a 960 by 540 picture that is not blank.
+// The widget gallery run under Xvfb with a real window: it writes two 960 by 540 pictures that are not blank, the
+// widgets in their states and the panels over the sample case.
 #include "TestSupport.h"
 
 #include <SDL.h>
@@ -13,22 +14,22 @@
 namespace
 {
 
-TEST(WidgetGalleryTest, UnderXvfbItWritesA960By540PictureOfManyColours)
+// The number of colours of every third pixel of every third row of a 960 by 540 picture; 0 when it is not one.
+size_t ColoursOf(const std::string& png)
 {
-    ASSERT_TRUE(std::filesystem::exists("/usr/bin/xvfb-run")) << "scripts/install-deps installs xvfb";
-    testsupport::TemporaryFolder folder;
-    const std::string png = (folder.Path() / "gallery.png").string();
-    // The X11 driver, not the dummy one the tests run with: the gallery shows its window on the virtual server.
-    const std::string command = "/usr/bin/timeout 120 /usr/bin/xvfb-run -a -s '-screen 0 1280x720x24' "
-                                "/usr/bin/env SDL_VIDEODRIVER=x11 SDL_AUDIODRIVER=dummy '" QUILLMERE_WIDGET_GALLERY
-                                "' '" + png + "'";
-    ASSERT_EQ(std::system(command.c_str()), 0) << command;
-
     SDL_Surface* loaded = IMG_Load(png.c_str());
-    ASSERT_NE(loaded, nullptr) << IMG_GetError();
+    EXPECT_NE(loaded, nullptr) << png << ": " << IMG_GetError();
+    if (loaded == nullptr)
+    {
+        return 0;
+    }
     SDL_Surface* picture = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_RGBA32, 0);
     SDL_FreeSurface(loaded);
-    ASSERT_NE(picture, nullptr);
+    EXPECT_NE(picture, nullptr);
+    if (picture == nullptr)
+    {
+        return 0;
+    }
     EXPECT_EQ(picture->w, 960);
     EXPECT_EQ(picture->h, 540);
     std::set<uint32_t> colours;
@@ -40,8 +41,27 @@ TEST(WidgetGalleryTest, UnderXvfbItWritesA960By540PictureOfManyColours)
             colours.insert(row[x]);
         }
     }
+    const bool isRightSize = picture->w == 960 && picture->h == 540;
     SDL_FreeSurface(picture);
-    EXPECT_GT(colours.size(), 50u) << "a blank or single-colour frame";
+    return isRightSize ? colours.size() : 0;
+}
+
+TEST(WidgetGalleryTest, UnderXvfbItWritesTwo960By540PicturesOfManyColours)
+{
+    ASSERT_TRUE(std::filesystem::exists("/usr/bin/xvfb-run")) << "scripts/install-deps installs xvfb";
+    testsupport::TemporaryFolder folder;
+    const std::string widgets = (folder.Path() / "gallery.png").string();
+    const std::string panels = (folder.Path() / "panels.png").string();
+    // The X11 driver, not the dummy one the tests run with: the gallery shows its window on the virtual server.
+    const std::string command = "/usr/bin/timeout 120 /usr/bin/xvfb-run -a -s '-screen 0 1280x720x24' "
+                                "/usr/bin/env SDL_VIDEODRIVER=x11 SDL_AUDIODRIVER=dummy '" QUILLMERE_WIDGET_GALLERY
+                                "' '" + widgets + "' '" + panels + "'";
+    ASSERT_EQ(std::system(command.c_str()), 0) << command;
+    for (const std::string& png : {widgets, panels})
+    {
+        SCOPED_TRACE(png);
+        EXPECT_GT(ColoursOf(png), 50u) << "a blank or single-colour frame";
+    }
 }
 
 }

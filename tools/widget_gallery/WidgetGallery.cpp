@@ -1,17 +1,30 @@
 // The widget gallery: one frame with every widget in its states (tabs, arrows, skip arrows, image buttons, sliders,
-// a text-entry prompt shown small, and two button arrays with their marks), written as a PNG to the path given.
+// a text-entry prompt shown small, and two button arrays with their marks), written as a PNG to the path given, and
+// a second frame, when a second path is given, with the panels over the sample case's content (the evidence
+// selector while combining, the partner panel, a notification of a changed item and the case and save selector),
+// each shown at half size in a quarter of the frame.
 #include "case/AnimationManager.h"
+#include "case/Case.h"
 #include "case/CommonCaseResources.h"
+#include "case/EvidenceManager.h"
+#include "case/PartnerManager.h"
 #include "case/SpriteManager.h"
+#include "conversation/ContentRegistration.h"
 #include "foundation/Animation.h"
 #include "foundation/Display.h"
 #include "foundation/Image.h"
+#include "foundation/QuillmereException.h"
 #include "foundation/ResourceLoader.h"
+#include "foundation/XmlReader.h"
 #include "shell/TextInputHelper.h"
 #include "ui/Arrow.h"
 #include "ui/ButtonArray.h"
+#include "ui/EvidenceSelector.h"
 #include "ui/ImageButton.h"
+#include "ui/Notification.h"
+#include "ui/PartnerInformation.h"
 #include "ui/PromptOverlay.h"
+#include "ui/Selector.h"
 #include "ui/Slider.h"
 #include "ui/Tab.h"
 
@@ -23,6 +36,7 @@
 #include <cstdio>
 #include <exception>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -67,6 +81,17 @@ void InitializeWidgets(testsupport::HeadlessDisplay& display)
     PromptButton::Initialize(display.GetFont("PromptOverlayFont"));
     PromptOverlay::Initialize(display.GetFont("PromptOverlayFont"), display.GetFont(""),
                               Load("image/ConfrontationDarkBackground.png"));
+    Selector::Initialize(Load("image/CaseSelectionScreen/LeftDivider.png"),
+                         Load("image/CaseSelectionScreen/SelectionHighlight.png"),
+                         Load("image/CaseSelectionScreen/CaseCompletedStar.png"));
+    EvidenceSelector::Initialize(Load("image/EvidenceSelectorItem.png"), Load("image/EvidenceSelectorItemSelection.png"));
+    EvidenceDescription::Initialize(Load("image/EvidenceSelectorDescription.png"),
+                                    display.GetFont("EvidenceSelectorNameFont"),
+                                    display.GetFont("EvidenceSelectorDescriptionFont"));
+    Notification::Initialize(3, 363, 954, 174, 30, display.GetFont("DialogFont"), 480, 199,
+                             Load("image/ArrowVerticalDouble.png"));
+    PartnerInformation::Initialize(Load("image/PartnerInfoBackground.png"), display.GetFont("TabFont"),
+                                   display.GetFont("PartnerInformationFont"));
     display.FinishTextures();
 }
 
@@ -227,13 +252,144 @@ void DrawButtonArrays()
     states.Draw();
 }
 
+
+// The sample case's evidence, partners and sprites, with the panels' sheets loaded; the sample case stays open as
+// the case archive.
+void LoadSampleCase()
+{
+    ResourceLoader& loader = *ResourceLoader::GetInstance();
+    if (!loader.LoadCachedCase(QUILLMERE_SAMPLE_CASE))
+    {
+        throw QuillmereException("Couldn't open the sample case " + std::string(QUILLMERE_SAMPLE_CASE));
+    }
+    const std::optional<FileBytes> caseXml = loader.ReadFile("case.xml");
+    if (!caseXml)
+    {
+        throw QuillmereException("The sample case has no case.xml.");
+    }
+    RegisterConversationContent();
+    XmlReader reader;
+    reader.ParseXmlContent(std::string(reinterpret_cast<const char*>(caseXml->data.get()), caseXml->size));
+    reader.StartElement("Case");
+    Case* sample = Case::GetInstance();
+    sample->GetEvidenceManager()->LoadFromXml(reader);
+    sample->GetPartnerManager()->LoadFromXml(reader);
+    sample->GetSpriteManager()->LoadFromXml(reader);
+    reader.EndElement();
+    sample->GetSpriteManager()->LoadImageFromFilePath("SampleEvidenceSheet");
+    sample->GetSpriteManager()->LoadImageFromFilePath("SamplePanelSheet");
+    // Every item held, so that the grid shows evidence and a profile.
+    sample->GetEvidenceManager()->EnableEvidence("Key");
+    sample->GetPartnerManager()->SetCurrentPartner("Wren");
+    testsupport::HeadlessDisplay::Get().FinishTextures();
+}
+
+// Draws into a quarter of the frame at half size, with a white frame around it.
+template <typename DrawPanel>
+void DrawInQuarter(int column, int row, DrawPanel&& draw)
+{
+    const SDL_Rect area = {column * 480, row * 270, 480, 270};
+    SDL_RenderSetViewport(gRenderer, &area);
+    SDL_RenderSetScale(gRenderer, 0.5f, 0.5f);
+    draw();
+    SDL_RenderSetScale(gRenderer, 1, 1);
+    SDL_RenderSetViewport(gRenderer, nullptr);
+    SDL_SetRenderDrawColor(gRenderer, 255, 255, 255, 255);
+    SDL_RenderDrawRect(gRenderer, &area);
+}
+
+// A combination under way: the letter is the first pick (greyed and framed), the key selected and described.
+void DrawEvidenceSelector(testsupport::ScriptedMouse& mouse)
+{
+    EvidenceSelector selector(true, true);
+    selector.Begin();
+    selector.Show();
+    for (int t = 0; t < 400; t += 25)
+    {
+        selector.Update(25);
+        mouse.EndFrame();
+    }
+    const Rectangle combineWith = selector.GetCombineWithTab().GetClickRect();
+    mouse.Click(Vector2(combineWith.x + 20, combineWith.y + 20));
+    selector.Update(25);
+    mouse.EndFrame();
+    selector.Update(100);
+    selector.Draw();
+}
+
+void DrawPartnerInformation()
+{
+    PartnerInformation panel;
+    panel.partnerId = Case::GetInstance()->GetPartnerManager()->GetCurrentPartnerId();
+    panel.Draw(0);
+}
+
+// The letter before and after a change, waiting for the click.
+void DrawNotification()
+{
+    Notification notification("The letter was updated: the rain washed out one more line, but a name shows through.",
+                              "Letter", "Letter");
+    notification.Begin();
+    for (int t = 0; t < 600; t += 25)
+    {
+        notification.Update(25, false);
+    }
+    notification.Draw(0);
+}
+
+// The installed sample case (its real title, picture and completion star) above a scrolled list of saves.
+void DrawSelector(testsupport::ScriptedMouse& mouse)
+{
+    Selector selector(193, 76, 248, 377);
+    auto cases = std::make_unique<SelectorSection>();
+    cases->title = "Official Cases";
+    if (std::unique_ptr<CaseSelectorItem> sample = ReadCaseSelectorItem(QUILLMERE_SAMPLE_CASE))
+    {
+        sample->isCompleted = true;
+        cases->items.push_back(std::move(sample));
+    }
+    selector.sections.push_back(std::move(cases));
+    auto saves = std::make_unique<SelectorSection>();
+    saves->title = "Save files";
+    saves->items.push_back(std::make_unique<NewSaveSelectorItem>());
+    for (int i = 1; i <= 8; i++)
+    {
+        auto save = std::make_unique<SaveLoadSelectorItem>();
+        save->saveName = "Quillmere " + std::to_string(i);
+        saves->items.push_back(std::move(save));
+    }
+    selector.sections.push_back(std::move(saves));
+    selector.SelectFirstItem();
+    testsupport::HeadlessDisplay::Get().FinishTextures();
+    // The second row hovered; the arrows enabled for a list taller than the panel.
+    mouse.MoveTo(Vector2(250, 76 + 160));
+    selector.Update(16);
+    mouse.EndFrame();
+    selector.Draw();
+}
+
+void DrawPanels(testsupport::ScriptedMouse& mouse)
+{
+    LoadSampleCase();
+    // Sprites fetch their sheets on first use; a first pass makes their textures.
+    for (int pass = 0; pass < 2; pass++)
+    {
+        SDL_SetRenderDrawColor(gRenderer, 96, 104, 120, 255);
+        SDL_RenderClear(gRenderer);
+        DrawInQuarter(0, 0, [&] { DrawEvidenceSelector(mouse); });
+        DrawInQuarter(1, 0, [] { DrawPartnerInformation(); });
+        DrawInQuarter(0, 1, [] { DrawNotification(); });
+        DrawInQuarter(1, 1, [&] { DrawSelector(mouse); });
+        testsupport::HeadlessDisplay::Get().FinishTextures();
+    }
+}
 }
 
 int main(int argc, char** argv)
 {
-    if (argc != 2)
+    if (argc != 2 && argc != 3)
     {
-        std::fprintf(stderr, "usage: %s OUTPUT.png\n", argv[0]);
+        std::fprintf(stderr, "usage: %s OUTPUT.png [PANELS.png]\n", argv[0]);
         return 2;
     }
     try
@@ -258,6 +414,12 @@ int main(int argc, char** argv)
         DrawTabs(mouse);
         display.SavePng(argv[1]);
         SDL_RenderPresent(gRenderer);
+        if (argc == 3)
+        {
+            DrawPanels(mouse);
+            display.SavePng(argv[2]);
+            SDL_RenderPresent(gRenderer);
+        }
     }
     catch (const std::exception& e)
     {

@@ -84,6 +84,23 @@ const VariantCase gVariantCases[] = {
     {"SampleCaseNeedsNewerVersion.qmrcase", true, "CaseMetadata", Signature::Valid, true},
     {"SampleCaseMetadataWithoutRoot.qmrcase", true, "Metadata", Signature::Valid, false},
     {"SampleCaseWithoutCaseXml.qmrcase", false, "CaseMetadata", Signature::Absent, false},
+    {"SampleCaseWithoutRequiredVersion.qmrcase", true, "CaseMetadata", Signature::Absent, false},
+};
+
+// Variants whose metadata a case list cannot read, each with a "case.xml" of its own.
+struct FaultyMetadataCase
+{
+    const char* fileName;
+    bool isWellFormed;     // meaningful only with metadata
+    const char* missing;   // the element left out, or null
+    bool pictureDecodes;
+};
+
+const FaultyMetadataCase gFaultyMetadataCases[] = {
+    {"SampleCaseMetadataWithoutTitle.qmrcase", true, "Title", true},
+    {"SampleCasePictureNotDecoding.qmrcase", true, nullptr, false},
+    {"SampleCaseMetadataMalformed.qmrcase", false, nullptr, true},
+    {"SampleCaseWithoutMetadata.qmrcase", false, nullptr, true},
 };
 
 }
@@ -113,6 +130,10 @@ TEST(SampleCasesTest, EachVariantHasTheTraitItIsMadeFor)
         {
             EXPECT_GT(RequiredVersionOf(metadata), ProgramVersion());
         }
+        else if (std::string(c.fileName) == "SampleCaseWithoutRequiredVersion.qmrcase")
+        {
+            EXPECT_FALSE(metadata.child("RequiredVersion"));
+        }
         else
         {
             EXPECT_LE(RequiredVersionOf(metadata), ProgramVersion());
@@ -138,6 +159,41 @@ TEST(SampleCasesTest, VariantTitlesDiffer)
     {
         const pugi::xml_document document = ParseXml(ReadCase(c.fileName).at("caseMetadata.xml"));
         EXPECT_TRUE(titles.insert(document.document_element().child_value("Title")).second) << c.fileName;
+    }
+}
+
+TEST(SampleCasesTest, EachFaultyMetadataVariantHasItsFault)
+{
+    std::set<std::string> caseXmls;
+    for (const FaultyMetadataCase& c : gFaultyMetadataCases)
+    {
+        SCOPED_TRACE(c.fileName);
+        const Archive archive = ReadCase(c.fileName);
+        ASSERT_EQ(archive.count("case.xml"), 1u);
+        EXPECT_TRUE(caseXmls.insert(archive.at("case.xml")).second) << "same case.xml as another variant";
+        const bool hasMetadata = std::string(c.fileName) != "SampleCaseWithoutMetadata.qmrcase";
+        ASSERT_EQ(archive.count("caseMetadata.xml"), hasMetadata ? 1u : 0u);
+        if (!hasMetadata)
+        {
+            continue;
+        }
+        pugi::xml_document document;
+        const bool parsed = static_cast<bool>(document.load_string(archive.at("caseMetadata.xml").c_str()));
+        EXPECT_EQ(parsed, c.isWellFormed);
+        if (!parsed)
+        {
+            continue;
+        }
+        const pugi::xml_node metadata = document.child("CaseMetadata");
+        ASSERT_TRUE(metadata);
+        if (c.missing != nullptr)
+        {
+            EXPECT_FALSE(metadata.child(c.missing));
+        }
+        std::string png;
+        const std::string text = metadata.child_value("ImageBeforeCompletion");
+        CryptoPP::StringSource decoder(text, true, new CryptoPP::Base64Decoder(new CryptoPP::StringSink(png)));
+        EXPECT_EQ(png.rfind("\x89PNG", 0) == 0, c.pictureDecodes);
     }
 }
 
@@ -264,7 +320,7 @@ TEST(SampleCasesTest, EveryReferenceOfCaseXmlResolvesInsideTheCase)
     };
     for (const pugi::xpath_node node : root.select_nodes(
              "//SpriteId | //SmallSpriteId | //LargeSpriteId | //EntranceForegroundSpriteId | //IconSpriteId | "
-             "//BackgroundSpriteId"))
+             "//ProfileImageSpriteId | //BackgroundSpriteId"))
     {
         expectSprite(node.node().child_value());
     }

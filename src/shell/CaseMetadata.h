@@ -1,0 +1,58 @@
+// The one reader of a case archive's "caseMetadata.xml", shared by the signature check and the case lists,
+// and the scoped opening of a case file that reading it needs.
+#pragma once
+
+#include "foundation/Image.h"
+#include "foundation/Version.h"
+
+#include <memory>
+#include <string>
+
+class ResourceLoader;
+class XmlReader;
+
+namespace FileFunctions
+{
+
+// Opens a case file as the resource loader's case archive for its lifetime and puts the previous archive back
+// however the scope ends. A file that does not open leaves the previous archive in place untouched.
+class TemporaryCaseArchive
+{
+public:
+    TemporaryCaseArchive(ResourceLoader& loader, const std::string& caseFilePath);
+    ~TemporaryCaseArchive();
+    TemporaryCaseArchive(const TemporaryCaseArchive&) = delete;
+    TemporaryCaseArchive& operator=(const TemporaryCaseArchive&) = delete;
+
+    bool IsOpen() const { return isOpen; }
+
+private:
+    ResourceLoader& loader;
+    bool isOpen;
+};
+
+// Parses "caseMetadata.xml" from the bytes of the resource loader's open case archive, never through a path that
+// could fall back to a file on disk when the archive lacks it ("common.dat" holds no case files). The reader is left
+// on the root "CaseMetadata". Throws QuillmereException when the entry is missing or malformed or its root is not
+// "CaseMetadata".
+std::unique_ptr<XmlReader> OpenCaseMetadata(ResourceLoader& loader);
+
+// What the lists show of a case: the pictures for its completion state, the version it needs, its title and text.
+struct CaseMetadata
+{
+    std::unique_ptr<Image> image;
+    std::unique_ptr<Image> fullSizeImage;  // null when the archive has none
+    Version requiredVersion;
+    std::string title;
+    std::string description;
+};
+
+// The version a case needs when its metadata names none.
+extern const Version gAbsentRequiredVersion;
+
+// Reads the metadata of the open case archive in its fixed order (picture, full-size picture, "RequiredVersion",
+// "Title", "Description"), the pictures "After" or "Before" completion. Throws QuillmereException naming what is
+// wrong: the entry missing or malformed, a required element missing, a picture that does not decode.
+CaseMetadata ReadCaseMetadata(ResourceLoader& loader, bool isCompleted);
+
+}
