@@ -4,6 +4,8 @@
 #include "case/CommonCaseResources.h"
 #include "case/DialogCharacter.h"
 #include "case/SpriteManager.h"
+#include "conversation/Dialog.h"
+#include "conversation/Encounter.h"
 #include "foundation/Display.h"
 #include "foundation/FontManager.h"
 #include "foundation/Image.h"
@@ -93,11 +95,22 @@ const StaticInitializer gStaticInitializers[] = {
                                          resources.GetFont("EvidenceSelectorNameFont"),
                                          resources.GetFont("EvidenceSelectorDescriptionFont"));
      }},
+    {"Dialog",
+     [](StartupResources& resources) {
+         // The box fills the bottom 180 pixels but for a 3-pixel margin; the text is padded inside it.
+         Dialog::Initialize(3, gScreenHeight - 170, gScreenWidth - 6, 167, 30, resources.GetFont("DialogFont"));
+     }},
     {"Notification",
      [](StartupResources& resources) {
          // The message is centred in the dialog box's text area; the evidence panels above it.
          Notification::Initialize(3, 363, 954, 174, 30, resources.GetFont("DialogFont"), 480, 199,
                                   resources.LoadSharedImage("image/ArrowVerticalDouble.png"));
+     }},
+    {"Encounter",
+     [](StartupResources& resources) {
+         Image* dialogBackground = resources.LoadSharedImage("image/DialogBackground.png");
+         Image* darkBackground = resources.LoadSharedImage("image/EncounterDarkBackground.png");
+         Encounter::Initialize(dialogBackground, darkBackground);
      }},
     {"PartnerInformation",
      [](StartupResources& resources) {

@@ -181,11 +181,17 @@ TEST_F(SelectorTest, ListsTheInstalledCasesInThreeSectionsAndLeavesTheUnreadable
 {
     for (const char* variant :
          {"SampleCase.qmrcase", "SampleCaseUnsigned.qmrcase", "SampleCaseSignatureOfOtherBytes.qmrcase",
-          "SampleCaseNeedsNewerVersion.qmrcase", "SampleCaseWithoutCaseXml.qmrcase",
-          "SampleCaseWithoutRequiredVersion.qmrcase"})
+          "SampleCaseNeedsNewerVersion.qmrcase", "SampleCaseWithoutRequiredVersion.qmrcase"})
     {
         Install(variant);
     }
+    // Installation refuses a case without a readable case.xml; one put into the folder by other means is still
+    // listed from its metadata.
+    std::string refusedUuid;
+    EXPECT_FALSE(FileFunctions::ValidateCaseFile(SampleCasePath("SampleCaseWithoutCaseXml.qmrcase"), refusedUuid));
+    ResourceLoader::GetInstance()->UnloadCase();
+    ASSERT_TRUE(FileFunctions::CopyCaseFileToCaseFolder(SampleCasePath("SampleCaseWithoutCaseXml.qmrcase"),
+                                                        "0BCDEF01-2345-5678-9ABC-DEF012345678"));
     std::vector<std::string> leftOut;
     for (const char* variant :
          {"SampleCaseMetadataWithoutRoot.qmrcase", "SampleCaseMetadataWithoutTitle.qmrcase",
