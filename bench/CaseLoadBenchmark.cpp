@@ -4,6 +4,7 @@
 #include "case/CaseContent.h"
 #include "case/ContentManager.h"
 #include "case/SaveGame.h"
+#include "conversation/ContentRegistration.h"
 #include "foundation/Display.h"
 #include "foundation/ResourceLoader.h"
 #include "foundation/XmlReader.h"
@@ -25,43 +26,12 @@ namespace
 {
 
 constexpr int ConversationCount = 2000;
-constexpr int ActionsPerConversation = 10;
+constexpr int ActionsPerConversation = 21;
 constexpr int LocationCount = 200;
 constexpr int ElementsPerLocation = 24;
 
-// Stand-ins for the conversation and field classes until theirs are registered: each keeps what it reads, as the
-// real ones keep their actions and elements.
-class BenchConversation : public CaseConversation
-{
-public:
-    bool HasUnlockConditions() const override { return false; }
-    bool AreUnlockConditionsMet() const override { return false; }
-    void ClearUnlockConditions() override {}
-    void SaveUnlockConditionsToXml(XmlWriter&) const override {}
-    void AddUnlockConditionFromXml(XmlReader&) override {}
-    void RestoreInitialState() override {}
-
-    static std::unique_ptr<CaseConversation> Read(XmlReader& reader)
-    {
-        auto conversation = std::make_unique<BenchConversation>();
-        reader.StartElement("Conversation");
-        conversation->SetIsEnabled(reader.ReadBooleanElement("IsEnabled"));
-        reader.StartElement("ActionList");
-        reader.StartList("Entry");
-        while (reader.MoveToNextListItem())
-        {
-            conversation->lines.push_back(reader.ReadTextElement("RawDialog"));
-            conversation->leadIns.push_back(reader.ReadIntElement("LeadInTime"));
-        }
-        reader.EndElement();
-        reader.EndElement();
-        return conversation;
-    }
-
-    std::vector<std::string> lines;
-    std::vector<int> leadIns;
-};
-
+// Stand-ins for the field's locations and areas until their readers are registered: each keeps what it reads, as
+// the real ones keep their elements. Conversations are read by the conversation subsystem's own reader.
 class BenchLocation : public CaseLocation
 {
 public:
@@ -150,12 +120,25 @@ public:
     CaseLocation* location = nullptr;
 };
 
-std::string Line(int conversation, int action)
+// A conversation's actions: flags set, music played, evidence and other conversations enabled, then the exit.
+std::string Action(int conversation, int action)
 {
-    return "<Entry><RawDialog>Line " + std::to_string(action) + " of conversation " + std::to_string(conversation) +
-           ": the witness&apos;s statement, &quot;word for word&quot; &amp; unchanged, as the clerk took it down at "
-           "the station that evening.</RawDialog><LeadInTime>" +
-           std::to_string(action * 250) + "</LeadInTime></Entry>";
+    const std::string suffix = std::to_string(conversation) + "_" + std::to_string(action);
+    switch (action % 4)
+    {
+    case 0:
+        return "<Entry><SetFlagAction><FlagId>HeardStatement" + suffix + "</FlagId></SetFlagAction></Entry>";
+    case 1:
+        return "<Entry><PlayBgmAction><BgmId>Theme" + std::to_string(action) +
+               "</BgmId><PreserveBgm>true</PreserveBgm></PlayBgmAction></Entry>";
+    case 2:
+        return "<Entry><EnableEvidenceAction><EvidenceId>Exhibit" + suffix + "</EvidenceId></EnableEvidenceAction>"
+               "</Entry>";
+    default:
+        return "<Entry><EnableConversationAction><ConversationId>Conversation" +
+               std::to_string((conversation + 1) % ConversationCount) +
+               "</ConversationId></EnableConversationAction></Entry>";
+    }
 }
 
 // Every manager's element, the bulk in the conversations and the locations.
@@ -167,13 +150,15 @@ std::string CaseDocument()
                        "<FootstepSoundIdListByTexture /></AudioManager><Content><ConversationByIdHashMap>";
     for (int conversation = 0; conversation < ConversationCount; ++conversation)
     {
-        text += "<Entry><Id>Conversation" + std::to_string(conversation) + "</Id><Conversation><IsEnabled>" +
-                (conversation % 3 == 0 ? "true" : "false") + "</IsEnabled><ActionList>";
+        const std::string id = "Conversation" + std::to_string(conversation);
+        text += "<Entry><Id>" + id + "</Id><Conversation><Id>" + id + "</Id><Name>Questions for witness " +
+                std::to_string(conversation) + "</Name><IsEnabled>" + (conversation % 3 == 0 ? "true" : "false") +
+                "</IsEnabled><HasBeenCompleted>false</HasBeenCompleted><ActionList>";
         for (int action = 0; action < ActionsPerConversation; ++action)
         {
-            text += Line(conversation, action);
+            text += Action(conversation, action);
         }
-        text += "</ActionList></Conversation></Entry>";
+        text += "<Entry><ExitEncounterAction /></Entry></ActionList></Conversation></Entry>";
     }
     text += "</ConversationByIdHashMap><EncounterByIdHashMap /><LocationByIdHashMap>";
     for (int location = 0; location < LocationCount; ++location)
@@ -193,7 +178,8 @@ std::string CaseDocument()
             "<DialogCharacterManager><CharacterByIdHashMap /></DialogCharacterManager>"
             "<DialogCutsceneManager><IdToAnimationHashMap /><IdToElementHashMap /></DialogCutsceneManager>"
             "<EvidenceManager><IdToItemDictionary /><IdPairToCombinationConversationDictionary /><IdList />"
-            "<WrongCombinationConversation><Conversation><IsEnabled>false</IsEnabled><ActionList /></Conversation>"
+            "<WrongCombinationConversation><Conversation><IsEnabled>false</IsEnabled><HasBeenCompleted>false"
+            "</HasBeenCompleted><ActionList /></Conversation>"
             "</WrongCombinationConversation></EvidenceManager>"
             "<FieldCharacterManager><CharacterByIdDictionary /><PlayerCharacterId>Inspector</PlayerCharacterId>"
             "</FieldCharacterManager><FieldCutsceneManager><IdToCutsceneHashMap /></FieldCutsceneManager>"
@@ -208,7 +194,7 @@ struct CaseArchive
 {
     CaseArchive()
     {
-        CaseConversation::SetReader(&BenchConversation::Read);
+        RegisterConversationContent();
         CaseLocation::SetReader(&BenchLocation::Read);
         CaseArea::SetReader(&BenchArea::Read);
         gPathSeparator = "/";
@@ -266,13 +252,44 @@ void WalkThroughXmlReader(benchmark::State& state)
         {
             textBytes += reader.ReadTextElement("Id").size();
             reader.StartElement("Conversation");
+            textBytes += reader.ReadTextElement("Id").size();
+            textBytes += reader.ReadTextElement("Name").size();
             numbers += reader.ReadBooleanElement("IsEnabled");
+            numbers += reader.ReadBooleanElement("HasBeenCompleted");
             reader.StartElement("ActionList");
             reader.StartList("Entry");
             while (reader.MoveToNextListItem())
             {
-                textBytes += reader.ReadTextElement("RawDialog").size();
-                numbers += reader.ReadIntElement("LeadInTime");
+                // The action's kind is the one child the entry has, found by name as the reader finds it.
+                if (reader.ElementExists("SetFlagAction"))
+                {
+                    reader.StartElement("SetFlagAction");
+                    textBytes += reader.ReadTextElement("FlagId").size();
+                    reader.EndElement();
+                }
+                else if (reader.ElementExists("PlayBgmAction"))
+                {
+                    reader.StartElement("PlayBgmAction");
+                    textBytes += reader.ReadTextElement("BgmId").size();
+                    numbers += reader.ReadBooleanElement("PreserveBgm");
+                    reader.EndElement();
+                }
+                else if (reader.ElementExists("EnableEvidenceAction"))
+                {
+                    reader.StartElement("EnableEvidenceAction");
+                    textBytes += reader.ReadTextElement("EvidenceId").size();
+                    reader.EndElement();
+                }
+                else if (reader.ElementExists("EnableConversationAction"))
+                {
+                    reader.StartElement("EnableConversationAction");
+                    textBytes += reader.ReadTextElement("ConversationId").size();
+                    reader.EndElement();
+                }
+                else
+                {
+                    numbers += reader.ElementExists("ExitEncounterAction");
+                }
             }
             reader.EndElement();
             reader.EndElement();

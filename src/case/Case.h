@@ -67,7 +67,8 @@ public:
     // when the game screen has unloaded a finished case. Main thread. A pointer to them held elsewhere is no longer
     // valid.
     static void DeleteInstance();
-    // Destroys the instances that loads have replaced or abandoned. Main thread.
+    // Destroys the instances that loads have replaced or abandoned. Main thread, as soon as the loading thread has
+    // reported and before the new case starts: a replaced case's audio manager stops the music as it goes.
     static void DeleteRetiredInstances();
 
     // The case-loading thread's one call: opens the case archive as the resource loader's case archive and loads

@@ -8,6 +8,7 @@
 #include <atomic>
 #include <cstddef>
 #include <cstdio>
+#include <mutex>
 #include <utility>
 #include <vector>
 
@@ -15,6 +16,12 @@ namespace
 {
 
 std::atomic<ContentManager::DialogTableClearer> gDialogTableClearer{nullptr};
+
+// The content manager whose actions the dialog table holds: the last one to read a case. Only it empties the table
+// as it goes, so that a replaced case that the main thread deletes after the next case has loaded leaves that case's
+// table alone. The lock orders the emptying of a manager that goes against the reading of the next one.
+std::mutex gDialogTableOwnerMutex;
+const ContentManager* gDialogTableOwner = nullptr;
 
 // Calls the operation for each object held, in ascending id order, passing over the empty entries lookups leave.
 template <typename Content, typename Operation>
@@ -65,7 +72,12 @@ ContentManager::~ContentManager()
     locationsById.clear();
     encountersById.clear();
     conversationsById.clear();
-    ClearDialogTable();
+    std::lock_guard lock(gDialogTableOwnerMutex);
+    if (gDialogTableOwner == this)
+    {
+        ClearDialogTable();
+        gDialogTableOwner = nullptr;
+    }
 }
 
 void ContentManager::SetDialogTableClearer(DialogTableClearer clearer)
@@ -84,7 +96,11 @@ void ContentManager::ClearDialogTable()
 
 void ContentManager::LoadFromXml(XmlReader& reader)
 {
-    ClearDialogTable();
+    {
+        std::lock_guard lock(gDialogTableOwnerMutex);
+        gDialogTableOwner = this;
+        ClearDialogTable();
+    }
     reader.StartElement("Content");
     ReadEntries(reader, "ConversationByIdHashMap",
                 [&](const std::string& id) { AddConversation(id, CaseConversation::LoadFromXml(reader)); });

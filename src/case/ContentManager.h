@@ -20,7 +20,8 @@ class ContentManager
 {
 public:
     ContentManager() = default;
-    // Deletes the areas, then the locations, the encounters and the conversations, then empties the dialog table.
+    // Deletes the areas, then the locations, the encounters and the conversations, then empties the dialog table if
+    // this manager was the last to read a case (the table holds only that case's actions).
     ~ContentManager();
     ContentManager(const ContentManager&) = delete;
     ContentManager& operator=(const ContentManager&) = delete;

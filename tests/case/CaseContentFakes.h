@@ -17,6 +17,7 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <functional>
 #include <memory>
 #include <string>
@@ -144,7 +145,8 @@ public:
     std::string name;
     std::vector<FakeUnlockCondition> unlockConditions;
     int restoreCount = 0;
-    static inline int liveCount = 0;
+    // Atomic: the case-loading thread makes content that the main thread deletes.
+    static inline std::atomic<int> liveCount{0};
 };
 
 class FakeEncounter : public CaseEncounter
@@ -183,7 +185,8 @@ public:
 
     std::string name;
     std::unique_ptr<CaseConversation> oneShotConversation;
-    static inline int liveCount = 0;
+    // Atomic: the case-loading thread makes content that the main thread deletes.
+    static inline std::atomic<int> liveCount{0};
 };
 
 // A conversation state as the portraits see it, counting the calls of its hooks.
@@ -303,7 +306,8 @@ public:
     std::string ambiance = "None";
     int resetCount = 0;
     int saveLoadCount = 0;
-    static inline int liveCount = 0;
+    // Atomic: the case-loading thread makes content that the main thread deletes.
+    static inline std::atomic<int> liveCount{0};
 };
 
 class FakeArea : public CaseArea
@@ -361,7 +365,8 @@ public:
     int updatedMs = 0;
     int drawCount = 0;
     int screenshotDrawCount = 0;
-    static inline int liveCount = 0;
+    // Atomic: the case-loading thread makes content that the main thread deletes.
+    static inline std::atomic<int> liveCount{0};
 };
 
 class FakeFieldCharacter : public CaseFieldCharacter

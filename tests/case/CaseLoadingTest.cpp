@@ -301,6 +301,29 @@ TEST_F(CaseLoadingTest, TheReplacedInstanceIsDeletedOnTheMainThreadOnly)
     EXPECT_TRUE(Case::GetInstance()->IsLoaded());
 }
 
+int gDialogTableClears = 0;
+void CountDialogTableClear()
+{
+    ++gDialogTableClears;
+}
+
+TEST_F(CaseLoadingTest, AReplacedCaseDeletedAfterTheNextLoadLeavesThatCasesDialogTable)
+{
+    ContentManager::SetDialogTableClearer(&CountDialogTableClear);
+    gDialogTableClears = 0;
+    Case::GetInstance();  // an empty case, as the loading screen's first look makes one
+    ASSERT_TRUE(LoadOnThread(SmallCaseElements()).succeeded);
+    ASSERT_TRUE(LoadOnThread(SmallCaseElements()).succeeded);
+    EXPECT_EQ(gDialogTableClears, 2);
+
+    // The empty case and the first loaded one go now, on the main thread: the table is the second case's.
+    Case::DeleteRetiredInstances();
+    EXPECT_EQ(gDialogTableClears, 2);
+    Case::DeleteInstance();
+    EXPECT_EQ(gDialogTableClears, 3);
+    ContentManager::SetDialogTableClearer(nullptr);
+}
+
 TEST_F(CaseLoadingTest, ResetAndStartEnterTheInitialLocationAndPlayGoesThroughTheArea)
 {
     ASSERT_TRUE(LoadOnThread(SmallCaseElements()).succeeded);
@@ -311,7 +334,7 @@ TEST_F(CaseLoadingTest, ResetAndStartEnterTheInitialLocationAndPlayGoesThroughTh
 
     loaded->Reset();
     EXPECT_EQ(loaded->GetLoadStage(), "");
-    EXPECT_FALSE(loaded->IsFinished());
+    EXPECT_FALSE(loaded->GetIsFinished());
     EXPECT_FALSE(loaded->GetFlagManager()->IsFlagSet("SetBeforeTheReset"));
     EXPECT_NE(loaded->GetPartnerManager()->GetCurrentPartner(), nullptr);
     auto* town = static_cast<FakeArea*>(loaded->GetCurrentArea());

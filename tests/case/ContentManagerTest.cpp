@@ -209,7 +209,7 @@ const EdgeCase gEdgeCases[] = {
     {"two entries with one id leave the later conversation, and the earlier is destroyed",
      [](ContentManagerTest& test, ContentManager&) {
          EXPECT_EQ(test.Conversation("Dup").name, "Second");
-         EXPECT_EQ(FakeConversation::liveCount, 3);
+         EXPECT_EQ(FakeConversation::liveCount.load(), 3);
      }},
     {"a lookup of an unknown id returns none and leaves an entry that saving, resetting and loading pass over",
      [](ContentManagerTest&, ContentManager& content) {

@@ -171,9 +171,9 @@ TEST_F(EvidenceManagerTest, RepeatedIdsAndPairsKeepTheLaterAndReleaseTheEarlier)
         EXPECT_EQ(evidence.GetHeldCount(), 1);
         EXPECT_EQ(NameOf(evidence.GetCombinationConversation("Key", "Letter")), "Later");
         // The later pair's conversation and the wrong-combination conversation.
-        EXPECT_EQ(FakeConversation::liveCount, 2);
+        EXPECT_EQ(FakeConversation::liveCount.load(), 2);
     }
-    EXPECT_EQ(FakeConversation::liveCount, 0);
+    EXPECT_EQ(FakeConversation::liveCount.load(), 0);
 }
 
 TEST_F(EvidenceManagerTest, ResetGoesBackToTheCaseFileWithNothingHidden)

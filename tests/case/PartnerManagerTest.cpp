@@ -163,9 +163,9 @@ TEST_F(PartnerManagerTest, RepeatedIdKeepsTheLaterPartnerAndReleasesTheEarlier)
     {
         PartnerManager partners;
         Load(partners, wren + wren);
-        EXPECT_EQ(FakeConversation::liveCount, 3);
+        EXPECT_EQ(FakeConversation::liveCount.load(), 3);
     }
-    EXPECT_EQ(FakeConversation::liveCount, 0);
+    EXPECT_EQ(FakeConversation::liveCount.load(), 0);
 }
 
 TEST_F(PartnerManagerTest, BrokenPartnersFailTheLoad)

@@ -251,7 +251,7 @@ TEST_F(SaveGameTest, EveryManagersStateComesBackFromTheSave)
                   (std::vector<casefakes::FakeUnlockCondition>{{"PartnerPresent", "Wren", true, false},
                                                                {"FlagSet", "Knows <&> tells", false, false}}));
         EXPECT_EQ(Current().GetLoadStage(), "");
-        EXPECT_FALSE(Current().IsFinished());
+        EXPECT_FALSE(Current().GetIsFinished());
     }
 }
 
