@@ -158,6 +158,7 @@ void Case::LoadCaseXml(const std::string& filePath)
     spriteManager->LoadFromXml(reader);
     LoadParentLocationListsFromXml(reader);
     reader.EndElement();
+    contentManager->CheckLocationReferences();
     isLoaded.store(true);
 }
 

@@ -106,10 +106,10 @@ public:
 
     // "case.xml" has been read whole and the instance's ids check out. Any thread.
     bool IsLoaded() const { return isLoaded.load(); }
-    // The case has ended (a conversation or a field cutscene ended it, or the player quit); the game screen polls it
-    // and unloads the case at its next update.
-    bool GetIsFinished() const { return isFinished.load(); }
-    void SetIsFinished(bool finished) { isFinished.store(finished); }
+    bool IsFinished() const { return isFinished.load(); }
+    bool GetIsFinished() const { return IsFinished(); }
+    // Ending the case; the game screen unloads it at its next update.
+    void SetIsFinished(bool value) { isFinished.store(value); }
     // Any thread: a copy taken under the stage lock.
     std::string GetLoadStage() const;
     void SetLoadStage(const std::string& stage);

@@ -104,6 +104,8 @@ public:
     virtual void SaveToSaveFile(XmlWriter& writer) = 0;
     // Reads that part back from the save's "Case" element; the partner manager has been read before.
     virtual void LoadFromSaveFile(XmlReader& reader) = 0;
+    // The ids of the locations its exits lead to; the case refuses to load when one names no location.
+    virtual std::vector<std::string> GetTargetLocationIds() const { return {}; }
 
     // Builds the "Location" child of the reader's current element.
     using Reader = std::unique_ptr<CaseLocation> (*)(XmlReader& reader);

@@ -1,6 +1,7 @@
 // The content of a case by id: reading "Content", the new-game reset and the save-game element.
 #include "case/ContentManager.h"
 
+#include "foundation/QuillmereException.h"
 #include "foundation/XmlReader.h"
 #include "foundation/XmlWriter.h"
 
@@ -142,6 +143,37 @@ bool ContentManager::HasArea(const std::string& id) const
 bool ContentManager::HasLocation(const std::string& id) const
 {
     return FindHeld(locationsById, id) != nullptr;
+}
+
+void ContentManager::AddRequestedLocationId(const std::string& locationId)
+{
+    requestedLocationIds.push_back(locationId);
+}
+
+void ContentManager::CheckLocationReferences() const
+{
+    for (const auto& [locationId, location] : locationsById)
+    {
+        if (location == nullptr)
+        {
+            continue;
+        }
+        for (const std::string& targetId : location->GetTargetLocationIds())
+        {
+            if (!HasLocation(targetId))
+            {
+                throw QuillmereException("The exit of location \"" + locationId + "\" leads to \"" + targetId +
+                                         "\", which is not in the case.");
+            }
+        }
+    }
+    for (const std::string& targetId : requestedLocationIds)
+    {
+        if (!HasLocation(targetId))
+        {
+            throw QuillmereException("A move to location \"" + targetId + "\" is asked for, which is not in the case.");
+        }
+    }
 }
 
 bool ContentManager::HasConversation(const std::string& id) const

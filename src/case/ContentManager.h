@@ -11,6 +11,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <vector>
 
 class XmlReader;
 class XmlWriter;
@@ -44,6 +45,13 @@ public:
     bool HasArea(const std::string& id) const;
     bool HasLocation(const std::string& id) const;
     bool HasConversation(const std::string& id) const;
+
+    // A move to another location that some content asks for (a conversation's move action): the location must
+    // exist once the case is read. Collected while the case loads and checked by CheckLocationReferences.
+    void AddRequestedLocationId(const std::string& locationId);
+    // Throws QuillmereException naming the location when an exit of a location, or a requested move, leads to a
+    // location that the case does not hold: such a move would leave a black screen that takes no input.
+    void CheckLocationReferences() const;
 
     // Stores the conversation under the id, with its enabled and completed state as the new-game state; one stored
     // there before is released.
@@ -80,4 +88,5 @@ private:
     std::map<const CaseConversation*, bool> initialHasBeenCompleted;
     std::string initialAreaId;
     std::string initialLocationId;
+    std::vector<std::string> requestedLocationIds;
 };

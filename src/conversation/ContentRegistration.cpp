@@ -5,6 +5,11 @@
 #include "case/ContentManager.h"
 #include "conversation/Conversation.h"
 #include "conversation/DialogTable.h"
+#include "conversation/Encounter.h"
+#include "foundation/QuillmereException.h"
+
+#include <memory>
+#include <utility>
 
 namespace
 {
@@ -14,10 +19,30 @@ std::unique_ptr<CaseConversation> ReadConversation(XmlReader& reader)
     return Conversation::LoadFromXml(reader);
 }
 
+std::unique_ptr<CaseEncounter> ReadEncounter(XmlReader& reader)
+{
+    return std::make_unique<Encounter>(reader);
+}
+
+std::unique_ptr<CaseEncounter> MakeOneShotEncounter(std::unique_ptr<CaseConversation> conversation)
+{
+    auto* hosted = dynamic_cast<Conversation*>(conversation.get());
+    if (hosted == nullptr)
+    {
+        throw QuillmereException("An encounter can host only a conversation read by the conversation reader.");
+    }
+    conversation.release();
+    auto encounter = std::make_unique<Encounter>();
+    encounter->SetOneShotConversation(std::unique_ptr<Conversation>(hosted));
+    return encounter;
+}
+
 }
 
 void RegisterConversationContent()
 {
     CaseConversation::SetReader(&ReadConversation);
+    CaseEncounter::SetReader(&ReadEncounter);
+    CaseEncounter::SetOneShotMaker(&MakeOneShotEncounter);
     ContentManager::SetDialogTableClearer(&DialogTable::Clear);
 }

@@ -19,6 +19,14 @@ class Tab;
 class XmlReader;
 class XmlWriter;
 
+// What kind of conversation an object is: the encounter's lists each hold one kind.
+enum class ConversationKind
+{
+    Plain,
+    Interrogation,
+    Confrontation,
+};
+
 class Conversation : public CaseConversation
 {
 public:
@@ -97,6 +105,8 @@ public:
     // through.
     static std::unique_ptr<Conversation> LoadFromXml(XmlReader& reader);
 
+    virtual ConversationKind GetKind() const { return ConversationKind::Plain; }
+    // True for interrogations and confrontations alike.
     virtual bool IsInterrogation() const { return false; }
     // False holds the driver where it is.
     virtual bool CanProceed() const { return true; }

@@ -405,6 +405,8 @@ Conversation::MoveToLocationAction::MoveToLocationAction(XmlReader& reader)
     newLocationId = reader.ReadTextElement("NewLocationId");
     transitionId = reader.ReadTextElement("TransitionId");
     reader.EndElement();
+    // The case checks, once it is read, that the location exists.
+    Case::GetInstance()->GetContentManager()->AddRequestedLocationId(newAreaId + newLocationId);
 }
 
 void Conversation::MoveToLocationAction::Execute(ConversationState* state)

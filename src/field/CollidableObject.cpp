@@ -12,9 +12,6 @@
 namespace
 {
 
-// Gaps smaller than this count as touching, so that characters sliding along a wall do not jitter.
-constexpr double gTouchingTolerance = 0.01;
-
 void ReadVectorList(XmlReader& reader, const char* listName, const char* entryName, std::vector<Vector2>& vectors)
 {
     reader.StartElement(listName);
@@ -24,29 +21,6 @@ void ReadVectorList(XmlReader& reader, const char* listName, const char* entryNa
         vectors.emplace_back(&reader);
     }
     reader.EndElement();
-}
-
-void Project(const CollidableObject& polygon, const Vector2& axis, double& minimum, double& maximum)
-{
-    minimum = axis.Dot(polygon.vertices[0]);
-    maximum = minimum;
-    for (std::size_t i = 1; i < polygon.vertices.size(); i++)
-    {
-        const double projection = axis.Dot(polygon.vertices[i]);
-        if (projection < minimum)
-        {
-            minimum = projection;
-        }
-        else if (projection > maximum)
-        {
-            maximum = projection;
-        }
-    }
-}
-
-double RoundTouchingGap(double gap)
-{
-    return std::fabs(gap) < gTouchingTolerance ? 0 : gap;
 }
 
 }
@@ -88,6 +62,24 @@ std::unique_ptr<CollidableObject> CollidableObject::CreateRectangle(const Vector
     return rectangle;
 }
 
+void CollidableObject::Project(const CollidableObject& polygon, const Vector2& axis, double& minimum, double& maximum)
+{
+    minimum = axis.Dot(polygon.vertices[0]);
+    maximum = minimum;
+    for (std::size_t i = 1; i < polygon.vertices.size(); i++)
+    {
+        const double projection = axis.Dot(polygon.vertices[i]);
+        if (projection < minimum)
+        {
+            minimum = projection;
+        }
+        else if (projection > maximum)
+        {
+            maximum = projection;
+        }
+    }
+}
+
 bool CollidableObject::OverlapsOnAxis(const CollidableObject& a, const CollidableObject& b, const Vector2& offset,
                                       const Vector2& axis, double& distance)
 {
@@ -97,11 +89,7 @@ bool CollidableObject::OverlapsOnAxis(const CollidableObject& a, const Collidabl
     double maxB = 0;
     Project(a, axis, minA, maxA);
     Project(b, axis, minB, maxB);
-    const double p = offset.Dot(axis);
-    const double gap1 = RoundTouchingGap(minA + p - maxB);
-    const double gap2 = RoundTouchingGap(minB - (maxA + p));
-    distance = gap2 > gap1 ? gap2 : gap1;
-    return gap1 <= 0 && gap2 <= 0;
+    return OverlapsOnProjections(minA, maxA, minB, maxB, offset.Dot(axis), distance);
 }
 
 bool CollidableObject::TestCollision(const CollidableObject& a, const Vector2& positionA, const CollidableObject& b,

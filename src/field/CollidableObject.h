@@ -5,6 +5,7 @@
 
 #include "foundation/Vector2.h"
 
+#include <cmath>
 #include <memory>
 #include <vector>
 
@@ -51,10 +52,26 @@ public:
     // True when the projections overlap or touch.
     static bool OverlapsOnAxis(const CollidableObject& a, const CollidableObject& b, const Vector2& offset,
                                const Vector2& axis, double& distance);
+    // The same test on projections made beforehand: [minA, maxA] and [minB, maxB] of the unplaced polygons and p,
+    // the placement offset of a from b on the axis. Callers that test one pair at many offsets project once; inline
+    // because the path search runs it for every grid point.
+    static bool OverlapsOnProjections(double minA, double maxA, double minB, double maxB, double p, double& distance)
+    {
+        const double gap1 = RoundTouchingGap(minA + p - maxB);
+        const double gap2 = RoundTouchingGap(minB - (maxA + p));
+        distance = gap2 > gap1 ? gap2 : gap1;
+        return gap1 <= 0 && gap2 <= 0;
+    }
+    // The smallest and largest dot product of the axis with the polygon's vertices (relative to its position).
+    static void Project(const CollidableObject& polygon, const Vector2& axis, double& minimum, double& maximum);
     // The separating-axis test of the two placed polygons over every normal of a, then every normal of b. Returns
     // false at the first separating axis; entries appended for earlier axes stay in the result.
     static bool TestCollision(const CollidableObject& a, const Vector2& positionA, const CollidableObject& b,
                               const Vector2& positionB, CollisionResult* result);
+
+    // Gaps smaller than this count as touching, so that characters sliding along a wall do not jitter.
+    static constexpr double gTouchingTolerance = 0.01;
+    static double RoundTouchingGap(double gap) { return std::fabs(gap) < gTouchingTolerance ? 0 : gap; }
 
     // Corners relative to position; the normals are used exactly as stored (expected to be unit vectors), and
     // distances come out in units of their length.

@@ -3,6 +3,7 @@
 
 #include "case/AnimationManager.h"
 #include "case/Case.h"
+#include "conversation/Encounter.h"
 #include "field/FieldMouse.h"
 #include "field/FieldXmlReading.h"
 #include "field/HitBox.h"
@@ -80,6 +81,42 @@ void Crowd::Draw()
 void Crowd::Draw(Vector2 offset)
 {
     video->Draw(position - offset);
+}
+
+void Crowd::BeginEncounter()
+{
+    if (Encounter* running = Encounter::From(encounter.get()))
+    {
+        running->Begin();
+    }
+}
+
+void Crowd::UpdateEncounter(int msDelta)
+{
+    Encounter* running = Encounter::From(encounter.get());
+    if (running == nullptr || running->GetIsFinished())
+    {
+        return;
+    }
+    running->Update(msDelta);
+    if (running->GetIsFinished())
+    {
+        locationChangeRequest = running->GetLocationChangeRequest();
+    }
+}
+
+bool Crowd::IsEncounterFinished() const
+{
+    const Encounter* running = Encounter::From(encounter.get());
+    return running == nullptr || running->GetIsFinished();
+}
+
+void Crowd::DrawEncounter()
+{
+    if (Encounter* running = Encounter::From(encounter.get()); running != nullptr && !running->GetIsFinished())
+    {
+        running->Draw();
+    }
 }
 
 void Crowd::ResetVideo()

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "case/CaseContent.h"
+#include "conversation/ConversationState.h"
 #include "field/InteractiveElement.h"
 #include "field/ZOrderableObject.h"
 #include "foundation/Line.h"
@@ -45,6 +46,15 @@ public:
     // Hovered only with an encounter (the Talk cursor and the name); a click is reported either way.
     void UpdateInput(Vector2 cameraOffset);
 
+    // The interaction the location runs once the crowd is used.
+    void BeginEncounter();
+    // Runs the encounter; when it ends now, its move elsewhere is kept.
+    void UpdateEncounter(int msDelta);
+    bool IsEncounterFinished() const;
+    void DrawEncounter();
+    // Read by the location once the interaction has finished.
+    const LocationChangeRequest& GetLocationChangeRequest() const { return locationChangeRequest; }
+
     const std::string& GetName() const { return name; }
     const std::string& GetVideoId() const { return videoId; }
     Video* GetVideo() const { return video; }
@@ -72,4 +82,5 @@ private:
     std::unique_ptr<HitBox> hitBox;
     bool isMouseOver = false;
     bool isClicked = false;
+    LocationChangeRequest locationChangeRequest;
 };

@@ -5,6 +5,7 @@
 #include "case/Case.h"
 #include "case/Condition.h"
 #include "case/SpriteManager.h"
+#include "conversation/Encounter.h"
 #include "field/FieldMouse.h"
 #include "field/FieldXmlReading.h"
 #include "field/HitBox.h"
@@ -209,12 +210,52 @@ Vector2 ForegroundElement::GetClickPolygonCenter() const
 
 void ForegroundElement::ResetAnimations()
 {
+    requestedLocationChange = LocationChangeRequest();
     for (ForegroundElementAnimation& record : animations)
     {
         if (Animation* animation = record.Resolve())
         {
             animation->Begin();
         }
+    }
+}
+
+void ForegroundElement::BeginEncounter()
+{
+    if (Encounter* running = Encounter::From(encounter.get()))
+    {
+        running->Begin();
+    }
+}
+
+void ForegroundElement::UpdateEncounter(int msDelta)
+{
+    if (Encounter* running = Encounter::From(encounter.get()); running != nullptr && !running->GetIsFinished())
+    {
+        running->Update(msDelta);
+        if (!running->GetIsFinished())
+        {
+            return;
+        }
+        requestedLocationChange = running->GetLocationChangeRequest();
+    }
+    if (!zoomedViewId.empty() && requestedLocationChange.type == LocationChangeRequest::None)
+    {
+        requestedLocationChange = LocationChangeRequest(zoomedViewId);
+    }
+}
+
+bool ForegroundElement::IsEncounterFinished() const
+{
+    const Encounter* running = Encounter::From(encounter.get());
+    return running == nullptr || running->GetIsFinished();
+}
+
+void ForegroundElement::DrawEncounter()
+{
+    if (Encounter* running = Encounter::From(encounter.get()); running != nullptr && !running->GetIsFinished())
+    {
+        running->Draw();
     }
 }
 

@@ -5,6 +5,7 @@
 #pragma once
 
 #include "case/CaseContent.h"
+#include "conversation/ConversationState.h"
 #include "field/InteractiveElement.h"
 #include "field/ZOrderableObject.h"
 #include "foundation/Line.h"
@@ -68,8 +69,19 @@ public:
     // Whether the element is present: true without a condition.
     bool IsConditionTrue() const;
     Vector2 GetClickPolygonCenter() const;
-    // Restarts every animation from its first frame; the location calls it when it is entered.
+    // Restarts every animation from its first frame and forgets the last move asked for; the location calls it
+    // when it is entered.
     void ResetAnimations();
+
+    // The interaction the location runs once the element is used: its encounter, then its zoomed view.
+    void BeginEncounter();
+    // Runs the encounter; once it has ended (or without one) a zoomed view of the element is asked for, unless the
+    // encounter asked to move elsewhere.
+    void UpdateEncounter(int msDelta);
+    bool IsEncounterFinished() const;
+    void DrawEncounter();
+    // Read by the location once the interaction has finished.
+    const LocationChangeRequest& GetRequestedLocationChange() const { return requestedLocationChange; }
 
     const std::string& GetName() const { return name; }
     const std::string& GetSpriteId() const { return spriteId; }
@@ -112,6 +124,7 @@ private:
     std::unique_ptr<HitBox> hitBox;
     std::vector<ForegroundElementAnimation> animations;
     std::unique_ptr<Condition> condition;
+    LocationChangeRequest requestedLocationChange;
 };
 
 class HiddenForegroundElement : public ForegroundElement

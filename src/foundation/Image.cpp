@@ -8,6 +8,8 @@
 #include <SDL_image.h>
 
 #include <algorithm>
+#include <cstdint>
+#include <iterator>
 #include <iostream>
 #include <mutex>
 #include <vector>
@@ -133,10 +135,51 @@ Image::~Image()
     ReleasePixels();
 }
 
+SurfacePointer Image::DecodePicture(SDL_RWops* stream)
+{
+    if (stream == nullptr)
+    {
+        return nullptr;
+    }
+    const RWopsPointer owned(stream);
+    // The signature, then the first chunk, which a PNG requires to be IHDR: length, type, width, height.
+    static const uint8_t signature[] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n', 0, 0, 0, 13, 'I', 'H', 'D', 'R'};
+    uint8_t header[24];
+    const Sint64 start = SDL_RWtell(stream);
+    if (SDL_RWread(stream, header, 1, sizeof(header)) != sizeof(header) ||
+        !std::equal(std::begin(signature), std::end(signature), header) || SDL_RWseek(stream, start, RW_SEEK_SET) < 0)
+    {
+        std::cout << "Picture refused: it is no PNG." << std::endl;
+        return nullptr;
+    }
+    const auto bigEndian = [&header](int at) {
+        return (uint32_t{header[at]} << 24) | (uint32_t{header[at + 1]} << 16) | (uint32_t{header[at + 2]} << 8) |
+               uint32_t{header[at + 3]};
+    };
+    const uint32_t width = bigEndian(16);
+    const uint32_t height = bigEndian(20);
+    uint32_t largestWidth = LargestPictureSide;
+    uint32_t largestHeight = LargestPictureSide;
+    SDL_RendererInfo info;
+    if (gRenderer != nullptr && SDL_GetRendererInfo(gRenderer, &info) == 0 && info.max_texture_width > 0 &&
+        info.max_texture_height > 0)
+    {
+        largestWidth = static_cast<uint32_t>(info.max_texture_width);
+        largestHeight = static_cast<uint32_t>(info.max_texture_height);
+    }
+    if (width > largestWidth || height > largestHeight)
+    {
+        std::cout << "Picture refused: it declares " << width << " by " << height << " pixels, more than the largest "
+                  << largestWidth << " by " << largestHeight << "." << std::endl;
+        return nullptr;
+    }
+    return SurfacePointer(IMG_Load_RW(owned.get(), 0));
+}
+
 std::unique_ptr<Image> Image::CreateFromRWops(SDL_RWops* stream, bool createTextureNow)
 {
     std::unique_ptr<Image> image(new Image());
-    image->SetSurface(SurfacePointer(IMG_Load_RW(stream, 1)), createTextureNow);
+    image->SetSurface(DecodePicture(stream), createTextureNow);
     return image;
 }
 
@@ -150,7 +193,7 @@ std::unique_ptr<Image> Image::CreateFromSurface(SurfacePointer surface, bool cre
 std::unique_ptr<Image> Image::CreateFromFile(const std::string& path, bool createTextureNow)
 {
     std::unique_ptr<Image> image(new Image());
-    image->SetSurface(SurfacePointer(IMG_Load_RW(SDL_RWFromFile(path.c_str(), "rb"), 1)), createTextureNow);
+    image->SetSurface(DecodePicture(SDL_RWFromFile(path.c_str(), "rb")), createTextureNow);
     if (!image->IsReady())
     {
         std::cout << "Couldn't load Image from file: " << path << std::endl;
@@ -190,7 +233,7 @@ void Image::SetSurface(SurfacePointer surface, bool createTextureNow)
 
 void Image::ReloadFromRWops(SDL_RWops* stream, bool createTextureNow)
 {
-    SetSurface(SurfacePointer(IMG_Load_RW(stream, 1)), createTextureNow);
+    SetSurface(DecodePicture(stream), createTextureNow);
 }
 
 void Image::CreateTextureFromSurface()

@@ -77,7 +77,14 @@ public:
         SDL_Rect destination;
     };
 
-    // Decodes the stream (which it frees); never null, an undecodable stream gives an image that never gets ready.
+    // Pictures are PNG. The largest width and height a picture may declare: the renderer's largest texture when it
+    // names one, else LargestPictureSide.
+    static constexpr int LargestPictureSide = 8192;
+    // Decodes the stream (which it frees). Null, with a printed line, when the stream is no PNG or its header declares
+    // a picture past the largest size; that is read from the header before anything is decoded. Any thread.
+    static SurfacePointer DecodePicture(SDL_RWops* stream);
+    // Decodes the stream as DecodePicture does; never null: a stream that does not decode gives an image that never
+    // gets ready.
     static std::unique_ptr<Image> CreateFromRWops(SDL_RWops* stream, bool createTextureNow);
     static std::unique_ptr<Image> CreateFromSurface(SurfacePointer surface, bool createTextureNow);
     // From a file on disk; null, with a printed line, when the image is not ready at once.

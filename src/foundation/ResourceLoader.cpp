@@ -9,7 +9,6 @@
 #include "foundation/XmlDocument.h"
 #include "foundation/XmlReader.h"
 
-#include <SDL_image.h>
 #include <cryptopp/sha.h>
 
 #include <algorithm>
@@ -185,7 +184,7 @@ SurfacePointer ResourceLoader::LoadSurface(const std::string& path)
     {
         return nullptr;
     }
-    return SurfacePointer(IMG_Load_RW(StreamOver(*bytes), 1));
+    return Image::DecodePicture(StreamOver(*bytes));
 }
 
 std::unique_ptr<XmlDocument> ResourceLoader::LoadDocument(const std::string& path)
@@ -316,9 +315,21 @@ std::array<uint8_t, 32> ResourceLoader::HashFile(const std::string& path)
 {
     std::array<uint8_t, 32> digest{};
     static_assert(CryptoPP::SHA256::DIGESTSIZE == 32);
-    if (const std::optional<FileBytes> bytes = Extract(path, true, true))
+    // The bytes stream through the digest, so that a large entry is never held whole.
+    CryptoPP::SHA256 hash;
+    const ZipArchive::PieceReceiver feed = [&hash](const uint8_t* data, size_t size) { hash.Update(data, size); };
+    std::lock_guard lock(archiveMutex);
+    for (ZipArchive* archive : {commonArchive.get(), caseArchive.get()})
     {
-        CryptoPP::SHA256().CalculateDigest(digest.data(), bytes->data.get(), bytes->size);
+        if (archive != nullptr)
+        {
+            if (archive->ReadInPieces(path, feed))
+            {
+                hash.Final(digest.data());
+                return digest;
+            }
+            hash.Restart();
+        }
     }
     return digest;
 }

@@ -174,9 +174,11 @@ public:
     // open codec!" after freeing what it made. The archive lock is held only while the bytes are extracted.
     std::unique_ptr<VideoDecodingState> LoadVideo(const std::string& path);
 
-    // A copy of the file's bytes (common archive first, then the case archive); nullopt when missing.
+    // A copy of the file's bytes (common archive first, then the case archive); nullopt when missing, or when it
+    // cannot be extracted (damaged, encrypted, past ZipArchive::MaximumEntrySize).
     std::optional<FileBytes> ReadFile(const std::string& path);
-    // The SHA-256 digest of the file's bytes; 32 zero bytes when the file is missing.
+    // The SHA-256 digest of the file's bytes, taken while they stream through under the archive lock; 32 zero bytes
+    // when the file is missing or cannot be read whole.
     std::array<uint8_t, 32> HashFile(const std::string& path);
 
     // Images whose pixels are decoded and whose texture must be made on the main thread.

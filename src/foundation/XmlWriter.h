@@ -7,7 +7,10 @@
 
 // The document is the declaration <?xml version="1.0" encoding="UTF-8"?> followed directly by the elements: no
 // attributes, no indentation, no line breaks but those inside Base64 text, and never the empty-element form.
-// Text escapes "&", "<" and ">"; element names are the program's fixed identifiers and are written as given.
+// Text escapes "&", "<" and ">"; element names are the program's fixed identifiers and are written as given. A text
+// that no XML 1.0 document can hold (a control character other than tab, line feed and carriage return, a byte that
+// is not UTF-8, or U+FFFE and U+FFFF) is not written: the writer keeps the error and Commit fails without touching the
+// file, so that the previous file stays readable.
 //
 // Nothing reaches the disk before Commit, which writes a temporary file beside the target, syncs it and renames it
 // over the target, so that a failed write (full disk, missing folder) leaves the previous file as it was. Commit
@@ -38,8 +41,11 @@ public:
     // Base64 (RFC 4648, "=" padding) in lines of 72 characters, each line ended by a line break.
     void WriteByteArrayElement(std::string_view name, const void* data, int length);
 
-    // Writes the document as it stands to its file; true when the file now holds it.
+    // Writes the document as it stands to its file; true when the file now holds it. False, with the error written
+    // to the standard error stream, when a text could not be written or the write failed.
     [[nodiscard]] bool Commit();
+    // Why a text could not be written; empty when every text was.
+    const std::string& GetError() const { return error; }
 
     // The document written so far.
     const std::string& GetText() const { return text; }
@@ -51,6 +57,7 @@ private:
     std::string filePath;
     std::string fileExtension;
     std::vector<std::string> openElements;
+    std::string error;
     bool committed = false;
     // Exceptions in flight when the writer was made: more at destruction means one is passing through.
     int uncaughtExceptionsAtStart;

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <climits>
+#include <cstring>
 #include <iostream>
 
 namespace
@@ -23,10 +24,9 @@ std::string FoldCase(const std::string& name)
     return folded;
 }
 
-// Entries are handed on as memory streams, whose size is an int.
-constexpr uint64_t MaximumEntrySize = INT_MAX;
-// The declared size of an entry is outside input: memory grows with what really decompresses, from at most this.
-constexpr uint64_t FirstAllocation = 16 * 1024 * 1024;
+// Entries are read through a buffer of this size.
+constexpr size_t PieceSize = 64 * 1024;
+static_assert(ZipArchive::MaximumEntrySize <= INT_MAX, "entries are handed on as memory streams, whose size is an int");
 
 struct ZipFileCloser
 {
@@ -65,21 +65,55 @@ ZipArchive::~ZipArchive()
     zip_discard(archive);
 }
 
-std::optional<FileBytes> ZipArchive::Extract(const std::string& name)
+std::optional<uint64_t> ZipArchive::FindIndex(const std::string& name) const
 {
     const auto found = indexByFoldedName.find(FoldCase(name));
     if (found == indexByFoldedName.end())
     {
         return std::nullopt;
     }
-    return ExtractIndex(found->second, name);
+    return found->second;
 }
 
-std::optional<FileBytes> ZipArchive::ExtractIndex(uint64_t index, const std::string& name)
+std::optional<FileBytes> ZipArchive::Extract(const std::string& name)
 {
-    const auto fail = [&name](const char* reason) -> std::optional<FileBytes> {
-        std::cout << "Couldn't extract \"" << name << "\" from archive: " << reason << std::endl;
+    const std::optional<uint64_t> index = FindIndex(name);
+    if (!index)
+    {
         return std::nullopt;
+    }
+    FileBytes bytes;
+    size_t done = 0;
+    const auto allocate = [&bytes](uint64_t size) {
+        // One byte more than needed, so that an empty entry still has a buffer.
+        bytes.data.reset(static_cast<uint8_t*>(std::malloc(static_cast<size_t>(size) + 1)));
+        bytes.size = static_cast<size_t>(size);
+        return bytes.data != nullptr;
+    };
+    // ReadEntry never hands on more than the stored size that allocate was given.
+    const auto append = [&bytes, &done](const uint8_t* data, size_t size) {
+        std::memcpy(bytes.data.get() + done, data, size);
+        done += size;
+    };
+    if (!ReadEntry(*index, name, allocate, append))
+    {
+        return std::nullopt;
+    }
+    return bytes;
+}
+
+bool ZipArchive::ReadInPieces(const std::string& name, const PieceReceiver& receive)
+{
+    const std::optional<uint64_t> index = FindIndex(name);
+    return index && ReadEntry(*index, name, [](uint64_t) { return true; }, receive);
+}
+
+bool ZipArchive::ReadEntry(uint64_t index, const std::string& name, const std::function<bool(uint64_t size)>& sizeKnown,
+                           const PieceReceiver& receive)
+{
+    const auto fail = [&name](const std::string& reason) {
+        std::cout << "Couldn't extract \"" << name << "\" from archive: " << reason << std::endl;
+        return false;
     };
 
     zip_stat_t stat;
@@ -88,40 +122,28 @@ std::optional<FileBytes> ZipArchive::ExtractIndex(uint64_t index, const std::str
     {
         return fail(zip_strerror(archive));
     }
+    // The stored size is outside input, but it is also all that is ever read: more data than it fails below.
     if (stat.size > MaximumEntrySize)
     {
-        return fail("entry too large");
+        return fail("entry of " + std::to_string(stat.size) + " bytes is larger than the " +
+                    std::to_string(MaximumEntrySize) + " bytes an entry may have");
     }
     const std::unique_ptr<zip_file_t, ZipFileCloser> file(zip_fopen_index(archive, index, 0));
     if (!file)
     {
         return fail(zip_strerror(archive));
     }
-
-    const uint64_t size = stat.size;
-    uint64_t capacity = std::min(size, FirstAllocation);
-    FileBytes bytes;
-    // One byte more than needed, so that an empty entry still has a buffer.
-    bytes.data.reset(static_cast<uint8_t*>(std::malloc(capacity + 1)));
-    if (!bytes.data)
+    if (!sizeKnown(stat.size))
     {
         return fail("out of memory");
     }
+
+    const std::unique_ptr<uint8_t[]> buffer(new uint8_t[PieceSize]);
     uint64_t done = 0;
-    while (done < size)
+    while (done < stat.size)
     {
-        if (done == capacity)
-        {
-            capacity = std::min(size, capacity * 2);
-            auto* grown = static_cast<uint8_t*>(std::realloc(bytes.data.get(), capacity + 1));
-            if (grown == nullptr)
-            {
-                return fail("out of memory");
-            }
-            bytes.data.release();
-            bytes.data.reset(grown);
-        }
-        const zip_int64_t read = zip_fread(file.get(), bytes.data.get() + done, capacity - done);
+        const uint64_t wanted = std::min<uint64_t>(PieceSize, stat.size - done);
+        const zip_int64_t read = zip_fread(file.get(), buffer.get(), wanted);
         if (read < 0)
         {
             return fail(zip_file_strerror(file.get()));
@@ -130,6 +152,7 @@ std::optional<FileBytes> ZipArchive::ExtractIndex(uint64_t index, const std::str
         {
             return fail("entry shorter than its stored size");
         }
+        receive(buffer.get(), static_cast<size_t>(read));
         done += static_cast<uint64_t>(read);
     }
     // Reading on to the end makes libzip check the CRC and notice data beyond the stored size.
@@ -143,8 +166,7 @@ std::optional<FileBytes> ZipArchive::ExtractIndex(uint64_t index, const std::str
     {
         return fail("entry longer than its stored size");
     }
-    bytes.size = static_cast<size_t>(size);
-    return bytes;
+    return true;
 }
 
 std::vector<std::string> ZipArchive::EntryNames() const

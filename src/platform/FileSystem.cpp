@@ -19,6 +19,39 @@ namespace platform
 namespace
 {
 
+// What the atomic writers put between the target's name and the six random characters of mkstemp.
+constexpr std::string_view gTemporaryMarker = ".partial-";
+constexpr size_t gRandomLength = 6;
+
+std::string FolderWithSlash(const std::string& folder)
+{
+    return !folder.empty() && folder.back() != '/' ? folder + '/' : folder;
+}
+
+// Names in the folder whose entries (not followed, when they are links) pass the test, sorted.
+template <typename Test>
+std::vector<std::string> ListEntries(const std::string& folder, Test test)
+{
+    std::vector<std::string> names;
+    DIR* directory = opendir(folder.c_str());
+    if (directory == nullptr)
+    {
+        return names;
+    }
+    const std::string base = FolderWithSlash(folder);
+    while (const dirent* entry = readdir(directory))
+    {
+        const std::string name = entry->d_name;
+        if (name != "." && name != ".." && test(base + name))
+        {
+            names.push_back(name);
+        }
+    }
+    closedir(directory);
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
 std::string FolderOf(const std::string& path)
 {
     const auto slash = path.rfind('/');
@@ -50,12 +83,14 @@ template <typename Fill>
 bool ReplaceAtomically(const std::string& path, Fill fill)
 {
     const std::string folder = FolderOf(path);
-    std::string temporary = path + ".XXXXXX";
-    const int fd = mkstemp(temporary.data());
+    std::string temporary = path + std::string(gTemporaryMarker) + std::string(gRandomLength, 'X');
+    const int fd = mkostemp(temporary.data(), O_CLOEXEC);
     if (fd < 0)
     {
         return false;
     }
+    // The lock tells the clean-up at start-up that this file is being written; it goes when the writer dies.
+    flock(fd, LOCK_EX);
 
     // Only a regular file lends its mode; a link or anything else at the target does not.
     mode_t mode = 0644;
@@ -154,6 +189,52 @@ bool CopyFileAtomically(const std::string& from, const std::string& to)
     ok = ok && ReplaceAtomically(to, [&](int fd) { return CopyAll(source, fd); });
     close(source);
     return ok;
+}
+
+bool IsAtomicWriteTemporaryName(std::string_view name)
+{
+    if (name.size() <= gTemporaryMarker.size() + gRandomLength)
+    {
+        return false;
+    }
+    const size_t markerAt = name.size() - gRandomLength - gTemporaryMarker.size();
+    if (name.substr(markerAt, gTemporaryMarker.size()) != gTemporaryMarker)
+    {
+        return false;
+    }
+    const std::string_view random = name.substr(name.size() - gRandomLength);
+    return std::all_of(random.begin(), random.end(), [](char c) {
+        return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9');
+    });
+}
+
+int RemoveLeftoverTemporaryFiles(const std::string& folder)
+{
+    const std::string base = FolderWithSlash(folder);
+    int removed = 0;
+    for (const std::string& name : ListEntries(folder, [](const std::string& path) {
+             struct stat info;
+             return lstat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode);
+         }))
+    {
+        if (!IsAtomicWriteTemporaryName(name))
+        {
+            continue;
+        }
+        const std::string path = base + name;
+        const int fd = open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+        if (fd < 0)
+        {
+            continue;
+        }
+        // A file still locked belongs to a write in progress (a case being installed beside the game, say).
+        if (flock(fd, LOCK_EX | LOCK_NB) == 0 && unlink(path.c_str()) == 0)
+        {
+            ++removed;
+        }
+        close(fd);
+    }
+    return removed;
 }
 
 std::string WriteUniqueFile(const std::string& prefix, std::string_view contents, unsigned mode)
@@ -376,32 +457,15 @@ bool CreateFolders(const std::string& path)
 
 std::vector<std::string> ListFiles(const std::string& folder)
 {
-    std::vector<std::string> names;
-    DIR* directory = opendir(folder.c_str());
-    if (directory == nullptr)
-    {
-        return names;
-    }
-    std::string base = folder;
-    if (!base.empty() && base.back() != '/')
-    {
-        base += '/';
-    }
-    while (const dirent* entry = readdir(directory))
-    {
-        const std::string name = entry->d_name;
-        if (name == "." || name == "..")
-        {
-            continue;
-        }
-        if (IsRegularFile(base + name))
-        {
-            names.push_back(name);
-        }
-    }
-    closedir(directory);
-    std::sort(names.begin(), names.end());
-    return names;
+    return ListEntries(folder, [](const std::string& path) { return IsRegularFile(path); });
+}
+
+std::vector<std::string> ListFolders(const std::string& folder)
+{
+    return ListEntries(folder, [](const std::string& path) {
+        struct stat info;
+        return lstat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
+    });
 }
 
 bool RenameNoReplace(const std::string& from, const std::string& to)

@@ -11,10 +11,17 @@ namespace platform
 
 // Writes the bytes to a temporary file in the target's folder, flushes and syncs it, then renames it over the target.
 // On any failure the previous file is left as it was and false is returned. The new file's mode is that of the file
-// it replaces, else 0644. A link at the target is replaced by the new file, never followed.
+// it replaces, else 0644. A link at the target is replaced by the new file, never followed. The temporary file is
+// the target's name followed by ".partial-" and six random characters, and is locked (flock) while it is written.
 bool WriteFileAtomically(const std::string& path, const std::string& contents);
 // The same for a copy of a regular file, read and written in pieces so that a large file is never held whole.
 bool CopyFileAtomically(const std::string& from, const std::string& to);
+
+// Whether the file name (without folder) is one that the atomic writers give their temporary files.
+bool IsAtomicWriteTemporaryName(std::string_view name);
+// Removes from the folder (not its subfolders) the temporary files that atomic writes killed in the middle left
+// behind: regular files with such names that no writer holds locked. Returns how many were removed.
+int RemoveLeftoverTemporaryFiles(const std::string& folder);
 
 // Writes the bytes to a new file named prefix followed by six random characters, created exclusively with the given
 // mode, then flushes and syncs it; returns its path. Any failure, a short write included, leaves no file behind and
@@ -60,6 +67,8 @@ bool CreateFolders(const std::string& path);
 
 // Names of the regular files directly in the folder, sorted by name; empty when the folder cannot be read.
 std::vector<std::string> ListFiles(const std::string& folder);
+// Names of the folders directly in the folder (links to folders left out), sorted by name.
+std::vector<std::string> ListFolders(const std::string& folder);
 
 // Renames without ever replacing an existing target; false when the target exists or the rename fails.
 bool RenameNoReplace(const std::string& from, const std::string& to);

@@ -4,6 +4,8 @@
 #include "case/CommonCaseResources.h"
 #include "case/DialogCharacter.h"
 #include "case/SpriteManager.h"
+#include "conversation/Encounter.h"
+#include "field/Location.h"
 #include "foundation/Display.h"
 #include "foundation/FontManager.h"
 #include "foundation/Image.h"
@@ -81,6 +83,12 @@ const StaticInitializer gStaticInitializers[] = {
          ButtonArray::Initialize(resources.GetFont("DialogFont"), resources.LoadSharedImage("image/CheckMark.png"));
      }},
     {"Button", [](StartupResources& resources) { Button::Initialize(resources.GetFont("DialogFont")); }},
+    {"Encounter",
+     [](StartupResources& resources) {
+         Image* dialogBackground = resources.LoadSharedImage("image/DialogBackground.png");
+         Image* darkBackground = resources.LoadSharedImage("image/EncounterDarkBackground.png");
+         Encounter::Initialize(dialogBackground, darkBackground);
+     }},
     {"EvidenceSelector",
      [](StartupResources& resources) {
          Image* item = resources.LoadSharedImage("image/EvidenceSelectorItem.png");
@@ -98,6 +106,9 @@ const StaticInitializer gStaticInitializers[] = {
          // The message is centred in the dialog box's text area; the evidence panels above it.
          Notification::Initialize(3, 363, 954, 174, 30, resources.GetFont("DialogFont"), 480, 199,
                                   resources.LoadSharedImage("image/ArrowVerticalDouble.png"));
+     }},
+    {"Location", [](StartupResources& resources) {
+         Location::Initialize(resources.LoadSharedImage("image/LocationFadeBackground.png"));
      }},
     {"PartnerInformation",
      [](StartupResources& resources) {

@@ -4,6 +4,7 @@
 #include "foundation/QuillmereException.h"
 #include "foundation/ResourceLoader.h"
 #include "foundation/Utilities.h"
+#include "foundation/XmlDocument.h"
 #include "foundation/XmlReader.h"
 #include "platform/FileSystem.h"
 #include "shell/CaseListings.h"
@@ -12,9 +13,11 @@
 
 #include <array>
 #include <cstdint>
+#include <iostream>
 #include <limits>
 #include <memory>
 #include <span>
+#include <string_view>
 
 std::map<std::string, bool> gCaseSignatureValidByPath;
 
@@ -75,6 +78,35 @@ bool ComputeCaseSignature(const std::string& caseFilePath)
     return verdict;
 }
 
+// Whether the open case archive holds a "case.xml" that reads whole, parses and has the document element of a case.
+// The entry is taken from the case archive alone, the way the case itself is loaded.
+bool HoldsCaseXml(ResourceLoader& loader)
+{
+    try
+    {
+        const std::unique_ptr<XmlDocument> document = loader.LoadDocument("case.xml");
+        if (!document)
+        {
+            std::cout << "The case file holds no readable \"case.xml\"." << std::endl;
+            return false;
+        }
+        const pugi::xml_node root = document->GetRoot().find_child(
+            [](const pugi::xml_node& node) { return node.type() == pugi::node_element; });
+        if (std::string_view(root.name()) != "Case")
+        {
+            std::cout << "The case file's \"case.xml\" has the document element \"" << root.name()
+                      << "\" where a case has \"Case\"." << std::endl;
+            return false;
+        }
+        return true;
+    }
+    catch (const QuillmereException& exception)
+    {
+        std::cout << "The case file's \"case.xml\" is malformed: " << exception.what() << std::endl;
+        return false;
+    }
+}
+
 }
 
 bool ValidateCaseFile(const std::string& caseFilePath, std::string& caseUuid)
@@ -82,6 +114,11 @@ bool ValidateCaseFile(const std::string& caseFilePath, std::string& caseUuid)
     ResourceLoader& loader = *ResourceLoader::GetInstance();
     if (!loader.LoadCachedCase(caseFilePath))
     {
+        return false;
+    }
+    if (!HoldsCaseXml(loader))
+    {
+        loader.UnloadCase();
         return false;
     }
     const std::array<uint8_t, 32> digest = loader.HashFile("case.xml");

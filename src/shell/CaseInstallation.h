@@ -11,8 +11,10 @@ extern std::map<std::string, bool> gCaseSignatureValidByPath;
 namespace FileFunctions
 {
 
-// True when the file opens as a zip archive; the UUID is then that of the archive's "case.xml" (of 32 zero bytes
-// when it has none). The archive is left open as the resource loader's case archive.
+// True only for a case: a zip archive holding a "case.xml" that reads whole and parses, with the document element
+// "Case". The UUID is then that of the bytes of that "case.xml", and the archive is left open as the resource
+// loader's case archive. Anything else (an archive without it, an entry that is damaged, encrypted or past the
+// entry bound, a document that is malformed or no case) gives false, with a line saying why, and no case archive.
 bool ValidateCaseFile(const std::string& caseFilePath, std::string& caseUuid);
 
 // Copies the file into the cases folder (created with its parents when missing) as the UUID followed by ".qmrcase",

@@ -6,6 +6,7 @@
 #include "platform/Platform.h"
 
 #include <algorithm>
+#include <vector>
 
 std::string gPathSeparator;
 std::string gAlternatePathSeparator;
@@ -56,6 +57,24 @@ bool CreateUserFolders()
     const bool dialogSeenLists = platform::CreateFolders(gDialogSeenListsPath);
     const bool saves = platform::CreateFolders(gSavesPath);
     return user && dialogSeenLists && saves;
+}
+
+void RemoveLeftoverTemporaryFiles()
+{
+    if (gUserAppDataPath.empty())
+    {
+        return;
+    }
+    std::vector<std::string> folders = {gUserAppDataPath, gDialogSeenListsPath, gSavesPath, gCommonAppDataPath,
+                                        gCasesPath};
+    for (const std::string& caseFolder : platform::ListFolders(gSavesPath))
+    {
+        folders.push_back(gSavesPath + caseFolder + gPathSeparator);
+    }
+    for (const std::string& folder : folders)
+    {
+        platform::RemoveLeftoverTemporaryFiles(folder);
+    }
 }
 
 std::string GetExecutionPath() { return gExecutionPath; }

@@ -32,6 +32,11 @@ void SetUpFilePaths();
 // run elevated, does not, so that no per-user folder is ever made by another user. True when all three exist.
 bool CreateUserFolders();
 
+// Removes the temporary files that writes killed in the middle left beside the files the game writes: in the per-user
+// folder, its seen-dialog and save folders (one level of case folders below), the per-machine folder and the cases
+// folder. Nothing else of those folders is touched. The game calls it once it holds its single instance.
+void RemoveLeftoverTemporaryFiles();
+
 std::string GetExecutionPath();
 std::string GetCommonAppDataPath();
 std::string GetUserAppDataPath();

@@ -75,6 +75,8 @@ int RunGame(int argumentCount, char* arguments[], const GameInitializer& initial
     {
         return 0;
     }
+    // Only the one running game may clean up, and a write still in progress keeps its temporary file locked.
+    FileFunctions::RemoveLeftoverTemporaryFiles();
 
     if (!initializeGame)
     {

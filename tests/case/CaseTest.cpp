@@ -8,6 +8,8 @@
 
 #include "CaseSpriteFixtures.h"
 
+#include <SDL.h>
+
 #include <gtest/gtest.h>
 
 #include <atomic>
@@ -148,29 +150,42 @@ TEST_F(CaseSpriteGateTest, WithoutWaitingPlayGoesOnWhileTheStepsRun)
 TEST(CaseThreadedTest, ThreadsAskingAtOnceShareOneInstance)
 {
     Case::DeleteInstance();
-    std::atomic<bool> go{false};
-    std::vector<Case*> seen(8, nullptr);
-    std::vector<std::thread> threads;
-    for (size_t i = 0; i < seen.size(); ++i)
+    // SDL threads, as the game's case threads are: SDL frees what it keeps for a thread (its error text, set here by
+    // the audio layer, which has no open device) only when a thread of its own ends.
+    struct Asker
     {
-        threads.emplace_back([&, i] {
-            while (!go.load())
-            {
-                std::this_thread::yield();
-            }
-            seen[i] = Case::GetInstance();
-        });
+        std::atomic<bool>* go;
+        Case* seen = nullptr;
+    };
+    std::atomic<bool> go{false};
+    std::vector<Asker> askers(8, Asker{&go});
+    std::vector<SDL_Thread*> threads;
+    for (Asker& asker : askers)
+    {
+        threads.push_back(SDL_CreateThread(
+            [](void* data) {
+                auto* self = static_cast<Asker*>(data);
+                while (!self->go->load())
+                {
+                    std::this_thread::yield();
+                }
+                self->seen = Case::GetInstance();
+                return 0;
+            },
+            "CaseAsker", &asker));
+        ASSERT_NE(threads.back(), nullptr) << SDL_GetError();
     }
     go.store(true);
-    for (std::thread& thread : threads)
+    for (SDL_Thread* thread : threads)
     {
-        thread.join();
+        SDL_WaitThread(thread, nullptr);
     }
-    for (Case* instance : seen)
+    for (const Asker& asker : askers)
     {
-        EXPECT_EQ(instance, seen.front());
+        EXPECT_EQ(asker.seen, askers.front().seen);
     }
-    EXPECT_EQ(Case::GetInstance(), seen.front());
+    EXPECT_NE(askers.front().seen, nullptr);
+    EXPECT_EQ(Case::GetInstance(), askers.front().seen);
     Case::DeleteInstance();
 }
 

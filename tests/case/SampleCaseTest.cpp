@@ -60,7 +60,8 @@ TEST_F(SampleCaseTest, EveryManagerReadsItsElement)
     EXPECT_NE(sample->GetSpriteManager()->GetSpriteFromId("Lamp01"), nullptr);
     EXPECT_EQ(sample->GetParentLocationListForSpriteSheetId("SampleInspectorSheet"),
               std::vector<std::string>{"CommonFiles"});
-    EXPECT_EQ(sample->GetParentLocationListForVideoId("SampleRain"), std::vector<std::string>{"SampleStreetCorner"});
+    EXPECT_EQ(sample->GetParentLocationListForVideoId("SampleRain"),
+              (std::vector<std::string>{"SampleStreetCorner", "SampleArrival"}));
 
     // Every sprite that an animation or an item names is in the sprite manager.
     Animation* flicker = sample->GetAnimationManager()->GetAnimationFromId("LampFlicker");
@@ -74,7 +75,7 @@ TEST_F(SampleCaseTest, EveryManagerReadsItsElement)
     }
 }
 
-TEST_F(SampleCaseTest, TheContentHoldsConversationsButNoLocationYet)
+TEST_F(SampleCaseTest, TheContentHoldsConversationsTheTwoLocationsAndTheirArea)
 {
     XmlReader reader((testsupport::SourceDir() / "content/SampleCase/case.xml").string());
     reader.StartElement("Case");
@@ -84,8 +85,10 @@ TEST_F(SampleCaseTest, TheContentHoldsConversationsButNoLocationYet)
     EXPECT_NE(saved.find("<Conversation><Id>AskAboutKey</Id><IsEnabled>false</IsEnabled>"), std::string::npos) << saved;
     EXPECT_NE(saved.find("<Conversation><Id>AskAboutLetter</Id><IsEnabled>true</IsEnabled>"), std::string::npos)
         << saved;
-    EXPECT_NE(saved.find("</Conversations><Locations></Locations></ContentManager>"), std::string::npos) << saved;
-    EXPECT_EQ(content.GetAreaFromId("SampleStreet"), nullptr);
+    EXPECT_NE(saved.find("</Conversations><Locations><Location><Id>SampleAlley</Id>"), std::string::npos) << saved;
+    EXPECT_NE(saved.find("<Location><Id>SampleStreetCorner</Id>"), std::string::npos) << saved;
+    EXPECT_TRUE(content.HasArea("SampleStreet"));
+    EXPECT_NO_THROW(content.CheckLocationReferences());
 }
 
 TEST_F(SampleCaseTest, TheAudioElementReadsWithAudioOn)

@@ -213,6 +213,57 @@ TEST_F(ImageDrawTest, UndecodableBytesGiveAnImageThatNeverGetsReady)
     EXPECT_EQ(image->GetWidth(), 0);
 }
 
+// The decoder would allocate whatever a header declares, so the size is read from the header first. The software
+// renderer names no largest texture: the bound is then Image::LargestPictureSide on each side.
+TEST_F(ImageDrawTest, PicturesPastTheLargestSideAreRefusedFromTheirHeader)
+{
+    constexpr int largest = Image::LargestPictureSide;
+    struct Picture
+    {
+        int width;
+        int height;
+        bool loads;
+    };
+    const Picture pictures[] = {
+        {largest, 1, true},
+        {1, largest, true},
+        {largest + 1, 1, false},
+        {1, largest + 1, false},
+    };
+    for (const Picture& p : pictures)
+    {
+        SCOPED_TRACE(std::to_string(p.width) + " by " + std::to_string(p.height));
+        const std::string png = testsupport::EncodePng(testsupport::MakeSolidSurface(p.width, p.height, 9, 8, 7).get());
+        testing::internal::CaptureStdout();
+        std::unique_ptr<Image> image = Image::CreateFromRWops(SDL_RWFromConstMem(png.data(), png.size()), true);
+        const std::string printed = testing::internal::GetCapturedStdout();
+        EXPECT_EQ(image->IsReady(), p.loads);
+        EXPECT_EQ(image->GetWidth(), p.loads ? p.width : 0);
+        EXPECT_EQ(printed.find("Picture refused") != std::string::npos, !p.loads) << printed;
+    }
+}
+
+TEST_F(ImageDrawTest, OnlyPngPicturesAreDecoded)
+{
+    SurfacePointer surface = testsupport::MakeSolidSurface(4, 4, 255, 0, 0);
+    std::string bmp(4096, '\0');
+    SDL_RWops* out = SDL_RWFromMem(bmp.data(), static_cast<int>(bmp.size()));
+    ASSERT_EQ(SDL_SaveBMP_RW(surface.get(), out, 0), 0);
+    bmp.resize(static_cast<size_t>(SDL_RWtell(out)));
+    SDL_RWclose(out);
+    ASSERT_NE(SurfacePointer(IMG_Load_RW(SDL_RWFromConstMem(bmp.data(), bmp.size()), 1)), nullptr)
+        << "the decoder itself would take it";
+
+    testing::internal::CaptureStdout();
+    EXPECT_EQ(Image::DecodePicture(SDL_RWFromConstMem(bmp.data(), bmp.size())), nullptr);
+    EXPECT_EQ(Image::DecodePicture(nullptr), nullptr);
+    testing::internal::GetCapturedStdout();
+    const std::string png = testsupport::EncodePng(surface.get());
+    const SurfacePointer decoded = Image::DecodePicture(SDL_RWFromConstMem(png.data(), png.size()));
+    ASSERT_NE(decoded, nullptr);
+    EXPECT_EQ(decoded->w, 4);
+}
+
 TEST_F(ImageDrawTest, DestroyedQueuedImageLeavesTheQueue)
 {
     ResourceLoader* loader = ResourceLoader::GetInstance();

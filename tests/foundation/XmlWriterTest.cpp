@@ -158,6 +158,62 @@ TEST(XmlWriterTest, WhatIsWrittenReadsBackUnchanged)
     EXPECT_EQ(indexes, (std::vector<int>{0, 1, 2}));
 }
 
+TEST(XmlWriterTest, TextThatXmlCannotHoldFailsTheWriteAndKeepsTheOldFile)
+{
+    struct Unwritable
+    {
+        const char* what;
+        std::string value;
+    };
+    const Unwritable unwritables[] = {
+        {"a control character", "Bell\x07"},
+        {"a zero byte", std::string("zero\0byte", 9)},
+        {"a byte that is no UTF-8", "caf\xE9"},
+        {"a lone continuation byte", "\x80"},
+        {"an overlong form", "\xC0\xAF"},
+        {"a sequence cut short", "\xE2\x82"},
+        {"a surrogate", "\xED\xA0\x80"},
+        {"a code point past U+10FFFF", "\xF4\x90\x80\x80"},
+        {"U+FFFE", "\xEF\xBF\xBE"},
+    };
+    TemporaryFolder folder;
+    const std::string path = folder.PathWithSlash() + "DialogsSeenList.xml";
+    WriteWholeFile(path, "old contents");
+    for (const Unwritable& u : unwritables)
+    {
+        SCOPED_TRACE(u.what);
+        {
+            XmlWriter writer(path);
+            writer.StartElement("DialogsSeenList");
+            writer.WriteTextElement("Id", "fine");
+            writer.WriteTextElement("Id", u.value);
+            writer.EndElement();
+            EXPECT_FALSE(writer.Commit());
+            EXPECT_NE(writer.GetError().find("\"Id\""), std::string::npos) << writer.GetError();
+        }
+        // A writer left to commit itself fails the same way.
+        {
+            XmlWriter writer(path);
+            writer.WriteTextElement("Id", u.value);
+        }
+        EXPECT_EQ(ReadWholeFile(path), "old contents");
+    }
+}
+
+TEST(XmlWriterTest, TabsLineEndsAndEveryUtf8CharacterAreWritten)
+{
+    TemporaryFolder folder;
+    const std::string path = folder.PathWithSlash() + "text.xml";
+    const std::string value = "tab\tline\nreturn\r caf\xC3\xA9 \xE2\x82\xAC \xF0\x9F\x94\x8D \xF4\x8F\xBF\xBF";
+    {
+        XmlWriter writer(path);
+        writer.WriteTextElement("Text", value);
+        EXPECT_TRUE(writer.Commit());
+        EXPECT_EQ(writer.GetError(), "");
+    }
+    EXPECT_EQ(ReadWholeFile(path), gDeclaration + "<Text>" + value + "</Text>");
+}
+
 TEST(XmlWriterTest, AWriterNeverCommittedCommitsWhenDestroyed)
 {
     TemporaryFolder folder;

@@ -5,11 +5,18 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <string>
 #include <vector>
 
+#include <csignal>
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 using testsupport::ReadWholeFile;
 using testsupport::TemporaryFolder;
@@ -220,4 +227,90 @@ TEST(FileSystemTest, PrivateFoldersAreNewAndOpenToTheirOwnerAlone)
     ASSERT_TRUE(platform::RemoveFile(first + "staged"));
     EXPECT_TRUE(platform::RemoveEmptyFolder(first));
     EXPECT_FALSE(std::filesystem::exists(first));
+}
+
+namespace
+{
+
+// Runs an atomic write of the contents in a child process that the kernel kills once the file passes the given size,
+// as a crash or a power cut would end it half-way. Returns the signal that ended the child.
+int KillWriterMidWrite(const std::string& path, const std::string& contents, rlim_t killAtSize)
+{
+    const pid_t child = fork();
+    if (child == 0)
+    {
+        const rlimit noCore{0, 0};
+        setrlimit(RLIMIT_CORE, &noCore);
+        std::signal(SIGXFSZ, SIG_DFL);
+        const rlimit size{killAtSize, killAtSize};
+        setrlimit(RLIMIT_FSIZE, &size);
+        platform::WriteFileAtomically(path, contents);
+        _exit(0);
+    }
+    int status = 0;
+    waitpid(child, &status, 0);
+    return WIFSIGNALED(status) ? WTERMSIG(status) : 0;
+}
+
+}
+
+TEST(FileSystemTest, TemporaryFilesOfKilledWritesAreRemovedAndNothingElse)
+{
+    TemporaryFolder folder;
+    const std::string base = folder.PathWithSlash();
+    WriteWholeFile(base + "Config.xml", "old options");
+    for (int i = 0; i < 3; ++i)
+    {
+        ASSERT_EQ(KillWriterMidWrite(base + "Config.xml", std::string(100000, 'n'), 4096), SIGXFSZ);
+    }
+    ASSERT_EQ(KillWriterMidWrite(base + "CompletedCases.xml", std::string(100000, 'c'), 4096), SIGXFSZ);
+    const std::vector<std::string> left = platform::ListFiles(base);
+    ASSERT_EQ(left.size(), 5u) << "each killed write leaves its temporary file";
+    for (const std::string& name : left)
+    {
+        EXPECT_EQ(platform::IsAtomicWriteTemporaryName(name), name != "Config.xml") << name;
+    }
+
+    // Names like the writer's that it never makes, and files of other kinds, stay.
+    const std::vector<std::string> kept = {
+        "Config.xml",       "Config.xml.partial-ab12",   "Config.xml.partial-ab12!x", "Config.xml.Partial-abc123",
+        ".partial-abc123",  "Config.xml.abc123",         "Config.xml.partial-abc1234",
+    };
+    for (const std::string& name : kept)
+    {
+        if (name != "Config.xml")
+        {
+            WriteWholeFile(base + name, "someone's file");
+        }
+    }
+    std::filesystem::create_directory(base + "Saves.partial-abc123");
+    std::filesystem::create_symlink(base + "Config.xml", base + "Link.xml.partial-abc123");
+    WriteWholeFile(base + "Saves.partial-abc123/Inner.xml.partial-abc123", "below: not this folder's");
+
+    EXPECT_EQ(platform::RemoveLeftoverTemporaryFiles(base), 4);
+    // The listing follows the link, which is kept as it is.
+    std::vector<std::string> expected = kept;
+    expected.push_back("Link.xml.partial-abc123");
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(platform::ListFiles(base), expected);
+    EXPECT_EQ(ReadWholeFile(base + "Config.xml"), "old options");
+    EXPECT_TRUE(std::filesystem::is_symlink(base + "Link.xml.partial-abc123"));
+    EXPECT_TRUE(std::filesystem::exists(base + "Saves.partial-abc123/Inner.xml.partial-abc123"));
+    EXPECT_EQ(platform::ListFolders(base), std::vector<std::string>{"Saves.partial-abc123"});
+}
+
+TEST(FileSystemTest, ATemporaryFileStillLockedByItsWriterIsKept)
+{
+    TemporaryFolder folder;
+    const std::string temporary = folder.PathWithSlash() + "Cases.qmrcase.partial-Ab3dE9";
+    WriteWholeFile(temporary, "half a case");
+    // The lock a writer holds while it writes, as an installation beside the starting game would.
+    const int fd = open(temporary.c_str(), O_RDONLY | O_CLOEXEC);
+    ASSERT_GE(fd, 0);
+    ASSERT_EQ(flock(fd, LOCK_EX), 0);
+    EXPECT_EQ(platform::RemoveLeftoverTemporaryFiles(folder.PathWithSlash()), 0);
+    EXPECT_TRUE(std::filesystem::exists(temporary));
+    close(fd);
+    EXPECT_EQ(platform::RemoveLeftoverTemporaryFiles(folder.PathWithSlash()), 1);
+    EXPECT_FALSE(std::filesystem::exists(temporary));
 }

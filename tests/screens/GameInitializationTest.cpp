@@ -4,6 +4,7 @@
 
 #include "case/CommonCaseResources.h"
 #include "case/SpriteManager.h"
+#include "conversation/Encounter.h"
 #include "foundation/Display.h"
 #include "foundation/FontManager.h"
 #include "screens/LogoScreen.h"
@@ -149,6 +150,9 @@ TEST_F(GameStartupTest, SharedFontsAndPicturesAreMadeOnce)
     EXPECT_NE(shared->GetSpriteManager()->GetImageFromSpriteSheetId("TitleScreenCandleSpriteSheet"), nullptr);
     // The option buttons' lock animation is registered by their row.
     EXPECT_NE(shared->GetSpriteManager()->GetImageFromSpriteSheetId("__LockSpriteSheet"), nullptr);
+    // The encounter's two backgrounds come from its row.
+    EXPECT_NE(Encounter::GetDialogBackgroundImage(), nullptr);
+    EXPECT_NE(Encounter::GetDarkBackgroundImage(), nullptr);
 
     // A second call finds the game started and changes nothing.
     Screen* logo = gScreenManager->GetCurrentScreen();

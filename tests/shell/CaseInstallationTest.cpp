@@ -199,7 +199,6 @@ TEST_F(CaseInstallationTest, InstallsEachSampleCaseUnderTheUuidOfItsCaseXml)
         "SampleCaseSignatureOfOtherBytes.qmrcase",
         "SampleCaseNeedsNewerVersion.qmrcase",
         "SampleCaseMetadataWithoutRoot.qmrcase",
-        "SampleCaseWithoutCaseXml.qmrcase",
     };
     std::vector<std::string> installed;
     for (const char* variant : variants)
@@ -208,9 +207,9 @@ TEST_F(CaseInstallationTest, InstallsEachSampleCaseUnderTheUuidOfItsCaseXml)
         const std::string source = SampleCase(variant);
         std::string uuid;
         ASSERT_TRUE(FileFunctions::ValidateCaseFile(source, uuid));
-        // Without "case.xml" the UUID is that of 32 zero bytes.
         const std::optional<std::string> caseXml = CaseXmlOf(source);
-        EXPECT_EQ(uuid, caseXml ? UuidBySha256sum(*caseXml) : "00000000-0000-5000-0000-000000000000");
+        ASSERT_TRUE(caseXml);
+        EXPECT_EQ(uuid, UuidBySha256sum(*caseXml));
         ASSERT_TRUE(FileFunctions::CopyCaseFileToCaseFolder(source, uuid));
         const std::string target = cases + uuid + ".qmrcase";
         EXPECT_TRUE(platform::IsRegularFile(target));
@@ -221,19 +220,43 @@ TEST_F(CaseInstallationTest, InstallsEachSampleCaseUnderTheUuidOfItsCaseXml)
     EXPECT_EQ(FileFunctions::GetCaseFilePaths(), installed) << "each variant is a case of its own, and nothing else";
     EXPECT_EQ(platform::ListFiles(cases).size(), installed.size()) << "no temporary file is left behind";
 
-    std::string uuid = "unchanged";
-    EXPECT_FALSE(FileFunctions::ValidateCaseFile(SampleCase("SampleCaseNotAZip.qmrcase"), uuid));
-    EXPECT_EQ(uuid, "unchanged");
+    for (const char* notACase : {"SampleCaseNotAZip.qmrcase", "SampleCaseWithoutCaseXml.qmrcase"})
+    {
+        SCOPED_TRACE(notACase);
+        std::string uuid = "unchanged";
+        EXPECT_FALSE(FileFunctions::ValidateCaseFile(SampleCase(notACase), uuid));
+        EXPECT_EQ(uuid, "unchanged");
+    }
 }
 
-TEST_F(CaseInstallationTest, ArchiveWithoutCaseXmlInstallsUnderTheUuidOfZeroBytes)
+// Only an archive whose "case.xml" reads as a case is one; a refused archive is not left open as the case archive.
+TEST_F(CaseInstallationTest, ArchiveWithoutAReadableCaseIsNotValid)
 {
-    const std::string source = MakeCase("NoCaseXml.qmrcase", std::nullopt, Metadata(""));
-    std::string uuid;
-    ASSERT_TRUE(FileFunctions::ValidateCaseFile(source, uuid));
-    EXPECT_EQ(uuid, "00000000-0000-5000-0000-000000000000");
-    EXPECT_TRUE(FileFunctions::CopyCaseFileToCaseFolder(source, uuid));
-    EXPECT_TRUE(platform::IsRegularFile(cases + uuid + ".qmrcase"));
+    struct NotACase
+    {
+        const char* name;
+        std::optional<std::string> caseXml;
+    };
+    const NotACase notCases[] = {
+        {"NoCaseXml.qmrcase", std::nullopt},
+        {"EmptyCaseXml.qmrcase", ""},
+        {"Malformed.qmrcase", "<Case><Title>Unclosed</Case>"},
+        {"OtherRoot.qmrcase", "<CaseMetadata><Title>The Quiet Lighthouse</Title></CaseMetadata>"},
+        {"CaseOnlyInAComment.qmrcase", "<!-- <Case> --><Dialog/>"},
+    };
+    for (const NotACase& c : notCases)
+    {
+        SCOPED_TRACE(c.name);
+        const std::string source = MakeCase(c.name, c.caseXml, Metadata(""));
+        std::string uuid = "unchanged";
+        EXPECT_FALSE(FileFunctions::ValidateCaseFile(source, uuid));
+        EXPECT_EQ(uuid, "unchanged");
+        EXPECT_EQ(OpenCaseXml(), "(none)");
+    }
+    // A comment or a declaration before the element does not hide it.
+    const std::string commented = "<?xml version=\"1.0\"?><!-- made by hand -->" + gCaseXml;
+    EXPECT_EQ(Install(MakeCase("Commented.qmrcase", commented, Metadata(""))),
+              cases + UuidBySha256sum(commented) + ".qmrcase");
 }
 
 TEST_F(CaseInstallationTest, FileThatIsNoArchiveIsNotValid)

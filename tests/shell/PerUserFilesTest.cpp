@@ -259,6 +259,26 @@ TEST_F(PerUserFilesTest, SeenDialogListRoundTripsPerCase)
     EXPECT_EQ(gDialogsSeenList, (std::vector<std::string>{"Intro", "Line & <more>", "Outro"}));
 }
 
+// An id that no XML file can hold would make the whole file unreadable next time: the save fails and the list saved
+// before stays readable.
+TEST_F(PerUserFilesTest, ASeenListThatXmlCannotHoldIsNotSavedAndTheOldListStays)
+{
+    gDialogsSeenList = {"Intro"};
+    ASSERT_TRUE(FileFunctions::SaveDialogSeenList(gCaseA));
+    const std::string before = ReadWholeFile(SeenListPath(gCaseA));
+    for (const std::string& bad : {std::string("Line\x1B[2J"), std::string("Line\xFF")})
+    {
+        gDialogsSeenList = {"Intro", bad};
+        EXPECT_FALSE(FileFunctions::SaveDialogSeenList(gCaseA));
+        EXPECT_FALSE(FileFunctions::MarkCaseCompleted(bad));
+        EXPECT_EQ(ReadWholeFile(SeenListPath(gCaseA)), before);
+        EXPECT_FALSE(FileFunctions::CompletedCasesFileExists());
+        gCompletedCaseUuids.clear();
+    }
+    FileFunctions::LoadDialogSeenList(gCaseA);
+    EXPECT_EQ(gDialogsSeenList, std::vector<std::string>{"Intro"});
+}
+
 TEST_F(PerUserFilesTest, DialogSeenInOneCaseNeverCountsInAnother)
 {
     gDialogsSeenList = {"Intro"};

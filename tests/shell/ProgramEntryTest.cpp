@@ -4,13 +4,18 @@
 #include "shell/ProgramEntry.h"
 
 #include "foundation/Display.h"
+#include "foundation/Image.h"
+#include "foundation/QuillmereException.h"
 #include "foundation/ResourceLoader.h"
+#include "foundation/XmlReader.h"
+#include "foundation/ZipArchive.h"
 #include "platform/SingleInstance.h"
 #include "shell/MainLoop.h"
 #include "shell/ScreenManager.h"
 
 #include "ArchiveFixtures.h"
 #include "FakePlatform.h"
+#include "PictureFixtures.h"
 #include "TestSupport.h"
 
 #include <SDL.h>
@@ -18,10 +23,12 @@
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <optional>
 #include <string>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 #include <vector>
@@ -41,7 +48,33 @@ struct ProcessResult
 {
     int exitCode = -1;
     std::string standardError;
+    // The largest resident memory the process had, in kilobytes.
+    long peakKilobytes = 0;
 };
+
+constexpr long gMemoryBudgetKilobytes = 256 * 1024;
+
+// Runs the work in a child process and gives its exit code (-1 when it did not exit) and its peak memory.
+template <typename Work>
+ProcessResult RunInChild(Work work)
+{
+    std::fflush(nullptr);
+    const pid_t child = fork();
+    if (child == 0)
+    {
+        alarm(60);
+        const int code = work();
+        std::fflush(nullptr);
+        _exit(code);
+    }
+    int status = 0;
+    rusage usage{};
+    wait4(child, &status, 0, &usage);
+    ProcessResult result;
+    result.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    result.peakKilobytes = usage.ru_maxrss;
+    return result;
+}
 
 class ProgramEntryTest : public ::testing::Test
 {
@@ -135,7 +168,9 @@ protected:
         }
         close(errorPipe[0]);
         int status = 0;
-        waitpid(child, &status, 0);
+        rusage usage{};
+        wait4(child, &status, 0, &usage);
+        result.peakKilobytes = usage.ru_maxrss;
         EXPECT_TRUE(WIFEXITED(status)) << "ended by signal " << (WIFSIGNALED(status) ? WTERMSIG(status) : 0);
         result.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
         return result;
@@ -218,6 +253,101 @@ TEST_F(ProgramEntryTest, CorruptCaseFileIsNotCopied)
     }
 }
 
+// Every byte of a case file is outside input: anything that is not a case is refused without a copy, and loading it
+// ends in a clear error; the one good case among them installs. Installing and loading stay within the memory budget
+// even for the entry that unpacks past the bound.
+TEST_F(ProgramEntryTest, BadCaseFilesAreRefusedAndLoadingThemEndsInAClearError)
+{
+    WriteCommonArchive();
+    const std::string caseXml = "<?xml version=\"1.0\"?><Case><Title>The Quiet Lighthouse</Title></Case>";
+    std::string binary(4096, '\0');
+    for (size_t i = 0; i < binary.size(); ++i)
+    {
+        binary[i] = static_cast<char>((i * 7919 + 13) % 251);
+    }
+    const uint64_t bombSize = 300 * 1024 * 1024;
+    static_assert(300 * 1024 * 1024 > ZipArchive::MaximumEntrySize);
+    const std::string hugePicture =
+        testsupport::EncodePng(testsupport::MakeSolidSurface(Image::LargestPictureSide + 1, 4, 200, 10, 10).get());
+
+    struct BadCase
+    {
+        const char* name;
+        bool installs;
+        // The start of the error that reading the case's "Case" element from "case.xml" ends in; null when it reads.
+        const char* loadError;
+    };
+    const char* const unreadable = "Couldn't load";
+    const BadCase badCases[] = {
+        {"Good.qmrcase", true, nullptr},
+        {"NoCaseXml.qmrcase", false, unreadable},
+        {"EncryptedCaseXml.qmrcase", false, unreadable},
+        {"BinaryCaseXml.qmrcase", false, unreadable},
+        {"OtherRoot.qmrcase", false, "Element not found."},
+        {"CaseXmlPastTheBound.qmrcase", false, unreadable},
+        // A case, whose picture fails to load the way a picture that does not decode does.
+        {"PicturePastTheLargestTexture.qmrcase", true, nullptr},
+        {"Truncated.qmrcase", false, unreadable},
+        {"NotAZip.qmrcase", false, unreadable},
+    };
+    const auto path = [this](const char* name) { return (folder.Path() / name).string(); };
+    const std::string metadata = "<CaseMetadata><Title>The Quiet Lighthouse</Title></CaseMetadata>";
+    testsupport::WriteZipArchive(path("Good.qmrcase"), {{"case.xml", caseXml}, {"caseMetadata.xml", metadata}});
+    testsupport::WriteZipArchive(path("NoCaseXml.qmrcase"), {{"caseMetadata.xml", metadata}});
+    testsupport::WriteEncryptedZipArchive(path("EncryptedCaseXml.qmrcase"), {{"case.xml", caseXml}}, "secret");
+    testsupport::WriteZipArchive(path("BinaryCaseXml.qmrcase"), {{"case.xml", binary}});
+    testsupport::WriteZipArchive(path("OtherRoot.qmrcase"), {{"case.xml", "<CaseMetadata></CaseMetadata>"}});
+    {
+        // Made in a scope of its own, so that this process holds none of it when the children are measured.
+        std::string bomb = "<Case>" + std::string(bombSize, ' ') + "</Case>";
+        testsupport::WriteZipArchive(path("CaseXmlPastTheBound.qmrcase"), {{"case.xml", bomb}});
+    }
+    testsupport::WriteZipArchive(path("PicturePastTheLargestTexture.qmrcase"),
+                                 {{"case.xml", caseXml}, {"image/Huge.png", hugePicture, false}});
+    const std::string whole = testsupport::ReadWholeFile(path("Good.qmrcase"));
+    testsupport::WriteWholeFile(path("Truncated.qmrcase"), whole.substr(0, whole.size() - 30));
+    testsupport::WriteWholeFile(path("NotAZip.qmrcase"), "PK\x03\x04 is how it starts, and that is all.\n");
+
+    for (const BadCase& c : badCases)
+    {
+        SCOPED_TRACE(c.name);
+        const ProcessResult install = RunProgram({path(c.name)});
+        EXPECT_EQ(install.exitCode, 0);
+        const char* const box = c.installs ? "Success: Successfully installed case file!"
+                                           : "Failure: Couldn't install case file - it appears to be corrupt.";
+        EXPECT_NE(install.standardError.find(box), std::string::npos) << install.standardError;
+        EXPECT_EQ(InstalledCases().size(), c.installs ? 1u : 0u);
+        EXPECT_LT(install.peakKilobytes, gMemoryBudgetKilobytes);
+        std::filesystem::remove_all(machine / "Cases");
+
+        const std::string casePath = path(c.name);
+        const char* const loadError = c.loadError;
+        const ProcessResult load = RunInChild([&casePath, loadError]() {
+            ResourceLoader& loader = *ResourceLoader::GetInstance();
+            loader.LoadCachedCase(casePath);
+            try
+            {
+                XmlReader reader("case.xml");
+                reader.StartElement("Case");
+                const std::unique_ptr<Image> picture = loader.LoadImage("image/Huge.png");
+                if (picture != nullptr && (picture->IsReady() || picture->GetWidth() != 0))
+                {
+                    return 11;
+                }
+                return loadError == nullptr ? 0 : 12;
+            }
+            catch (const QuillmereException& exception)
+            {
+                return loadError != nullptr && std::string(exception.what()).starts_with(loadError) ? 0 : 13;
+            }
+        });
+        EXPECT_EQ(load.exitCode, 0);
+        EXPECT_LT(load.peakKilobytes, gMemoryBudgetKilobytes);
+        std::printf("%s: peak memory %ld kB installing, %ld kB loading\n", c.name, install.peakKilobytes,
+                    load.peakKilobytes);
+    }
+}
+
 TEST_F(ProgramEntryTest, CaseThatCannotBeCopiedIsReported)
 {
     REQUIRE_SAMPLE_CASES();
@@ -259,6 +389,64 @@ TEST_F(ProgramEntryTest, FirstStartGoesOnToInitialisation)
         << result.standardError;
     // The claim was given up when the process ended.
     EXPECT_EQ(platform::SingleInstance::Claim("Quillmere v1.0.0").outcome, platform::SingleInstance::Outcome::Claimed);
+}
+
+// Writes killed half-way leave their temporary files beside their targets; the game that next holds the single
+// instance removes them from every folder it writes in and keeps everything else. A second start leaves them.
+TEST_F(ProgramEntryTest, TheRunningGameRemovesTemporaryFilesThatKilledWritesLeft)
+{
+    WriteCommonArchive();
+    const std::filesystem::path user = folder.Path() / "data" / "Quillmere";
+    const std::string saveFolder = "Saves/FFFFFFFF-FFFF-5FFF-FFFF-FFFFFFFFFFFF/";
+    const std::vector<std::filesystem::path> leftovers = {
+        user / "Config.xml.partial-k3Jd9Q",
+        user / "CompletedCases.xml.partial-000000",
+        user / "DialogSeenLists/FFFFFFFF-FFFF-5FFF-FFFF-FFFFFFFFFFFF.xml.partial-ZZtop1",
+        user / (saveFolder + "AutoSave.sav.partial-Qw3rty"),
+        machine / "version.xml.partial-aB1cD2",
+        machine / "Cases/FFFFFFFF-FFFF-5FFF-FFFF-FFFFFFFFFFFF.qmrcase.partial-x9Y8z7",
+    };
+    const std::vector<std::filesystem::path> others = {
+        user / "Config.xml",
+        user / "DialogSeenLists/FFFFFFFF-FFFF-5FFF-FFFF-FFFFFFFFFFFF.xml",
+        user / (saveFolder + "AutoSave.sav"),
+        user / "Config.xml.k3Jd9Q",
+        user / "Notes/Config.xml.partial-k3Jd9Q",
+        machine / "common.dat",
+        machine / "Cases/FFFFFFFF-FFFF-5FFF-FFFF-FFFFFFFFFFFF.qmrcase",
+    };
+    for (const auto& path : leftovers)
+    {
+        std::filesystem::create_directories(path.parent_path());
+        testsupport::WriteWholeFile(path, "half written");
+    }
+    for (const auto& path : others)
+    {
+        if (path.filename() != "common.dat")
+        {
+            std::filesystem::create_directories(path.parent_path());
+            testsupport::WriteWholeFile(path, "whole");
+        }
+    }
+
+    {
+        platform::SingleInstance::ClaimResult running = platform::SingleInstance::Claim("Quillmere v1.0.0");
+        ASSERT_EQ(running.outcome, platform::SingleInstance::Outcome::Claimed);
+        EXPECT_EQ(RunProgram({}).exitCode, 0);
+        for (const auto& path : leftovers)
+        {
+            EXPECT_TRUE(std::filesystem::exists(path)) << path << " belongs to the game that runs";
+        }
+    }
+    RunProgram({});
+    for (const auto& path : leftovers)
+    {
+        EXPECT_FALSE(std::filesystem::exists(path)) << path;
+    }
+    for (const auto& path : others)
+    {
+        EXPECT_TRUE(std::filesystem::exists(path)) << path;
+    }
 }
 
 // A screen that ends the game on its first update: by quitting, or by naming a screen that does not exist.

@@ -8,7 +8,8 @@
 namespace testsupport
 {
 
-void WriteZipArchive(const std::filesystem::path& path, const std::vector<ArchiveEntry>& entries)
+void WriteEncryptedZipArchive(const std::filesystem::path& path, const std::vector<ArchiveEntry>& entries,
+                              const std::string& password)
 {
     int error = 0;
     zip_t* archive = zip_open(path.c_str(), ZIP_CREATE | ZIP_TRUNCATE, &error);
@@ -30,12 +31,28 @@ void WriteZipArchive(const std::filesystem::path& path, const std::vector<Archiv
         }
         zip_set_file_compression(archive, static_cast<zip_uint64_t>(index),
                                  entry.deflate ? ZIP_CM_DEFLATE : ZIP_CM_STORE, 0);
+        if (!password.empty() && zip_file_set_encryption(archive, static_cast<zip_uint64_t>(index), ZIP_EM_AES_256,
+                                                         password.c_str()) != 0)
+        {
+            zip_discard(archive);
+            throw std::runtime_error("Couldn't encrypt " + entry.name + " in test archive");
+        }
     }
     if (zip_close(archive) != 0)
     {
         zip_discard(archive);
         throw std::runtime_error("Couldn't write test archive " + path.string());
     }
+}
+
+}
+
+namespace testsupport
+{
+
+void WriteZipArchive(const std::filesystem::path& path, const std::vector<ArchiveEntry>& entries)
+{
+    WriteEncryptedZipArchive(path, entries, std::string());
 }
 
 }

@@ -17,5 +17,8 @@ struct ArchiveEntry
 
 // Writes a zip archive holding the entries in the given order; throws std::runtime_error when it cannot.
 void WriteZipArchive(const std::filesystem::path& path, const std::vector<ArchiveEntry>& entries);
+// The same with every entry encrypted (AES-256) with the password.
+void WriteEncryptedZipArchive(const std::filesystem::path& path, const std::vector<ArchiveEntry>& entries,
+                              const std::string& password);
 
 }

@@ -320,7 +320,7 @@ TEST(SampleCasesTest, EveryReferenceOfCaseXmlResolvesInsideTheCase)
     };
     for (const pugi::xpath_node node : root.select_nodes(
              "//SpriteId | //SmallSpriteId | //LargeSpriteId | //EntranceForegroundSpriteId | //IconSpriteId | "
-             "//ProfileImageSpriteId | //BackgroundSpriteId"))
+             "//BackgroundSpriteId | //ProfileImageSpriteId"))
     {
         expectSprite(node.node().child_value());
     }

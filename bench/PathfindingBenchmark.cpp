@@ -1,0 +1,225 @@
+// Path searches on a 1920 by 1080 room of about twenty obstacles (an open diagonal, a U-shaped trap, a goal walled
+// in inside a walled room, and the same goal in a room that only its bounds close): the heap-and-hash search against
+// the list-scanning one, with their expansions and peak heap use, and the p99 of whole threaded and synchronous
+// requests.
+#include "ListPathSearch.h"
+#include "PathfindingRooms.h"
+#include "field/FieldCharacter.h"
+#include "field/Pathfinder.h"
+
+#include <benchmark/benchmark.h>
+
+#include <malloc.h>
+
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <cstdlib>
+#include <new>
+#include <vector>
+
+namespace
+{
+
+// Heap use counted by replacing the global allocation functions: bytes in use now and the most since the last reset.
+std::atomic<long long> gBytesInUse{0};
+std::atomic<long long> gPeakBytes{0};
+
+void CountAllocation(void* block)
+{
+    const long long inUse = gBytesInUse.fetch_add(static_cast<long long>(malloc_usable_size(block))) +
+                            static_cast<long long>(malloc_usable_size(block));
+    long long peak = gPeakBytes.load();
+    while (inUse > peak && !gPeakBytes.compare_exchange_weak(peak, inUse))
+    {
+    }
+}
+
+}
+
+void* operator new(std::size_t size)
+{
+    void* block = std::malloc(size == 0 ? 1 : size);
+    if (block == nullptr)
+    {
+        throw std::bad_alloc();
+    }
+    CountAllocation(block);
+    return block;
+}
+
+// The compiler cannot see that operator new above is malloc underneath.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
+void operator delete(void* block) noexcept
+{
+    if (block != nullptr)
+    {
+        gBytesInUse.fetch_sub(static_cast<long long>(malloc_usable_size(block)));
+        std::free(block);
+    }
+}
+#pragma GCC diagnostic pop
+
+void operator delete(void* block, std::size_t) noexcept
+{
+    operator delete(block);
+}
+
+namespace
+{
+
+using namespace pathrooms;
+
+enum Room
+{
+    OpenDiagonalRoom,
+    UTrapRoom,
+    ClosedRoomRoom,
+    OpenRoomRoom,
+};
+
+PathfindingRequest MakeRoom(int64_t room)
+{
+    switch (room)
+    {
+    case OpenDiagonalRoom:
+        return OpenDiagonal();
+    case UTrapRoom:
+        return UTrap();
+    case ClosedRoomRoom:
+        return ClosedRoom();
+    default:
+        return OpenRoom();
+    }
+}
+
+const char* RoomName(int64_t room)
+{
+    static const char* const names[] = {"open diagonal", "U trap", "closed room", "open room"};
+    return names[room];
+}
+
+// Heap bytes above what was in use before, at the most, while the call ran.
+template <typename Call>
+long long PeakBytesOf(Call call)
+{
+    const long long before = gBytesInUse.load();
+    gPeakBytes.store(before);
+    call();
+    return gPeakBytes.load() - before;
+}
+
+double P99Microseconds(std::vector<double>& microseconds)
+{
+    std::sort(microseconds.begin(), microseconds.end());
+    return microseconds[std::min(microseconds.size() - 1, microseconds.size() * 99 / 100)];
+}
+
+void BM_HeapSearch(benchmark::State& state)
+{
+    const PathfindingRequest request = MakeRoom(state.range(0));
+    PathSearch search(request, PathSearch::gMaxThreadedExpansions);
+    const Vector2 destination = search.FindNearestFreePoint(request.destination);
+    int listExpansions = 0;
+    if (search.FindPath(request.start, destination) !=
+        listsearch::FindPath(search, request.bounds, request.start, destination, PathSearch::gMaxThreadedExpansions,
+                             &listExpansions) ||
+        search.GetExpansionCount() != listExpansions)
+    {
+        state.SkipWithError("the two searches found different paths");
+        return;
+    }
+    const long long peak = PeakBytesOf([&] { benchmark::DoNotOptimize(search.FindPath(request.start, destination)); });
+    for (auto _ : state)
+    {
+        benchmark::DoNotOptimize(search.FindPath(request.start, destination));
+    }
+    state.SetLabel(RoomName(state.range(0)));
+    state.counters["expansions"] = search.GetExpansionCount();
+    state.counters["peak_bytes"] = static_cast<double>(peak);
+}
+
+void BM_ListSearch(benchmark::State& state)
+{
+    const PathfindingRequest request = MakeRoom(state.range(0));
+    PathSearch search(request, PathSearch::gMaxThreadedExpansions);
+    const Vector2 destination = search.FindNearestFreePoint(request.destination);
+    int expansions = 0;
+    const long long peak = PeakBytesOf([&] {
+        benchmark::DoNotOptimize(listsearch::FindPath(search, request.bounds, request.start, destination,
+                                                      PathSearch::gMaxThreadedExpansions, &expansions));
+    });
+    for (auto _ : state)
+    {
+        benchmark::DoNotOptimize(listsearch::FindPath(search, request.bounds, request.start, destination,
+                                                      PathSearch::gMaxThreadedExpansions, &expansions));
+    }
+    state.SetLabel(RoomName(state.range(0)));
+    state.counters["expansions"] = expansions;
+    state.counters["peak_bytes"] = static_cast<double>(peak);
+}
+
+// A whole click: numbering, the thread, the free point, the search, the smoothing, and the result applied on the
+// calling thread. Each iteration is timed on its own for the p99.
+void BM_ThreadedRequest(benchmark::State& state)
+{
+    const PathfindingRequest room = MakeRoom(state.range(0));
+    FieldCharacter player("Player", "Player", {}, {}, {});
+    Pathfinder pathfinder;
+    std::vector<double> microseconds;
+    for (auto _ : state)
+    {
+        PathfindingRequest request = room;
+        request.character = &player;
+        const auto begin = std::chrono::steady_clock::now();
+        pathfinder.StartCharacterOnPath(std::move(request), true);
+        pathfinder.WaitForSearches();
+        pathfinder.ApplyFinishedSearches();
+        microseconds.push_back(
+            std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - begin).count());
+    }
+    state.SetLabel(RoomName(state.range(0)));
+    state.counters["p99_us"] = P99Microseconds(microseconds);
+}
+
+// The partner following the player, searched on the calling thread with the smaller cap: from the player's side
+// around a pillar, and out of the U.
+void BM_SynchronousRequest(benchmark::State& state)
+{
+    PathfindingRequest room = OpenDiagonal();
+    if (state.range(0) == 0)
+    {
+        // Round the first pillar of the room to the player 200 px away on its other side.
+        const Rectangle pillar = room.obstacles.back().hitBox->GetBoundingBox();
+        const Vector2 centre = room.obstacles.back().hitBox->collidableObjectList.front()->position;
+        room.start = centre - Vector2(pillar.width / 2 + 60, 0);
+        room.destination = centre + Vector2(pillar.width / 2 + 60, 0);
+        state.SetLabel("partner round a pillar");
+    }
+    else
+    {
+        room = UTrap();
+        state.SetLabel("partner out of the U");
+    }
+    FieldCharacter partner("Partner", "Partner", {}, {}, {});
+    Pathfinder pathfinder;
+    std::vector<double> microseconds;
+    for (auto _ : state)
+    {
+        PathfindingRequest request = room;
+        request.character = &partner;
+        const auto begin = std::chrono::steady_clock::now();
+        pathfinder.StartCharacterOnPath(std::move(request), false);
+        microseconds.push_back(
+            std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - begin).count());
+    }
+    state.counters["p99_us"] = P99Microseconds(microseconds);
+}
+
+}
+
+BENCHMARK(BM_HeapSearch)->DenseRange(0, 3)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_ListSearch)->DenseRange(0, 3)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ThreadedRequest)->DenseRange(0, 3)->Unit(benchmark::kMicrosecond)->Iterations(1000);
+BENCHMARK(BM_SynchronousRequest)->DenseRange(0, 1)->Unit(benchmark::kMicrosecond)->Iterations(2000);
