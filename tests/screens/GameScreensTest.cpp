@@ -1,6 +1,7 @@
 // The game screen and the selection screens in the game as start-up leaves it, headless: the loading text, a case
 // that cannot be loaded, closing the game during a load and an unload, and a run from the title through the case
-// selection into the sample case, a save under a name, loading that save, and back to the title.
+// selection into the sample case, a save under a name, loading that save (an unreadable save left out of the list),
+// and back to the title.
 #include "case/Case.h"
 #include "case/CommonCaseResources.h"
 #include "foundation/Font.h"
@@ -214,13 +215,23 @@ TEST_F(GameScreensTest, FromTheTitleACaseIsStartedSavedUnderANameLoadedAndLeft)
     ASSERT_EQ(saves.size(), 1u);
     EXPECT_EQ(ReadSaveLoadSelectorItem(saves.front())->saveName, "Save 1 Lamp");
 
-    // The load screen lists the case, then its saves; the save of the case in play is applied at once.
+    // The load screen lists the case, then its saves, leaving out one that cannot be read; the save of the case in
+    // play is applied at once.
+    const std::string unreadable = FileFunctions::GetSaveFolderPathForCase(uuid) + "Unreadable.sav";
+    std::ofstream(unreadable) << "<CaseMetadata><SaveName>Torn";
     gScreenManager->ShowOverlayScreen("LoadScreen");
     SelectionScreen* load = Overlay();
     ASSERT_TRUE(FadedIn(load));
     ASSERT_TRUE(SelectRow(load->GetSelector(), caseTitle));
     ClickOn(load->GetSelectCaseButton());
     ASSERT_TRUE(load->IsShowingSaves());
+    ASSERT_GE(load->GetSelector()->GetItemCount(), 1);
+    for (int i = 0; i < load->GetSelector()->GetItemCount(); ++i)
+    {
+        auto* row = dynamic_cast<SaveLoadSelectorItem*>(load->GetSelector()->GetItem(static_cast<unsigned>(i)));
+        ASSERT_NE(row, nullptr);
+        EXPECT_NE(row->filePath, unreadable);
+    }
     ASSERT_TRUE(SelectRow(load->GetSelector(), "Save 1 Lamp"));
     EXPECT_TRUE(load->CanDelete());
     EXPECT_EQ(load->GetSelectedPath(), saves.front());

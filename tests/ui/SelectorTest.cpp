@@ -181,11 +181,14 @@ TEST_F(SelectorTest, ListsTheInstalledCasesInThreeSectionsAndLeavesTheUnreadable
 {
     for (const char* variant :
          {"SampleCase.qmrcase", "SampleCaseUnsigned.qmrcase", "SampleCaseSignatureOfOtherBytes.qmrcase",
-          "SampleCaseNeedsNewerVersion.qmrcase", "SampleCaseWithoutCaseXml.qmrcase",
-          "SampleCaseWithoutRequiredVersion.qmrcase"})
+          "SampleCaseNeedsNewerVersion.qmrcase", "SampleCaseWithoutRequiredVersion.qmrcase"})
     {
         Install(variant);
     }
+    // Installation refuses a case without a readable "case.xml"; one copied in by hand is still listed from its
+    // metadata alone.
+    ASSERT_TRUE(FileFunctions::CopyCaseFileToCaseFolder(SampleCasePath("SampleCaseWithoutCaseXml.qmrcase"),
+                                                        "ABCDEF01-2345-5678-9ABC-DEF012345679"));
     std::vector<std::string> leftOut;
     for (const char* variant :
          {"SampleCaseMetadataWithoutRoot.qmrcase", "SampleCaseMetadataWithoutTitle.qmrcase",
