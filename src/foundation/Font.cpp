@@ -119,7 +119,7 @@ void Font::BuildGlyphAtlas()
     }
 
     const SDL_Surface* space = face.pictures[Index(' ')].get();
-    const Uint32 format = space != nullptr ? space->format->format : SDL_PIXELFORMAT_ARGB8888;
+    const Uint32 format = space != nullptr ? space->format->format : static_cast<Uint32>(SDL_PIXELFORMAT_ARGB8888);
     SurfacePointer surface(SDL_CreateRGBSurfaceWithFormat(0, std::max(face.width, shadow.width),
                                                           face.height + shadow.height, 32, format));
     if (surface)

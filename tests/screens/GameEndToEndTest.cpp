@@ -89,7 +89,7 @@ TEST_F(GameEndToEndTest, TheSampleCaseIsStartedWalkedIntoTheAlleyQuitWithTheAuto
     // Each step writes its name to the log; the game's own lines ("Loading sprites for location ...") go there too.
     const std::string script =
         "unset SDL_VIDEODRIVER SDL_RENDER_DRIVER; export SDL_AUDIODRIVER=dummy QUILLMERE_MACHINE_DIR='" +
-        (testsupport::BuildDir() / "content/machine").string() + "/' XDG_DATA_HOME='" + root.PathWithSlash() +
+        std::string(QUILLMERE_TEST_MACHINE_DIR) + "' XDG_DATA_HOME='" + root.PathWithSlash() +
         "user' XDG_RUNTIME_DIR='" + root.PathWithSlash() + "run'; exec >>'" + log + "' 2>&1; '" + game +
         "' & pid=$!; " + tool + " wait " + title + " 30 || exit 1; echo window; sleep 2; " +
         "for i in 1 2 3 4 5 6; do " + tool + " click " + title + " 60 60; sleep 1; done; sleep 3; " + shot("title") +

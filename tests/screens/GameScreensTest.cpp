@@ -129,7 +129,7 @@ TEST_F(GameScreensTest, ACaseThatCannotBeOpenedIsReportedInAPromptAndTheOkLeadsT
     EXPECT_EQ(game->GetConfrontationBackgroundVideo(), nullptr) << "the menus' resources are back";
 }
 
-TEST_F(GameScreensTest, ThreadedClosingTheGameWhileTheCaseLoadsEndsCleanly)
+TEST_F(GameScreensTest, ClosingTheGameWhileTheCaseLoadsEndsCleanly)
 {
     const std::string sample = SampleCasePath();
     ASSERT_FALSE(sample.empty()) << "the build installs the sample case";
@@ -142,7 +142,7 @@ TEST_F(GameScreensTest, ThreadedClosingTheGameWhileTheCaseLoadsEndsCleanly)
     EXPECT_EQ(Case::FindInstance(), nullptr);
 }
 
-TEST_F(GameScreensTest, ThreadedClosingTheGameWhileTheCaseUnloadsEndsCleanly)
+TEST_F(GameScreensTest, ClosingTheGameWhileTheCaseUnloadsEndsCleanly)
 {
     const std::string sample = SampleCasePath();
     ASSERT_FALSE(sample.empty());

@@ -49,7 +49,7 @@ TEST(GameWindowTest, TheGameOpensItsWindowShowsTheTitleHandsOverToASecondStartAn
     // Each step writes its name to the log, so that a failure says where the run stopped.
     const std::string script =
         "unset SDL_VIDEODRIVER SDL_RENDER_DRIVER; export SDL_AUDIODRIVER=dummy QUILLMERE_MACHINE_DIR='" +
-        (testsupport::BuildDir() / "content/machine").string() + "/' XDG_DATA_HOME='" + root.PathWithSlash() +
+        std::string(QUILLMERE_TEST_MACHINE_DIR) + "' XDG_DATA_HOME='" + root.PathWithSlash() +
         "user' XDG_RUNTIME_DIR='" + root.PathWithSlash() + "run'; exec >>'" + log + "' 2>&1; '" + game +
         "' & pid=$!; echo started; " + tool + " wait " + title + " 30 || exit 1; echo window; sleep 2; " +
         // Clicks skip the disclaimer once it shows and then the logo video; on a loaded machine the disclaimer may
