@@ -1,7 +1,7 @@
 // The game screen and the selection screens in the game as start-up leaves it, headless: the loading text, a case
 // that cannot be loaded, closing the game during a load and an unload, and a run from the title through the case
 // selection into the sample case, a save under a name, loading that save (an unreadable save left out of the list),
-// and back to the title.
+// back to the title, and Load Game from there.
 #include "case/Case.h"
 #include "case/CommonCaseResources.h"
 #include "foundation/Font.h"
@@ -247,7 +247,25 @@ TEST_F(GameScreensTest, FromTheTitleACaseIsStartedSavedUnderANameLoadedAndLeft)
     ASSERT_TRUE(RunUntil([this] { return Current<TitleScreen>() != nullptr; }));
     EXPECT_FALSE(game->IsCaseLoaded());
     EXPECT_EQ(game->GetConfrontationBackgroundVideo(), nullptr);
-    EXPECT_TRUE(title->GetLoadGameButton()->isEnabled);
+    ASSERT_TRUE(title->GetLoadGameButton()->isEnabled);
+
+    // Load Game from the title: the case loads with the save applied instead of a new start.
+    ASSERT_TRUE(RunUntil([title] { return title->GetFadeOpacity() == 0.0; }));
+    ClickOn(title->GetLoadGameButton());
+    ASSERT_TRUE(RunUntil([this] { return Current<SelectionScreen>() != nullptr; }));
+    SelectionScreen* fromTitle = Current<SelectionScreen>();
+    ASSERT_EQ(gCurrentScreenId, "LoadScreen");
+    ASSERT_TRUE(FadedIn(fromTitle));
+    ASSERT_TRUE(SelectRow(fromTitle->GetSelector(), caseTitle));
+    ClickOn(fromTitle->GetSelectCaseButton());
+    ASSERT_TRUE(SelectRow(fromTitle->GetSelector(), "Save 1 Lamp"));
+    ClickOn(fromTitle->GetLoadGameButton());
+    ASSERT_TRUE(RunUntil([this] { return Current<GameScreen>() != nullptr; }));
+    ASSERT_TRUE(RunUntil([game] { return game->IsCaseLoaded() && Case::GetInstance()->GetCurrentArea() != nullptr; }));
+    EXPECT_FALSE(game->GetFailurePrompt()->isShown);
+    EXPECT_TRUE(gSaveFilePathToLoad.empty());
+    RunFor(200);
+    EXPECT_TRUE(game->IsCaseLoaded());
 }
 
 }
