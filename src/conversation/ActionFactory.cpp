@@ -2,6 +2,7 @@
 // place in the order.
 #include "conversation/ActionFactory.h"
 
+#include "conversation/DialogActions.h"
 #include "conversation/SingleActions.h"
 #include "foundation/XmlReader.h"
 
@@ -14,6 +15,9 @@ const ActionFactoryRow gConversationActionRows[] = {
     {"BranchIfTrueAction", &MakeAction<Conversation::BranchIfTrueAction>},
     {"BranchIfFalseAction", &MakeAction<Conversation::BranchIfFalseAction>},
     {"EndBranchOnConditionAction", &MakeAction<Conversation::EndBranchOnConditionAction>},
+    {"ShowDialogAction", &MakeAction<Conversation::ShowDialogAction>},
+    {"ShowDialogAutomaticAction", &MakeAction<Conversation::ShowDialogAutomaticAction>},
+    {"MustPresentEvidenceAction", &MakeAction<Conversation::MustPresentEvidenceAction>},
     {"SkipWrongEvidencePresentedAction", &MakeAction<Conversation::SkipWrongEvidencePresentedAction>},
     {"BeginWrongEvidencePresentedAction", &MakeAction<Conversation::BeginWrongEvidencePresentedAction>},
     {"EndWrongEvidencePresentedAction", &MakeAction<Conversation::EndWrongEvidencePresentedAction>},

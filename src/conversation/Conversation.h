@@ -46,8 +46,10 @@ public:
     static constexpr int FastForwardArrowX = 789;
     static constexpr int FastForwardArrowY = 46;
 
-    // Shows a line of dialog; the dialog actions' own file defines it.
+    // The dialog actions; their own file defines them.
     class ShowDialogAction;
+    class ShowDialogAutomaticAction;
+    class MustPresentEvidenceAction;
 
     class SetFlagAction;
     class BranchOnConditionAction;
@@ -108,6 +110,14 @@ public:
     virtual ConversationKind GetKind() const { return ConversationKind::Plain; }
     // True for interrogations and confrontations alike.
     virtual bool IsInterrogation() const { return false; }
+    // What the dialog and its actions ask of a running confrontation; a plain conversation is none.
+    virtual bool IsConfrontation() const { return false; }
+    // The topics that are enabled and not yet completed.
+    virtual int GetEnabledTopicCount() const { return 0; }
+    virtual void ShowTopicPanel() {}
+    virtual void HideTopicPanel() {}
+    virtual void DamagePlayer() {}
+    virtual void DamageOpponent() {}
     // False holds the driver where it is.
     virtual bool CanProceed() const { return true; }
     // Resets the conversation and binds it to the state, whose index a fresh or reset state leaves at 0.

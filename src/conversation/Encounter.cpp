@@ -256,6 +256,8 @@ void Encounter::Reset()
         ease->Reset();
     }
     RemoveListeners();
+    // The topics stop listening here, on the main thread, so that the case's unloading thread never has to.
+    topicButtonArray->Reset();
     isClosingButtonArray = false;
 }
 
@@ -319,6 +321,10 @@ void Encounter::Begin()
     }
     else
     {
+        // The tabs stand with the topics, as in the first engagement, even when the last one ended while the topics
+        // were away.
+        exitTab->SetIsHidden(false, false);
+        presentEvidenceTab->SetIsHidden(false, false);
         pendingButtonArray = topicButtonArray.get();
         ShowNextArray();
     }

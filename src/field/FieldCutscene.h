@@ -202,8 +202,9 @@ public:
 
 private:
     std::unique_ptr<CaseEncounter> encounter;
-    // The same object seen as what the phase runs; not owned.
+    // The same object seen as what the phase runs: the adapter below, or the encounter itself; not owned.
     CutsceneEncounter* running = nullptr;
+    std::unique_ptr<CutsceneEncounter> runningAdapter;
 };
 
 // Several phases side by side, each after its own delay from the group's beginning; all begin with the group.

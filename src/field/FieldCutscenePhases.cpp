@@ -150,7 +150,7 @@ FieldCutscene::FieldCutsceneConversation::FieldCutsceneConversation(XmlReader& r
     millisecondDelayBeforeBegin = reader.ReadIntElement("MillisecondDelayBeforeBegin");
     encounter = CaseEncounter::LoadFromXml(reader);
     reader.EndElement();
-    running = dynamic_cast<CutsceneEncounter*>(encounter.get());
+    running = GetCutsceneView(encounter.get(), runningAdapter);
     if (running == nullptr)
     {
         throw QuillmereException("The encounter of a field cutscene's conversation cannot be run by the cutscene.");
@@ -175,6 +175,7 @@ void FieldCutscene::FieldCutsceneConversation::Update(int msDelta)
     // Only a move to a location names an area; a zoomed view cannot be opened from a cutscene, and an encounter
     // without a request leaves an earlier one in place.
     const LocationChangeRequest request = running->GetLocationChangeRequest();
+    running->Reset();
     if (!request.newAreaId.empty())
     {
         owner->SetLocationChangeRequest(request);

@@ -9,8 +9,8 @@
 
 #include <algorithm>
 #include <cstdint>
-#include <iterator>
 #include <iostream>
+#include <iterator>
 #include <mutex>
 #include <vector>
 

@@ -78,7 +78,9 @@ public:
     };
 
     // Pictures are PNG. The largest width and height a picture may declare: the renderer's largest texture when it
-    // names one, else LargestPictureSide.
+    // names one, else LargestPictureSide. The widest picture of the shipped and sample content is 1920 pixels (a
+    // sprite sheet); the bound leaves wide room for real cases while no header can make the decoder allocate more
+    // than 256 MB.
     static constexpr int LargestPictureSide = 8192;
     // Decodes the stream (which it frees). Null, with a printed line, when the stream is no PNG or its header declares
     // a picture past the largest size; that is read from the header before anything is decoded. Any thread.

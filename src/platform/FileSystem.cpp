@@ -83,14 +83,33 @@ template <typename Fill>
 bool ReplaceAtomically(const std::string& path, Fill fill)
 {
     const std::string folder = FolderOf(path);
-    std::string temporary = path + std::string(gTemporaryMarker) + std::string(gRandomLength, 'X');
-    const int fd = mkostemp(temporary.data(), O_CLOEXEC);
+    std::string temporary;
+    int fd = -1;
+    // The lock tells the clean-up at start-up that this file is being written; it goes when the writer dies. A
+    // clean-up may have removed the file between its creation and the lock: then the name no longer leads to it.
+    for (int attempt = 0; attempt < 3 && fd < 0; ++attempt)
+    {
+        temporary = path + std::string(gTemporaryMarker) + std::string(gRandomLength, 'X');
+        fd = mkostemp(temporary.data(), O_CLOEXEC);
+        if (fd < 0)
+        {
+            return false;
+        }
+        flock(fd, LOCK_EX);
+        struct stat opened;
+        struct stat named;
+        const bool stillNamed = fstat(fd, &opened) == 0 && lstat(temporary.c_str(), &named) == 0 &&
+                                named.st_dev == opened.st_dev && named.st_ino == opened.st_ino;
+        if (!stillNamed)
+        {
+            close(fd);
+            fd = -1;
+        }
+    }
     if (fd < 0)
     {
         return false;
     }
-    // The lock tells the clean-up at start-up that this file is being written; it goes when the writer dies.
-    flock(fd, LOCK_EX);
 
     // Only a regular file lends its mode; a link or anything else at the target does not.
     mode_t mode = 0644;
@@ -227,8 +246,13 @@ int RemoveLeftoverTemporaryFiles(const std::string& folder)
         {
             continue;
         }
-        // A file still locked belongs to a write in progress (a case being installed beside the game, say).
-        if (flock(fd, LOCK_EX | LOCK_NB) == 0 && unlink(path.c_str()) == 0)
+        // A file still locked belongs to a write in progress (a case being installed beside the game, say). The name
+        // must still be the file that was opened and locked when it is removed.
+        struct stat opened;
+        struct stat named;
+        if (flock(fd, LOCK_EX | LOCK_NB) == 0 && fstat(fd, &opened) == 0 && S_ISREG(opened.st_mode) &&
+            lstat(path.c_str(), &named) == 0 && named.st_dev == opened.st_dev && named.st_ino == opened.st_ino &&
+            unlink(path.c_str()) == 0)
         {
             ++removed;
         }

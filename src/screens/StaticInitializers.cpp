@@ -4,6 +4,7 @@
 #include "case/CommonCaseResources.h"
 #include "case/DialogCharacter.h"
 #include "case/SpriteManager.h"
+#include "conversation/Dialog.h"
 #include "conversation/Encounter.h"
 #include "field/Location.h"
 #include "foundation/Display.h"
@@ -83,12 +84,6 @@ const StaticInitializer gStaticInitializers[] = {
          ButtonArray::Initialize(resources.GetFont("DialogFont"), resources.LoadSharedImage("image/CheckMark.png"));
      }},
     {"Button", [](StartupResources& resources) { Button::Initialize(resources.GetFont("DialogFont")); }},
-    {"Encounter",
-     [](StartupResources& resources) {
-         Image* dialogBackground = resources.LoadSharedImage("image/DialogBackground.png");
-         Image* darkBackground = resources.LoadSharedImage("image/EncounterDarkBackground.png");
-         Encounter::Initialize(dialogBackground, darkBackground);
-     }},
     {"EvidenceSelector",
      [](StartupResources& resources) {
          Image* item = resources.LoadSharedImage("image/EvidenceSelectorItem.png");
@@ -101,6 +96,11 @@ const StaticInitializer gStaticInitializers[] = {
                                          resources.GetFont("EvidenceSelectorNameFont"),
                                          resources.GetFont("EvidenceSelectorDescriptionFont"));
      }},
+    {"Dialog",
+     [](StartupResources& resources) {
+         // The box fills the bottom 180 pixels but for a 3-pixel margin; the text is padded inside it.
+         Dialog::Initialize(3, gScreenHeight - 170, gScreenWidth - 6, 167, 30, resources.GetFont("DialogFont"));
+     }},
     {"Notification",
      [](StartupResources& resources) {
          // The message is centred in the dialog box's text area; the evidence panels above it.
@@ -109,6 +109,12 @@ const StaticInitializer gStaticInitializers[] = {
      }},
     {"Location", [](StartupResources& resources) {
          Location::Initialize(resources.LoadSharedImage("image/LocationFadeBackground.png"));
+     }},
+    {"Encounter",
+     [](StartupResources& resources) {
+         Image* dialogBackground = resources.LoadSharedImage("image/DialogBackground.png");
+         Image* darkBackground = resources.LoadSharedImage("image/EncounterDarkBackground.png");
+         Encounter::Initialize(dialogBackground, darkBackground);
      }},
     {"PartnerInformation",
      [](StartupResources& resources) {

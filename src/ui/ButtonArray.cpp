@@ -265,7 +265,12 @@ ButtonArray::ButtonArray() : ButtonArray(2, 3, 370, 954, 167, 30)
 
 ButtonArray::~ButtonArray()
 {
-    EventProviders::RemoveListener(EventProviders::ButtonEventListeners, this);
+    // Arrays inside case content are destroyed on the case-unloading thread, where the lists are never touched; an
+    // array still listening is destroyed on the main thread.
+    if (isListening)
+    {
+        EventProviders::RemoveListener(EventProviders::ButtonEventListeners, this);
+    }
 }
 
 void ButtonArray::DropButtons()
@@ -358,6 +363,7 @@ void ButtonArray::Show()
 
     EventProviders::RemoveListener(EventProviders::ButtonEventListeners, this);
     EventProviders::AddListener(EventProviders::ButtonEventListeners, this);
+    isListening = true;
 
     for (unsigned i = 0; i < buttons.size(); i++)
     {
@@ -463,6 +469,7 @@ void ButtonArray::OrderHideAnimations(int clickedId)
 void ButtonArray::Close()
 {
     EventProviders::RemoveListener(EventProviders::ButtonEventListeners, this);
+    isListening = false;
     for (unsigned slot = 0; slot < visibleButtonCount; slot++)
     {
         visibleButtons[slot]->Hide();
@@ -485,6 +492,7 @@ void ButtonArray::Reset()
 {
     DropButtons();
     EventProviders::RemoveListener(EventProviders::ButtonEventListeners, this);
+    isListening = false;
 }
 
 void ButtonArray::Cancel()

@@ -154,4 +154,6 @@ private:
     unsigned visibleButtonCount = 0;
     Arrow upArrow;
     Arrow downArrow;
+    // In the ButtonEventListener list, from Show until Close or Reset.
+    bool isListening = false;
 };

@@ -10,6 +10,7 @@
 #include "shell/MouseHelper.h"
 #include "ui/Arrow.h"
 #include "ui/ButtonArray.h"
+#include "ui/EvidenceDescription.h"
 #include "ui/EvidenceSelector.h"
 #include "ui/Tab.h"
 
@@ -73,6 +74,7 @@ protected:
         Button::Initialize(nullptr);
         ButtonArray::Initialize(nullptr, nullptr);
         EvidenceSelector::Initialize(nullptr, nullptr);
+        EvidenceDescription::Initialize(nullptr, nullptr, nullptr);
         Encounter::Initialize(nullptr, nullptr);
         LoadEvidence();
         display.FinishTextures();

@@ -3,10 +3,15 @@
 // conversations, the location change handed back, clicks dropped while the box slides, and a fresh start each time.
 #include "conversation/Encounter.h"
 
+#include "case/AudioManager.h"
+#include "conversation/DialogActions.h"
 #include "conversation/UnlockConditions.h"
+#include "foundation/AudioPlayer.h"
 
+#include "DialogTestSupport.h"
 #include "EncounterFixtures.h"
 
+#include <SDL_mixer.h>
 #include <gtest/gtest.h>
 
 #include <string>
@@ -149,7 +154,10 @@ TEST_F(EncounterTest, TheExitTabSlidesThePortraitsOutThenTheBoxAndFinishes)
     Frame(*encounter);
     EXPECT_TRUE(encounter->GetIsFinished());
     EXPECT_EQ(encounter->GetLocationChangeRequest().type, LocationChangeRequest::None);
+    // The topics were still on screen; the reset takes them and the encounter out of every list.
+    EXPECT_FALSE(EventProviders::ButtonEventListeners.GetListeners().empty());
     encounter->Reset();
+    EXPECT_TRUE(EventProviders::ButtonEventListeners.GetListeners().empty());
     EXPECT_TRUE(EventProviders::ButtonArrayEventListeners.GetListeners().empty());
     EXPECT_TRUE(EventProviders::EvidenceSelectorEventListeners.GetListeners().empty());
 }
@@ -358,6 +366,7 @@ protected:
         ClickTab(encounter, encounter.GetPresentEvidenceTab());
         Run(encounter, 600);
         ASSERT_TRUE(encounter.GetEvidenceSelector().isShowing);
+        ASSERT_TRUE(encounter.GetEvidenceSelector().IsAtRest());
         ASSERT_EQ(encounter.GetCurrentButtonArray(), nullptr);
     }
 
@@ -449,6 +458,81 @@ TEST_F(EncounterEvidenceTest, WrongEvidenceAndWrongProfileEachHaveTheirConversat
     }
 }
 
+// The music as the mixer hears it, with the audio layer open on the dummy driver.
+class EncounterMusicTest : public EncounterEvidenceTest
+{
+protected:
+    void SetUp() override
+    {
+        EncounterEvidenceTest::SetUp();
+        dialogtest::InitializeDialogFont();
+        AudioPlayer::SetEnabled(true);
+        AudioPlayer::Init();
+        AudioPlayer::SetMusicVolume(1.0);
+        AudioPlayer::SetMusicVolumeMultiplier(1.0);
+    }
+
+    void TearDown() override
+    {
+        AudioPlayer::Quit();
+        AudioPlayer::SetEnabled(false);
+        Dialog::Initialize(3, 370, 954, 167, 30, nullptr);
+        EncounterEvidenceTest::TearDown();
+    }
+
+    // Frames of the encounter with the main loop's step of the case's music and ambiance fades.
+    void RunWithAudio(Encounter& encounter, int milliseconds)
+    {
+        for (int t = 0; t < milliseconds; t += 25)
+        {
+            Frame(encounter);
+            Case::GetInstance()->GetAudioManager()->Update(25);
+        }
+    }
+
+    static int Mixer() { return Mix_VolumeMusic(-1); }
+    static int MixerAt(double factor) { return AudioPlayer::ToMixerVolume(AudioPlayer::GetMusicVolume() * factor); }
+};
+
+TEST_F(EncounterMusicTest, TheMusicIsLoweredWhileTheWrongEvidenceConversationRunsAndComesBackAfter)
+{
+    ASSERT_TRUE(AudioPlayer::IsEnabled());
+    const std::string line = Entry("<ShowDialogAction><Id>WrongLine</Id><SpeakerPosition>Right</SpeakerPosition>"
+                                   "<RawDialog>Hm</RawDialog><LeadInTime>0</LeadInTime><IsInConfrontation>false"
+                                   "</IsInConfrontation></ShowDialogAction>");
+    auto encounter = ReadEncounter(
+        "<PresentWrongEvidenceConversation>" + encountertest::ConversationElement("Wrong", line) +
+        "</PresentWrongEvidenceConversation><PresentEvidenceConversationDictionary><Entry><EvidenceId>Letter"
+        "</EvidenceId>" +
+        encountertest::ConversationElement("Asks", Entry("<GoToPresentWrongEvidenceAction />")) +
+        "</Entry></PresentEvidenceConversationDictionary>");
+    encounter->Begin();
+    RunWithAudio(*encounter, 600);
+    EXPECT_EQ(Mixer(), MixerAt(1.0));
+    OpenSelector(*encounter);
+    Present(*encounter, "Letter");
+
+    // The dictionary's conversation lowers the music and hands over to the wrong-evidence one, whose line waits.
+    RunWithAudio(*encounter, 1200);
+    Conversation* wrong = encounter->GetPresentWrongEvidenceConversation();
+    ASSERT_EQ(encounter->GetCurrentConversation(), wrong);
+    auto* wrongLine = dynamic_cast<Conversation::ShowDialogAction*>(wrong->GetActionAt(0));
+    ASSERT_NE(wrongLine, nullptr);
+    ASSERT_NE(wrongLine->GetDialog(), nullptr);
+    ASSERT_TRUE(wrongLine->GetDialog()->IsReadyToContinue());
+    RunWithAudio(*encounter, 1000);
+    EXPECT_EQ(encounter->GetCurrentConversation(), wrong);
+    EXPECT_EQ(Mixer(), MixerAt(0.4));
+
+    // Its end brings the music back over a second.
+    mouse.WaitOutDoubleClick();
+    mouse.Click(Vector2(480, 450));
+    RunWithAudio(*encounter, 100);
+    EXPECT_EQ(encounter->GetCurrentConversation(), nullptr);
+    RunWithAudio(*encounter, 1000);
+    EXPECT_EQ(Mixer(), MixerAt(1.0));
+}
+
 TEST_F(EncounterEvidenceTest, EvidenceWithoutAnyConversationStartsNothingAndTheTopicsReturn)
 {
     auto encounter = ReadEncounter("");
@@ -523,6 +607,12 @@ TEST_F(EncounterTest, BeginStartsAfreshAfterAConversationEndedTheEncounter)
     Run(*encounter, 600);
     EXPECT_FALSE(encounter->GetIsFinished());
     EXPECT_EQ(encounter->GetCurrentConversation(), nullptr);
+    // The tabs, hidden when the topic was chosen, stand with the topics again and answer.
+    EXPECT_FALSE(encounter->GetExitTab().GetIsHidden());
+    EXPECT_FALSE(encounter->GetPresentEvidenceTab().GetIsHidden());
+    ClickTab(*encounter, encounter->GetExitTab());
+    Run(*encounter, 525);
+    EXPECT_TRUE(encounter->GetIsFinished());
 }
 
 TEST_F(EncounterTest, ClicksDuringTheOpeningAndTheExitAreDropped)

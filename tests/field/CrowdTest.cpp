@@ -1,6 +1,9 @@
 // Crowds: their XML and video, interface slots, and the hover and click test.
 #include "field/Crowd.h"
 
+#include "conversation/ContentRegistration.h"
+#include "conversation/Encounter.h"
+
 #include "FieldTestSupport.h"
 #include "ScriptedMouse.h"
 #include "field/HitBox.h"
@@ -113,6 +116,18 @@ TEST_F(CrowdTest, DepthAndInteractionSlots)
     EXPECT_EQ(crowd->GetZOrderPoint(), Vector2(0, -1));
     crowd->interactFromAnywhere = true;
     EXPECT_EQ(crowd->GetZOrder(), -2);
+}
+
+TEST_F(CrowdTest, WithTheConversationReadersItsEncounterIsTheConversationSubsystemsOwn)
+{
+    RegisterConversationContent();
+    CrowdXml xml;
+    xml.encounter = "<Encounter><Id>Gossip</Id><ConversationList /><InterrogationList /><ConfrontationList />"
+                    "<PresentEvidenceConversationDictionary /></Encounter>";
+    const auto crowd = ReadCrowd(xml);
+    Encounter* encounter = Encounter::From(crowd->GetEncounter());
+    ASSERT_NE(encounter, nullptr);
+    EXPECT_EQ(encounter->GetId(), "Gossip");
 }
 
 TEST_F(CrowdTest, HoverShowsTheTalkCursorOnlyWithAnEncounter)

@@ -10,12 +10,15 @@
 #include "case/FieldCharacterManager.h"
 #include "case/FieldCutsceneManager.h"
 #include "case/SpriteManager.h"
+#include "conversation/ContentRegistration.h"
+#include "conversation/Encounter.h"
 #include "field/CutsceneEncounter.h"
 #include "field/FieldCharacter.h"
 #include "field/HeightMap.h"
 #include "foundation/Animation.h"
 #include "foundation/AnimationSound.h"
 #include "foundation/AudioPlayer.h"
+#include "foundation/EventProviders.h"
 #include "foundation/Image.h"
 #include "shell/FileFunctions.h"
 #include "shell/PerUserFiles.h"
@@ -1116,6 +1119,40 @@ TEST_F(FieldCutsceneTest, ConversationHandsBackOnlyAMoveToALocation)
             }
         }
     }
+}
+
+TEST_F(FieldCutsceneTest, ConversationRunsTheConversationSubsystemsEncounterAndTakesItsMove)
+{
+    RegisterConversationContent();
+    const std::string moveAndExit =
+        "<Entry><MoveToLocationAction><NewAreaId>Docks</NewAreaId><NewLocationId>Pier</NewLocationId><TransitionId>"
+        "Gate</TransitionId></MoveToLocationAction></Entry><Entry><ExitEncounterAction /></Entry>";
+    const std::string phase =
+        "<FieldCutsceneConversation><MillisecondDelayBeforeBegin>0</MillisecondDelayBeforeBegin><Encounter>"
+        "<OneShotConversation><Conversation><IsEnabled>true</IsEnabled><HasBeenCompleted>false</HasBeenCompleted>"
+        "<ActionList>" + moveAndExit + "</ActionList></Conversation></OneShotConversation><ConversationList />"
+        "<InterrogationList /><ConfrontationList /><PresentEvidenceConversationDictionary /></Encounter>"
+        "</FieldCutsceneConversation>";
+    const auto cutscene = ReadCutscene(CutsceneXml(FieldXml::Entry(phase), ""));
+    const auto* conversation =
+        dynamic_cast<const Cutscene::FieldCutsceneConversation*>(cutscene->GetPhases()[0].get());
+    ASSERT_NE(conversation, nullptr);
+    Encounter* encounter = Encounter::From(conversation->GetEncounter());
+    ASSERT_NE(encounter, nullptr);
+
+    cutscene->Begin(nullptr);
+    EXPECT_EQ(EventProviders::ButtonArrayEventListeners.GetListeners().size(), 1u);
+    // The box slides up, the conversation runs, the portraits and the box slide out: about 750 ms.
+    const std::optional<int> frames = FramesUntilFinished(*cutscene, 16, 100);
+    ASSERT_TRUE(frames.has_value());
+    EXPECT_GT(*frames * 16, 700);
+    const LocationChangeRequest& request = cutscene->GetLocationChangeRequest();
+    EXPECT_EQ(request.type, LocationChangeRequest::MoveToLocation);
+    EXPECT_EQ(request.newLocationId, "DocksPier");
+    EXPECT_EQ(request.transitionId, "DocksGate");
+    // The phase reset the encounter once it had read the move.
+    EXPECT_TRUE(EventProviders::ButtonArrayEventListeners.GetListeners().empty());
+    EXPECT_TRUE(EventProviders::EvidenceSelectorEventListeners.GetListeners().empty());
 }
 
 TEST_F(FieldCutsceneTest, EncounterThatACutsceneCannotRunIsRefused)

@@ -1,6 +1,9 @@
 // Foreground elements, plain and hidden: their XML, interface slots, hover and click, and discovery.
 #include "field/ForegroundElement.h"
 
+#include "conversation/ContentRegistration.h"
+#include "conversation/Encounter.h"
+
 #include "FieldTestSupport.h"
 #include "HeadlessDisplay.h"
 #include "PictureFixtures.h"
@@ -70,6 +73,19 @@ protected:
     bool savedTutorials = gEnableTutorials;
 };
 
+}
+
+TEST_F(ForegroundElementTest, WithTheConversationReadersItsEncounterIsTheConversationSubsystemsOwn)
+{
+    RegisterConversationContent();
+    ElementXml xml;
+    xml.encounter = "<Encounter><Id>LampTalk</Id><ConversationList /><InterrogationList /><ConfrontationList />"
+                    "<PresentEvidenceConversationDictionary /></Encounter>";
+    const auto element = ReadElement(xml);
+    Encounter* encounter = Encounter::From(element->GetEncounter());
+    ASSERT_NE(encounter, nullptr);
+    EXPECT_EQ(encounter->GetId(), "LampTalk");
+    EXPECT_TRUE(element->HasClickAction());
 }
 
 TEST_F(ForegroundElementTest, ReadsEveryElement)

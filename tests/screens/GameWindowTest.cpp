@@ -46,9 +46,14 @@ TEST(GameWindowTest, TheGameOpensItsWindowShowsTheTitleHandsOverToASecondStartAn
     const std::string tool = std::string("'") + QUILLMERE_GAME_WINDOW_TOOL + "'";
     const std::string title = "'Quillmere v1.0.0'";
 
-    // Each step writes its name to the log, so that a failure says where the run stopped.
+    // Each step writes its name to the log, so that a failure says where the run stopped. Under a real X server SDL
+    // loads the D-Bus and Mesa libraries, which keep allocations of their own to the end and are unloaded before
+    // the leak check can name them: in a sanitizer build the leak check is off for the programs of this script alone
+    // (the game's own code is leak-checked by the headless tests).
     const std::string script =
-        "unset SDL_VIDEODRIVER SDL_RENDER_DRIVER; export SDL_AUDIODRIVER=dummy QUILLMERE_MACHINE_DIR='" +
+        "unset SDL_VIDEODRIVER SDL_RENDER_DRIVER; "
+        "export ASAN_OPTIONS=\"${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0\"; "
+        "export SDL_AUDIODRIVER=dummy QUILLMERE_MACHINE_DIR='" +
         std::string(QUILLMERE_TEST_MACHINE_DIR) + "' XDG_DATA_HOME='" + root.PathWithSlash() +
         "user' XDG_RUNTIME_DIR='" + root.PathWithSlash() + "run'; exec >>'" + log + "' 2>&1; '" + game +
         "' & pid=$!; echo started; " + tool + " wait " + title + " 30 || exit 1; echo window; sleep 2; " +

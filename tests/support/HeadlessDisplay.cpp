@@ -1,6 +1,7 @@
 // Setting up the shared test display the way game initialisation sets up the game's.
 #include "HeadlessDisplay.h"
 
+#include "case/Case.h"
 #include "case/CaseDataServices.h"
 #include "case/CommonCaseResources.h"
 #include "case/StartupFonts.h"
@@ -17,6 +18,7 @@
 #include <SDL_image.h>
 #include <SDL_ttf.h>
 
+#include <cstdlib>
 #include <stdexcept>
 
 namespace testsupport
@@ -36,9 +38,23 @@ SoundLog* gSoundLog = nullptr;
 
 HeadlessDisplay& HeadlessDisplay::Get()
 {
-    // Never deleted: the fonts, textures and renderer go with the process, after every other static object.
-    static HeadlessDisplay* display = new HeadlessDisplay();
+    // Never deleted: the renderer and the window go with the process. What it made goes at exit, before the static
+    // objects, which go in no fixed order across files: a font destroyed after the resource loader would use it.
+    static HeadlessDisplay* display = [] {
+        auto* made = new HeadlessDisplay();
+        std::atexit(ShutDown);
+        return made;
+    }();
     return *display;
+}
+
+void HeadlessDisplay::ShutDown()
+{
+    // The order of the game's shut-down.
+    CommonCaseResources::DeleteInstance();
+    Case::DeleteInstance();
+    Get().textFieldFont.reset();
+    ResourceLoader::DestroyInstance();
 }
 
 std::string HeadlessDisplay::CommonArchivePath()

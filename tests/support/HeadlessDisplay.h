@@ -46,6 +46,8 @@ public:
 
 private:
     HeadlessDisplay();
+    // At exit: deletes the shared case resources, the Case, the text-field font and the resource loader.
+    static void ShutDown();
     std::unique_ptr<Font> textFieldFont;
 };
 

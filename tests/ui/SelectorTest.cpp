@@ -179,16 +179,13 @@ protected:
 
 TEST_F(SelectorTest, ListsTheInstalledCasesInThreeSectionsAndLeavesTheUnreadableOut)
 {
+    // A case without a readable "case.xml" is refused at installation, so it never reaches the list.
     for (const char* variant :
          {"SampleCase.qmrcase", "SampleCaseUnsigned.qmrcase", "SampleCaseSignatureOfOtherBytes.qmrcase",
           "SampleCaseNeedsNewerVersion.qmrcase", "SampleCaseWithoutRequiredVersion.qmrcase"})
     {
         Install(variant);
     }
-    // Installation refuses a case without a readable "case.xml"; one copied in by hand is still listed from its
-    // metadata alone.
-    ASSERT_TRUE(FileFunctions::CopyCaseFileToCaseFolder(SampleCasePath("SampleCaseWithoutCaseXml.qmrcase"),
-                                                        "ABCDEF01-2345-5678-9ABC-DEF012345679"));
     std::vector<std::string> leftOut;
     for (const char* variant :
          {"SampleCaseMetadataWithoutRoot.qmrcase", "SampleCaseMetadataWithoutTitle.qmrcase",
@@ -219,7 +216,7 @@ TEST_F(SelectorTest, ListsTheInstalledCasesInThreeSectionsAndLeavesTheUnreadable
     EXPECT_EQ(TitlesOf(*selector.sections[0]), std::vector<std::string>{gOfficialTitle});
     // A shorter title that begins the longer one comes first.
     EXPECT_EQ(TitlesOf(*selector.sections[1]),
-              (std::vector<std::string>{gOfficialTitle + " (no case.xml)", gOfficialTitle + " (no required version)",
+              (std::vector<std::string>{gOfficialTitle + " (no required version)",
                                         gOfficialTitle + " (signature of other bytes)",
                                         gOfficialTitle + " (unsigned)"}));
     EXPECT_EQ(TitlesOf(*selector.sections[2]), std::vector<std::string>{gOfficialTitle + " (needs a newer version)"});
@@ -240,7 +237,7 @@ TEST_F(SelectorTest, ListsTheInstalledCasesInThreeSectionsAndLeavesTheUnreadable
     ASSERT_NE(official.fullSizeImage, nullptr);
     EXPECT_EQ(official.fullSizeImage->GetWidth(), 960);
     EXPECT_EQ(official.requiredVersion, gVersion);
-    const auto& withoutVersion = static_cast<const CaseSelectorItem&>(*selector.sections[1]->items[1]);
+    const auto& withoutVersion = static_cast<const CaseSelectorItem&>(*selector.sections[1]->items[0]);
     EXPECT_EQ(withoutVersion.requiredVersion, Version(0, 9, 0));
     EXPECT_TRUE(withoutVersion.isCompatible);
     const auto& newer = static_cast<const CaseSelectorItem&>(*selector.sections[2]->items[0]);

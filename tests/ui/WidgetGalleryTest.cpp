@@ -53,8 +53,11 @@ TEST(WidgetGalleryTest, UnderXvfbItWritesTwo960By540PicturesOfManyColours)
     const std::string widgets = (folder.Path() / "gallery.png").string();
     const std::string panels = (folder.Path() / "panels.png").string();
     // The X11 driver, not the dummy one the tests run with: the gallery shows its window on the virtual server.
+    // There SDL loads the D-Bus library, which keeps allocations of its own to the end: in a sanitizer build the
+    // leak check is off for the gallery alone (the widgets are leak-checked by the headless tests).
     const std::string command = "/usr/bin/timeout 120 /usr/bin/xvfb-run -a -s '-screen 0 1280x720x24' "
-                                "/usr/bin/env SDL_VIDEODRIVER=x11 SDL_AUDIODRIVER=dummy '" QUILLMERE_WIDGET_GALLERY
+                                "/usr/bin/env SDL_VIDEODRIVER=x11 SDL_AUDIODRIVER=dummy "
+                                "\"ASAN_OPTIONS=${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0\" '" QUILLMERE_WIDGET_GALLERY
                                 "' '" + widgets + "' '" + panels + "'";
     ASSERT_EQ(std::system(command.c_str()), 0) << command;
     for (const std::string& png : {widgets, panels})

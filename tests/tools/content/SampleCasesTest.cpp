@@ -366,6 +366,25 @@ TEST(SampleCasesTest, EveryReferenceOfCaseXmlResolvesInsideTheCase)
         EXPECT_EQ(sounds.count(node.node().child_value()), 1u) << node.node().child_value();
     }
 
+    // Dialog: a line's voice clip is its FilePath + ".ogg"; the sounds its markup plays are the case's.
+    for (const pugi::xpath_node node : root.select_nodes(".//ShowDialogAction | .//ShowDialogAutomaticAction | "
+                                                         ".//MustPresentEvidenceAction"))
+    {
+        const std::string voice = node.node().child_value("FilePath");
+        if (!voice.empty())
+        {
+            ASSERT_EQ(archive.count(voice + ".ogg"), 1u) << voice;
+            EXPECT_TRUE(contenttest::SoundMilliseconds(archive.at(voice + ".ogg")).has_value()) << voice;
+        }
+        const std::string text = node.node().child_value("RawDialog");
+        for (std::size_t at = text.find("{playsound:"); at != std::string::npos; at = text.find("{playsound:", at + 1))
+        {
+            const std::size_t start = at + std::string("{playsound:").size();
+            const std::string sound = text.substr(start, text.find('}', start) - start);
+            EXPECT_EQ(sounds.count(sound), 1u) << sound;
+        }
+    }
+
     // Parent-location lists name sheets and videos that exist.
     for (const pugi::xml_node entry : root.child("ParentLocationListsBySpriteSheetId").children("Entry"))
     {
