@@ -88,7 +88,11 @@ TEST_F(GameEndToEndTest, TheSampleCaseIsStartedWalkedIntoTheAlleyQuitWithTheAuto
 
     // Each step writes its name to the log; the game's own lines ("Loading sprites for location ...") go there too.
     const std::string script =
-        "unset SDL_VIDEODRIVER SDL_RENDER_DRIVER; export SDL_AUDIODRIVER=dummy QUILLMERE_MACHINE_DIR='" +
+        // As in the window test: under a real X server the libraries SDL loads keep allocations to the end, so a
+        // sanitizer build's leak check is off for the programs of this script.
+        "unset SDL_VIDEODRIVER SDL_RENDER_DRIVER; "
+        "export ASAN_OPTIONS=\"${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0\"; "
+        "export SDL_AUDIODRIVER=dummy QUILLMERE_MACHINE_DIR='" +
         std::string(QUILLMERE_TEST_MACHINE_DIR) + "' XDG_DATA_HOME='" + root.PathWithSlash() +
         "user' XDG_RUNTIME_DIR='" + root.PathWithSlash() + "run'; exec >>'" + log + "' 2>&1; '" + game +
         "' & pid=$!; " + tool + " wait " + title + " 30 || exit 1; echo window; sleep 2; " +
