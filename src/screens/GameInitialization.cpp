@@ -12,8 +12,10 @@
 #include "foundation/Font.h"
 #include "foundation/QuillmereException.h"
 #include "foundation/ResourceLoader.h"
+#include "screens/GameScreen.h"
 #include "screens/LogoScreen.h"
 #include "screens/OptionsScreen.h"
+#include "screens/SelectionScreen.h"
 #include "screens/StaticInitializers.h"
 #include "screens/TitleScreen.h"
 #include "shell/CaseInstallation.h"
@@ -306,11 +308,18 @@ void LoadGameResources(ScreenManager& manager)
     manager.AddScreen("LogoScreen", std::make_unique<LogoScreen>());
     manager.AddScreen("TitleScreen", std::make_unique<TitleScreen>());
     manager.AddScreen("OptionsScreen", std::make_unique<OptionsScreen>());
+    manager.AddScreen("CaseSelectionScreen", std::make_unique<SelectionScreen>(SelectionScreenMode::CaseSelection));
+    manager.AddScreen("SaveScreen", std::make_unique<SelectionScreen>(SelectionScreenMode::Save));
+    manager.AddScreen("LoadScreen", std::make_unique<SelectionScreen>(SelectionScreenMode::Load));
+    // Its resources are loaded when a case starts.
+    manager.AddScreen("GameScreen", std::make_unique<GameScreen>());
 
     manager.GetScreen("LogoScreen")->LoadResources();
     manager.GetScreen("TitleScreen")->LoadResources();
     manager.SetCurrentScreen("LogoScreen");
     // While the logo shows, the pictures of the other menus wait for their textures behind its own.
     manager.GetScreen("OptionsScreen")->LoadResources();
+    manager.GetScreen("CaseSelectionScreen")->LoadResources();
+    manager.GetScreen("LoadScreen")->LoadResources();
     gLastStartupTimings.screens = stopwatch.Lap();
 }

@@ -8,6 +8,8 @@
 std::unique_ptr<ScreenManager> gScreenManager;
 std::string gCurrentScreenId;
 std::string gPreviousScreenId;
+std::string gCaseFilePathToLoad;
+std::string gSaveFilePathToLoad;
 
 namespace
 {

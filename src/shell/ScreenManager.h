@@ -74,3 +74,7 @@ extern std::unique_ptr<ScreenManager> gScreenManager;
 // The id of the current screen and of the one current before the last switch.
 extern std::string gCurrentScreenId;
 extern std::string gPreviousScreenId;
+// The case and the save that the selection screens chose, which the game screen takes when it next starts a load.
+// Main thread only.
+extern std::string gCaseFilePathToLoad;
+extern std::string gSaveFilePathToLoad;

@@ -8,8 +8,10 @@
 #include "field/Location.h"
 #include "foundation/Display.h"
 #include "foundation/FontManager.h"
+#include "screens/GameScreen.h"
 #include "screens/LogoScreen.h"
 #include "screens/OptionsScreen.h"
+#include "screens/SelectionScreen.h"
 #include "screens/TitleScreen.h"
 
 #include "ArchiveFixtures.h"
@@ -62,9 +64,14 @@ TEST_F(GameStartupTest, AfterStartUpTheLogoScreenIsCurrentAndNoScreenCameBefore)
     EXPECT_NE(Current<LogoScreen>(), nullptr);
     EXPECT_NE(dynamic_cast<TitleScreen*>(gScreenManager->GetScreen("TitleScreen")), nullptr);
     EXPECT_NE(dynamic_cast<OptionsScreen*>(gScreenManager->GetScreen("OptionsScreen")), nullptr);
-    // The screens of playing a case are not made at start-up.
-    EXPECT_EQ(gScreenManager->GetScreen("GameScreen"), nullptr);
-    EXPECT_EQ(gScreenManager->GetScreen("SaveScreen"), nullptr);
+    // The screens of playing a case are made at start-up; their resources wait for a case.
+    auto* game = dynamic_cast<GameScreen*>(gScreenManager->GetScreen("GameScreen"));
+    ASSERT_NE(game, nullptr);
+    EXPECT_EQ(game->GetConfrontationBackgroundVideo(), nullptr);
+    for (const char* id : {"CaseSelectionScreen", "SaveScreen", "LoadScreen"})
+    {
+        EXPECT_NE(dynamic_cast<SelectionScreen*>(gScreenManager->GetScreen(id)), nullptr) << id;
+    }
     EXPECT_FALSE(gScreenManager->IsQuitRequested());
 
     ASSERT_NE(gWindow, nullptr);

@@ -39,7 +39,7 @@ protected:
     void SetUp() override
     {
         folders = std::make_unique<testsupport::FakeFolders>(
-            user.PathWithSlash(), (testsupport::BuildDir() / "content/machine").string() + "/",
+            user.PathWithSlash(), std::string(QUILLMERE_TEST_MACHINE_DIR),
             (testsupport::BuildDir()).string() + "/", user.PathWithSlash());
         FileFunctions::SetUpFilePaths();
         FileFunctions::CreateUserFolders();

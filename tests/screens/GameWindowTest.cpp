@@ -54,12 +54,12 @@ TEST(GameWindowTest, TheGameOpensItsWindowShowsTheTitleHandsOverToASecondStartAn
         "unset SDL_VIDEODRIVER SDL_RENDER_DRIVER; "
         "export ASAN_OPTIONS=\"${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0\"; "
         "export SDL_AUDIODRIVER=dummy QUILLMERE_MACHINE_DIR='" +
-        (testsupport::BuildDir() / "content/machine").string() + "/' XDG_DATA_HOME='" + root.PathWithSlash() +
+        std::string(QUILLMERE_TEST_MACHINE_DIR) + "' XDG_DATA_HOME='" + root.PathWithSlash() +
         "user' XDG_RUNTIME_DIR='" + root.PathWithSlash() + "run'; exec >>'" + log + "' 2>&1; '" + game +
         "' & pid=$!; echo started; " + tool + " wait " + title + " 30 || exit 1; echo window; sleep 2; " +
         // Clicks skip the disclaimer once it shows and then the logo video; on a loaded machine the disclaimer may
-        // take a while, so there are more of them, a second apart. On the title they land on the disabled New Game.
-        "for i in 1 2 3 4 5 6; do " + tool + " click " + title + " 480 270; sleep 1; done; sleep 3; " + tool +
+        // take a while, so there are more of them, a second apart. On the title they land beside the buttons.
+        "for i in 1 2 3 4 5 6; do " + tool + " click " + title + " 60 60; sleep 1; done; sleep 3; " + tool +
         " screenshot " + title + " '" + shot + "' || exit 1; echo screenshot; '" + game +
         "'; second=$?; echo second start $second; [ $second -eq 0 ] || exit 1; kill -0 $pid || exit 1; "
         "echo first still running; " + tool + " close " + title + " || exit 1; wait $pid; first=$?; "
@@ -85,10 +85,10 @@ TEST(GameWindowTest, TheGameOpensItsWindowShowsTheTitleHandsOverToASecondStartAn
         SCOPED_TRACE(std::to_string(x) + "," + std::to_string(y));
         EXPECT_NE(PixelAt(picture, x, y), background);
     }
-    // The Options and Exit buttons are enabled, New Game is not: it is drawn at half brightness.
-    const uint32_t newGame = PixelAt(picture, 400, 250);
+    // Options is enabled; Load Game is not, as no save exists: it is drawn at half brightness.
+    const uint32_t loadGame = PixelAt(picture, 400, 320);
     const uint32_t options = PixelAt(picture, 400, 380);
-    EXPECT_LT((newGame >> 16) + ((newGame >> 8) & 0xFF) + (newGame & 0xFF),
+    EXPECT_LT((loadGame >> 16) + ((loadGame >> 8) & 0xFF) + (loadGame & 0xFF),
               (options >> 16) + ((options >> 8) & 0xFF) + (options & 0xFF));
     SDL_FreeSurface(picture);
 }

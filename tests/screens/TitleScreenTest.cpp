@@ -1,14 +1,17 @@
-// The title screen: the button column, the buttons that lead to menus not in this build, the two fade-ins with the
-// menu music, Options and Exit, and a title without its candle.
+// The title screen: the button column, Load Game enabled only once a save exists, the two fade-ins with the menu
+// music, Options and Exit, and a title without its candle.
 #include "screens/TitleScreen.h"
 
 #include "foundation/Display.h"
 #include "screens/LogoScreen.h"
 #include "screens/OptionsScreen.h"
+#include "shell/CaseListings.h"
 
 #include "GameStartupFixture.h"
 
 #include <zip.h>
+
+#include <fstream>
 
 namespace
 {
@@ -43,7 +46,7 @@ protected:
     TitleScreen* title = nullptr;
 };
 
-TEST_F(TitleScreenTest, ButtonsStandInTheirColumnAndOnlyThoseWithAScreenAreEnabled)
+TEST_F(TitleScreenTest, ButtonsStandInTheirColumnAndLoadGameWaitsForASave)
 {
     title = StartAtTheTitle();
     ASSERT_NE(title, nullptr);
@@ -51,18 +54,28 @@ TEST_F(TitleScreenTest, ButtonsStandInTheirColumnAndOnlyThoseWithAScreenAreEnabl
     EXPECT_EQ(newGame.x, 380);
     EXPECT_EQ(newGame.y, 242);
     EXPECT_EQ(title->GetExitButton()->GetClickRect().y, 434);
-    // The case selection and load screens are not part of this build.
-    EXPECT_FALSE(title->GetNewGameButton()->isEnabled);
-    EXPECT_FALSE(title->GetLoadGameButton()->isEnabled);
+    EXPECT_TRUE(title->GetNewGameButton()->isEnabled);
+    EXPECT_FALSE(title->GetLoadGameButton()->isEnabled) << "no save exists";
     EXPECT_TRUE(title->GetOptionsButton()->isEnabled);
     EXPECT_TRUE(title->GetExitButton()->isEnabled);
 
-    ClickOn(title->GetNewGameButton());
     ClickOn(title->GetLoadGameButton());
     RunFor(1000);
     EXPECT_EQ(Current<TitleScreen>(), title);
     EXPECT_EQ(title->GetFadeOpacity(), 0.0);
     EXPECT_FALSE(gQuitRequested);
+
+    // A save of an installed case enables it the next time the title shows.
+    const std::string uuid = FileFunctions::GetCaseUuids().at(0);
+    // Creates the save folder.
+    ASSERT_TRUE(FileFunctions::GetSaveFilePathsForCase(uuid).empty());
+    std::ofstream(FileFunctions::GetSaveFolderPathForCase(uuid) + "00000000-0000-0000-0000-000000000000.sav")
+        << "<CaseMetadata/>";
+    ClickOn(title->GetOptionsButton());
+    ASSERT_TRUE(RunUntil([this] { return Current<OptionsScreen>() != nullptr; }));
+    ClickOn(Current<OptionsScreen>()->GetBackButton());
+    ASSERT_TRUE(RunUntil([this] { return Current<TitleScreen>() != nullptr; }));
+    EXPECT_TRUE(title->GetLoadGameButton()->isEnabled);
 }
 
 TEST_F(TitleScreenTest, AfterTheLogoTheLongFadeInAndTheMenuMusicAfterOptionsTheShortOne)

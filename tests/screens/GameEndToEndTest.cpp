@@ -1,0 +1,128 @@
+// The real game program with the sample content in a real window, under Xvfb: logo, title, New Game, the sample
+// case started at the street corner, a walk east through the exit into the alley, Quit through its prompt (which
+// writes the autosave), and Load Game listing that autosave. Screenshots of the title, the location and the load
+// screen are kept beside the test's log when QUILLMERE_KEEP_SCREENSHOTS names a folder.
+#include "field/Location.h"
+#include "foundation/Display.h"
+#include "platform/Platform.h"
+#include "ui/PromptOverlay.h"
+#include "ui/Tab.h"
+
+#include "GameStartupFixture.h"
+
+#include <SDL_image.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+
+namespace
+{
+
+using GameEndToEndTest = screenstest::GameStartupTest;
+
+std::string Centre(const Rectangle& rectangle)
+{
+    return std::to_string(static_cast<int>(rectangle.x + rectangle.width / 2)) + " " +
+           std::to_string(static_cast<int>(rectangle.y + rectangle.height / 2));
+}
+
+// Whether the picture is there at the window's size and shows more than one colour along its middle row.
+bool IsShownPicture(const std::string& path)
+{
+    SDL_Surface* picture = IMG_Load(path.c_str());
+    if (picture == nullptr)
+    {
+        return false;
+    }
+    SDL_Surface* converted = SDL_ConvertSurfaceFormat(picture, SDL_PIXELFORMAT_RGB888, 0);
+    SDL_FreeSurface(picture);
+    if (converted == nullptr)
+    {
+        return false;
+    }
+    bool varied = false;
+    const auto* row = reinterpret_cast<const uint32_t*>(static_cast<const uint8_t*>(converted->pixels) +
+                                                        converted->h / 2 * converted->pitch);
+    for (int x = 1; x < converted->w && !varied; ++x)
+    {
+        varied = row[x] != row[0];
+    }
+    const bool sized = converted->w == 960 && converted->h == 540;
+    SDL_FreeSurface(converted);
+    return sized && varied;
+}
+
+TEST_F(GameEndToEndTest, TheSampleCaseIsStartedWalkedIntoTheAlleyQuitWithTheAutosaveWhichLoadGameLists)
+{
+    ASSERT_TRUE(std::filesystem::exists("/usr/bin/xvfb-run")) << "scripts/install-deps installs xvfb";
+    // Where the location's quit tab and its prompt's "Yes" stand, from the same widgets as the game makes them.
+    ASSERT_TRUE(InitializeGame());
+    Tab quitTab(gScreenWidth - 190, true, "QUIT", false, TabPosition::Top, false);
+    PromptOverlay quitPrompt(Location::QuitPromptHeaderText, false);
+    quitPrompt.AddButton(Location::QuitPromptYesText);
+    quitPrompt.AddButton(Location::QuitPromptNoText);
+    quitPrompt.LayOutButtons();
+    const std::string quitAt = Centre(quitTab.GetClickRect());
+    const std::string yesAt = Centre(quitPrompt.GetButtons().front()->GetClickRect());
+    StopGame();
+
+    testsupport::TemporaryFolder root;
+    for (const char* folder : {"user", "run"})
+    {
+        std::filesystem::create_directories(root.Path() / folder);
+    }
+    std::filesystem::permissions(root.Path() / "run", std::filesystem::perms::owner_all);
+    const char* keep = std::getenv("QUILLMERE_KEEP_SCREENSHOTS");
+    const std::string shots = keep != nullptr ? std::string(keep) + "/" : root.PathWithSlash();
+    const std::string log = root.PathWithSlash() + "steps.log";
+    const std::string game = QUILLMERE_GAME_PROGRAM;
+    const std::string tool = std::string("'") + QUILLMERE_GAME_WINDOW_TOOL + "'";
+    const std::string title = "'Quillmere v1.0.0'";
+    const auto click = [&](const std::string& at, int seconds) {
+        return tool + " click " + title + " " + at + " || exit 1; sleep " + std::to_string(seconds) + "; ";
+    };
+    const auto shot = [&](const std::string& name) {
+        return tool + " screenshot " + title + " '" + shots + name + ".png' || exit 1; echo " + name + "; ";
+    };
+
+    // Each step writes its name to the log; the game's own lines ("Loading sprites for location ...") go there too.
+    const std::string script =
+        // As in the window test: under a real X server the libraries SDL loads keep allocations to the end, so a
+        // sanitizer build's leak check is off for the programs of this script.
+        "unset SDL_VIDEODRIVER SDL_RENDER_DRIVER; "
+        "export ASAN_OPTIONS=\"${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0\"; "
+        "export SDL_AUDIODRIVER=dummy QUILLMERE_MACHINE_DIR='" +
+        std::string(QUILLMERE_TEST_MACHINE_DIR) + "' XDG_DATA_HOME='" + root.PathWithSlash() +
+        "user' XDG_RUNTIME_DIR='" + root.PathWithSlash() + "run'; exec >>'" + log + "' 2>&1; '" + game +
+        "' & pid=$!; " + tool + " wait " + title + " 30 || exit 1; echo window; sleep 2; " +
+        "for i in 1 2 3 4 5 6; do " + tool + " click " + title + " 60 60; sleep 1; done; sleep 3; " + shot("title") +
+        "echo new game; " + click("480 266", 3) + "echo start case; " + click("649 450", 25) + shot("location") +
+        // East along the street, round the railing, and out through the exit at its east end.
+        "echo walk; " + click("900 420", 4) + click("900 420", 4) + click("900 420", 4) + click("930 420", 4) +
+        click("945 420", 6) + shot("alley") +
+        // An autosave from the arrival's end goes, so that the one found afterwards is the quit's.
+        "find '" + root.PathWithSlash() + "user' -name '00000000-0000-0000-0000-000000000000.sav' -delete; echo quit; " + click(quitAt, 2) + click(yesAt, 6) + shot("quit") +
+        "echo load game; " + click("480 332", 3) + click("649 450", 3) + shot("load") + tool + " close " + title +
+        " || exit 1; wait $pid; echo ended $?";
+    const bool succeeded = platform::GetProcessStarter().Start(
+        "/usr/bin/timeout", {"180", "/usr/bin/xvfb-run", "-a", "-s", "-screen 0 1280x720x24", "/bin/sh", "-c", script},
+        true, false);
+    const std::string steps = testsupport::ReadWholeFile(log);
+    ASSERT_TRUE(succeeded) << steps;
+    EXPECT_NE(steps.find("Loading sprites for location \"SampleStreetCorner\""), std::string::npos) << steps;
+    EXPECT_NE(steps.find("Loading sprites for location \"SampleAlley\""), std::string::npos) << steps;
+    EXPECT_NE(steps.find("ended 0"), std::string::npos) << steps;
+    for (const char* name : {"title", "location", "alley", "load"})
+    {
+        EXPECT_TRUE(IsShownPicture(shots + name + ".png")) << name;
+    }
+    bool autosaved = false;
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(root.Path() / "user"))
+    {
+        autosaved = autosaved || entry.path().filename() == "00000000-0000-0000-0000-000000000000.sav";
+    }
+    EXPECT_TRUE(autosaved) << "quitting writes the autosave";
+}
+
+}
