@@ -10,6 +10,7 @@
 #include <cryptopp/sha.h>
 #include <pugixml.hpp>
 
+#include <filesystem>
 #include <sstream>
 
 namespace content
@@ -250,7 +251,17 @@ void BuildSampleCases(const SampleCaseSettings& caseSettings, const BuildSetting
             {
                 throw QuillmereException("Couldn't create the folder " + caseSettings.installFolder);
             }
-            WriteArchive(caseSettings.installFolder + InstalledName(caseXml), archive);
+            // The installed name follows the case's contents: builds of earlier contents are removed, so the
+            // folder holds the one sample case the game lists.
+            const std::string installedName = InstalledName(caseXml);
+            for (const auto& entry : std::filesystem::directory_iterator(caseSettings.installFolder))
+            {
+                if (entry.path().extension() == ".qmrcase" && entry.path().filename() != installedName)
+                {
+                    std::filesystem::remove(entry.path());
+                }
+            }
+            WriteArchive(caseSettings.installFolder + installedName, archive);
         }
     }
     if (!platform::WriteFileAtomically(caseSettings.outputFolder + gNotAZipFileName,
