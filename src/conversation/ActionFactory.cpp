@@ -2,6 +2,7 @@
 // place in the order.
 #include "conversation/ActionFactory.h"
 
+#include "conversation/CharacterChangeActions.h"
 #include "conversation/DialogActions.h"
 #include "conversation/SingleActions.h"
 #include "foundation/XmlReader.h"
@@ -10,6 +11,8 @@ namespace
 {
 
 const ActionFactoryRow gConversationActionRows[] = {
+    {"MultipleCharacterChangeAction", &MakeAction<Conversation::MultipleCharacterChangeAction>},
+    {"CharacterChangeAction", &MakeAction<Conversation::CharacterChangeAction>},
     {"SetFlagAction", &MakeAction<Conversation::SetFlagAction>},
     {"BranchOnConditionAction", &MakeAction<Conversation::BranchOnConditionAction>},
     {"BranchIfTrueAction", &MakeAction<Conversation::BranchIfTrueAction>},
@@ -30,6 +33,7 @@ const ActionFactoryRow gConversationActionRows[] = {
     {"UpdateEvidenceAction", &MakeAction<Conversation::UpdateEvidenceAction>},
     {"DisableEvidenceAction", &MakeAction<Conversation::DisableEvidenceAction>},
     {"EnableCutsceneAction", &MakeAction<Conversation::EnableCutsceneAction>},
+    {"NotificationAction", &MakeAction<Conversation::NotificationAction>},
     {"PlayBgmAction", &MakeAction<Conversation::PlayBgmAction>},
     {"PauseBgmAction", &MakeAction<Conversation::PauseBgmAction>},
     {"ResumeBgmAction", &MakeAction<Conversation::ResumeBgmAction>},
@@ -57,6 +61,8 @@ const ActionFactoryRow gConversationActionRows[] = {
     {"EndMultipleChoiceAction", &MakeAction<Conversation::EndMultipleChoiceAction>},
     {"EnableFastForwardAction", &MakeAction<Conversation::EnableFastForwardAction>},
     {"DisableFastForwardAction", &MakeAction<Conversation::DisableFastForwardAction>},
+    {"BeginBreakdownAction", &MakeAction<Conversation::BeginBreakdownAction>},
+    {"EndBreakdownAction", &MakeAction<Conversation::EndBreakdownAction>},
 };
 
 }
