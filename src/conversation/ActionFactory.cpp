@@ -4,6 +4,7 @@
 
 #include "conversation/CharacterChangeActions.h"
 #include "conversation/DialogActions.h"
+#include "conversation/MultipleChoiceAction.h"
 #include "conversation/SingleActions.h"
 #include "foundation/XmlReader.h"
 
@@ -55,6 +56,7 @@ const ActionFactoryRow gConversationActionRows[] = {
     {"MoveToLocationAction", &MakeAction<Conversation::MoveToLocationAction>},
     {"MoveToZoomedViewAction", &MakeAction<Conversation::MoveToZoomedViewAction>},
     {"EndCaseAction", &MakeAction<Conversation::EndCaseAction>},
+    {"BeginMultipleChoiceAction", &MakeAction<Conversation::BeginMultipleChoiceAction>},
     {"BeginMultipleChoiceOptionAction", &MakeAction<Conversation::BeginMultipleChoiceOptionAction>},
     {"ExitMultipleChoiceAction", &MakeAction<Conversation::ExitMultipleChoiceAction>},
     {"EndMultipleChoiceOptionAction", &MakeAction<Conversation::EndMultipleChoiceOptionAction>},
