@@ -453,3 +453,42 @@ TEST_F(InterrogationTest, RestoringASnapshotSkipsAnEmptySideAndUnknownCharacters
 }
 
 }
+
+namespace
+{
+
+// The sample case's interrogation: clicked through to its second statement, which the letter contradicts.
+TEST_F(InterrogationTest, TheSampleTestimonyIsContradictedByTheLetter)
+{
+    Case::DeleteInstance();
+    Case* sample = Case::GetInstance();
+    XmlReader reader((testsupport::SourceDir() / "content/SampleCase/case.xml").string());
+    reader.StartElement("Case");
+    sample->GetContentManager()->LoadFromXml(reader);
+    sample->GetEvidenceManager()->LoadFromXml(reader);
+    reader.EndElement();
+    auto* testimony =
+        dynamic_cast<Conversation*>(sample->GetContentManager()->GetConversationFromId("CrossExamineWitness"));
+    ASSERT_NE(testimony, nullptr);
+    EXPECT_TRUE(testimony->IsInterrogation());
+    ASSERT_EQ(testimony->GetActionCount(), 25u);
+    sample->GetEvidenceManager()->EnableEvidence("Letter");
+
+    testimony->Begin(&state);
+    Frame(*testimony, false);
+    ASSERT_EQ(state.currentActionIndex, 1);
+    ASSERT_TRUE(RunUntilAt(*testimony, 2, true));
+    Frame(*testimony, false);
+    auto& second = StatementAt(*testimony, 2);
+    ASSERT_NE(second.GetDialog(), nullptr);
+    second.OnDialogEvidencePresented(second.GetDialog(), "Letter");
+    for (int frame = 0; frame < 200 && !testimony->GetIsFinished(); ++frame)
+    {
+        Frame(*testimony, frame % 2 == 1);
+    }
+    EXPECT_TRUE(testimony->GetIsFinished());
+    EXPECT_TRUE(sample->GetFlagManager()->IsFlagSet("ContradictedTheWitness"));
+    testimony->Reset();
+}
+
+}

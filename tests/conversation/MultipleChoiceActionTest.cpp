@@ -3,11 +3,15 @@
 #include "conversation/MultipleChoiceAction.h"
 
 #include "conversation/Dialog.h"
+#include "conversation/DialogTable.h"
+#include "shell/PerUserFiles.h"
 #include "foundation/EasingFunction.h"
 #include "ui/ButtonArray.h"
 
 #include "ConversationFixtures.h"
 #include "DialogTestSupport.h"
+#include "ScriptedMouse.h"
+#include "TestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -60,6 +64,8 @@ protected:
     void TearDown() override
     {
         conversations.clear();
+        DialogTable::Clear();
+        gDialogsSeenList.clear();
         ConversationTest::TearDown();
     }
 
@@ -201,6 +207,52 @@ TEST_F(MultipleChoiceActionTest, ABranchThatLeadsBackAsksAgain)
         conversation.Update(16);
     }
     EXPECT_TRUE(Flags()->IsFlagSet("Finished"));
+}
+
+}
+
+namespace
+{
+
+// The sample case's choice: the last option leaves it.
+TEST_F(MultipleChoiceActionTest, TheSampleChoiceLeavesByItsLastOption)
+{
+    Case::DeleteInstance();
+    Case* sample = Case::GetInstance();
+    XmlReader reader((testsupport::SourceDir() / "content/SampleCase/case.xml").string());
+    reader.StartElement("Case");
+    sample->GetContentManager()->LoadFromXml(reader);
+    reader.EndElement();
+    auto* decide = dynamic_cast<Conversation*>(sample->GetContentManager()->GetConversationFromId("DecideNextStep"));
+    ASSERT_NE(decide, nullptr);
+    auto& choice = ChoiceAt(*decide, 1);
+    EXPECT_EQ(choice.GetOptionTexts().size(), 3u);
+
+    gEnableSkippingUnseenDialog = true;
+    testsupport::ScriptedMouse mouse;
+    decide->Begin(&state);
+    for (int frame = 0; frame < 60 && state.currentActionIndex != 1; ++frame)
+    {
+        if (frame % 2 == 1)
+        {
+            mouse.Click(Vector2(100, 450));
+        }
+        decide->Update(16);
+        mouse.EndFrame();
+        mouse.Advance(16);
+    }
+    ASSERT_EQ(state.currentActionIndex, 1);
+    ASSERT_NE(choice.GetDialog(), nullptr);
+    EXPECT_EQ(choice.GetDialog()->GetText(), "Where should we look next?");
+    Choose(choice, 2);
+    for (int frame = 0; frame < 200 && !decide->GetIsFinished(); ++frame)
+    {
+        decide->Update(16);
+    }
+    EXPECT_TRUE(decide->GetIsFinished());
+    EXPECT_TRUE(sample->GetFlagManager()->IsFlagSet("DecidedNextStep"));
+    decide->Reset();
+    gEnableSkippingUnseenDialog = false;
 }
 
 }
