@@ -107,7 +107,8 @@ std::string Testimony()
 std::string Character(const std::string& id)
 {
     return "<Entry><Id>" + id + "</Id><DialogCharacter><Name>" + id +
-           "</Name><DefaultEmotionId>Calm</DefaultEmotionId><CharacterEmotionBaseSpriteIds /><CharacterEmotionEyeSpriteIds />"
+           "</Name><DefaultEmotionId>Calm</DefaultEmotionId><CharacterEmotionBaseSpriteIds />"
+           "<CharacterEmotionEyeSpriteIds />"
            "<CharacterEmotionMouthSpriteIds /><CharacterEmotionForegroundLayerIds /><CharacterOneTimeEmotions />"
            "</DialogCharacter></Entry>";
 }
@@ -399,8 +400,9 @@ TEST_F(InterrogationTest, WithoutAPlayerCharacterOrBannerTheJumpIsTakenOnTheNext
     for (const char* player : {"", "Bo"})
     {
         SCOPED_TRACE(player);
-        auto field = ReaderOn(std::string("<Case><FieldCharacterManager><CharacterByIdDictionary /><PlayerCharacterId>") +
-                                  player + "</PlayerCharacterId></FieldCharacterManager></Case>",
+        const std::string playerXml = std::string("<PlayerCharacterId>") + player + "</PlayerCharacterId>";
+        auto field = ReaderOn("<Case><FieldCharacterManager><CharacterByIdDictionary />" + playerXml +
+                                  "</FieldCharacterManager></Case>",
                               "Case");
         Case::GetInstance()->GetFieldCharacterManager()->LoadFromXml(*field);
         Conversation& interrogation = Read(Testimony());
