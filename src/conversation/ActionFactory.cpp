@@ -2,7 +2,9 @@
 // place in the order.
 #include "conversation/ActionFactory.h"
 
+#include "conversation/CharacterChangeActions.h"
 #include "conversation/DialogActions.h"
+#include "conversation/MultipleChoiceAction.h"
 #include "conversation/SingleActions.h"
 #include "foundation/XmlReader.h"
 
@@ -10,6 +12,8 @@ namespace
 {
 
 const ActionFactoryRow gConversationActionRows[] = {
+    {"MultipleCharacterChangeAction", &MakeAction<Conversation::MultipleCharacterChangeAction>},
+    {"CharacterChangeAction", &MakeAction<Conversation::CharacterChangeAction>},
     {"SetFlagAction", &MakeAction<Conversation::SetFlagAction>},
     {"BranchOnConditionAction", &MakeAction<Conversation::BranchOnConditionAction>},
     {"BranchIfTrueAction", &MakeAction<Conversation::BranchIfTrueAction>},
@@ -30,6 +34,7 @@ const ActionFactoryRow gConversationActionRows[] = {
     {"UpdateEvidenceAction", &MakeAction<Conversation::UpdateEvidenceAction>},
     {"DisableEvidenceAction", &MakeAction<Conversation::DisableEvidenceAction>},
     {"EnableCutsceneAction", &MakeAction<Conversation::EnableCutsceneAction>},
+    {"NotificationAction", &MakeAction<Conversation::NotificationAction>},
     {"PlayBgmAction", &MakeAction<Conversation::PlayBgmAction>},
     {"PauseBgmAction", &MakeAction<Conversation::PauseBgmAction>},
     {"ResumeBgmAction", &MakeAction<Conversation::ResumeBgmAction>},
@@ -51,12 +56,15 @@ const ActionFactoryRow gConversationActionRows[] = {
     {"MoveToLocationAction", &MakeAction<Conversation::MoveToLocationAction>},
     {"MoveToZoomedViewAction", &MakeAction<Conversation::MoveToZoomedViewAction>},
     {"EndCaseAction", &MakeAction<Conversation::EndCaseAction>},
+    {"BeginMultipleChoiceAction", &MakeAction<Conversation::BeginMultipleChoiceAction>},
     {"BeginMultipleChoiceOptionAction", &MakeAction<Conversation::BeginMultipleChoiceOptionAction>},
     {"ExitMultipleChoiceAction", &MakeAction<Conversation::ExitMultipleChoiceAction>},
     {"EndMultipleChoiceOptionAction", &MakeAction<Conversation::EndMultipleChoiceOptionAction>},
     {"EndMultipleChoiceAction", &MakeAction<Conversation::EndMultipleChoiceAction>},
     {"EnableFastForwardAction", &MakeAction<Conversation::EnableFastForwardAction>},
     {"DisableFastForwardAction", &MakeAction<Conversation::DisableFastForwardAction>},
+    {"BeginBreakdownAction", &MakeAction<Conversation::BeginBreakdownAction>},
+    {"EndBreakdownAction", &MakeAction<Conversation::EndBreakdownAction>},
 };
 
 }

@@ -6,6 +6,7 @@
 #include "case/PartnerManager.h"
 #include "conversation/ActionFactory.h"
 #include "conversation/ConversationState.h"
+#include "conversation/Interrogation.h"
 #include "conversation/UnlockConditions.h"
 #include "foundation/AudioPlayer.h"
 #include "foundation/QuillmereException.h"
@@ -33,6 +34,10 @@ std::unique_ptr<Conversation> Conversation::LoadFromXml(XmlReader& reader)
     if (reader.ElementExists("Conversation"))
     {
         return std::make_unique<Conversation>(reader);
+    }
+    if (reader.ElementExists("Interrogation"))
+    {
+        return std::make_unique<Interrogation>(reader);
     }
     throw QuillmereException("Invalid conversation type.");
 }

@@ -96,6 +96,14 @@ public:
     class EnableFastForwardAction;
     class DisableFastForwardAction;
 
+    // The actions that change what stands on screen, and the multiple choice; their own files define them.
+    class CharacterChangeAction;
+    class MultipleCharacterChangeAction;
+    class NotificationAction;
+    class BeginBreakdownAction;
+    class EndBreakdownAction;
+    class BeginMultipleChoiceAction;
+
     // Reads the "Conversation" child of the reader's current element.
     explicit Conversation(XmlReader& reader);
     ~Conversation() override;
