@@ -2,6 +2,7 @@
 // place in the order.
 #include "conversation/ActionFactory.h"
 
+#include "conversation/Confrontation.h"
 #include "conversation/DialogActions.h"
 #include "conversation/SingleActions.h"
 #include "foundation/XmlReader.h"
@@ -59,11 +60,30 @@ const ActionFactoryRow gConversationActionRows[] = {
     {"DisableFastForwardAction", &MakeAction<Conversation::DisableFastForwardAction>},
 };
 
+const ActionFactoryRow gConfrontationActionRows[] = {
+    {"SetParticipantsAction", &MakeAction<Confrontation::SetParticipantsAction>},
+    {"SetIconOffsetAction", &MakeAction<Confrontation::SetIconOffsetAction>},
+    {"SetHealthAction", &MakeAction<Confrontation::SetHealthAction>},
+    {"BeginConfrontationTopicAction", &MakeAction<Confrontation::BeginConfrontationTopicAction>},
+    {"EndConfrontationTopicAction", &MakeAction<Confrontation::EndConfrontationTopicAction>},
+    {"SkipPlayerDefeatedAction", &MakeAction<Confrontation::SkipPlayerDefeatedAction>},
+    {"BeginPlayerDefeatedAction", &MakeAction<Confrontation::BeginPlayerDefeatedAction>},
+    {"EndPlayerDefeatedAction", &MakeAction<Confrontation::EndPlayerDefeatedAction>},
+    {"EndConfrontationTopicSelectionAction", &MakeAction<Confrontation::EndConfrontationTopicSelectionAction>},
+    {"EnableTopicAction", &MakeAction<Confrontation::EnableTopicAction>},
+    {"RestartConfrontationAction", &MakeAction<Confrontation::RestartConfrontationAction>},
+};
+
 }
 
 std::span<const ActionFactoryRow> GetConversationActionRows()
 {
     return gConversationActionRows;
+}
+
+std::span<const ActionFactoryRow> GetConfrontationActionRows()
+{
+    return gConfrontationActionRows;
 }
 
 std::unique_ptr<Conversation::Action> CreateActionFromRows(std::span<const ActionFactoryRow> rows, XmlReader& reader)

@@ -3,6 +3,7 @@
 
 #include "case/CaseContent.h"
 #include "case/ContentManager.h"
+#include "conversation/Confrontation.h"
 #include "conversation/Conversation.h"
 #include "conversation/DialogTable.h"
 
@@ -14,10 +15,17 @@ std::unique_ptr<CaseConversation> ReadConversation(XmlReader& reader)
     return Conversation::LoadFromXml(reader);
 }
 
+// The tables that point into a case's content go with it.
+void ClearContentTables()
+{
+    DialogTable::Clear();
+    Confrontation::ClearTopicTable();
+}
+
 }
 
 void RegisterConversationContent()
 {
     CaseConversation::SetReader(&ReadConversation);
-    ContentManager::SetDialogTableClearer(&DialogTable::Clear);
+    ContentManager::SetDialogTableClearer(&ClearContentTables);
 }

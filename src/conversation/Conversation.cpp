@@ -5,6 +5,7 @@
 #include "case/Case.h"
 #include "case/PartnerManager.h"
 #include "conversation/ActionFactory.h"
+#include "conversation/Confrontation.h"
 #include "conversation/ConversationState.h"
 #include "conversation/UnlockConditions.h"
 #include "foundation/AudioPlayer.h"
@@ -33,6 +34,10 @@ std::unique_ptr<Conversation> Conversation::LoadFromXml(XmlReader& reader)
     if (reader.ElementExists("Conversation"))
     {
         return std::make_unique<Conversation>(reader);
+    }
+    if (reader.ElementExists("Confrontation"))
+    {
+        return std::make_unique<Confrontation>(reader);
     }
     throw QuillmereException("Invalid conversation type.");
 }

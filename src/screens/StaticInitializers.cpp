@@ -4,6 +4,7 @@
 #include "case/CommonCaseResources.h"
 #include "case/DialogCharacter.h"
 #include "case/SpriteManager.h"
+#include "conversation/Confrontation.h"
 #include "conversation/Dialog.h"
 #include "foundation/Display.h"
 #include "foundation/FontManager.h"
@@ -104,6 +105,12 @@ const StaticInitializer gStaticInitializers[] = {
          // The message is centred in the dialog box's text area; the evidence panels above it.
          Notification::Initialize(3, 363, 954, 174, 30, resources.GetFont("DialogFont"), 480, 199,
                                   resources.LoadSharedImage("image/ArrowVerticalDouble.png"));
+     }},
+    {"Confrontation",
+     [](StartupResources& resources) {
+         Confrontation::Initialize(resources.LoadSharedImage("image/ConfrontationDarkBackground.png"),
+                                   resources.LoadSharedImage("image/ConfrontationHealthCircle.png"),
+                                   resources.GetFont("ConfrontationNumberingFont"));
      }},
     {"PartnerInformation",
      [](StartupResources& resources) {
