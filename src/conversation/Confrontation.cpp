@@ -13,9 +13,11 @@
 #include "foundation/Display.h"
 #include "foundation/Font.h"
 #include "foundation/Image.h"
+#include "foundation/QuillmereException.h"
 #include "foundation/Sprite.h"
 #include "foundation/XmlReader.h"
 
+#include <set>
 #include <string>
 
 namespace
@@ -105,6 +107,7 @@ void Confrontation::LoadFromXmlCore(XmlReader& reader)
         topicNamesById[topicId] = reader.ReadTextElement("ConfrontationTopicName");
     }
     reader.EndElement();
+    CheckTopicSelections();
 }
 
 Confrontation::~Confrontation()
@@ -122,6 +125,39 @@ std::unique_ptr<Conversation::Action> Confrontation::GetActionForNextElement(Xml
         return action;
     }
     return Conversation::GetActionForNextElement(reader);
+}
+
+void Confrontation::CheckTopicSelections() const
+{
+    std::set<std::string> enabledLater;
+    for (const std::unique_ptr<Action>& action : GetActions())
+    {
+        if (const auto* enable = dynamic_cast<const EnableTopicAction*>(action.get()))
+        {
+            enabledLater.insert(enable->GetTopicId());
+        }
+    }
+    const int actionCount = static_cast<int>(GetActions().size());
+    for (int position = 0; position < actionCount; ++position)
+    {
+        const auto* selection = dynamic_cast<const BeginConfrontationTopicSelectionAction*>(GetActions()[position].get());
+        if (selection == nullptr || selection->GetTopics().empty())
+        {
+            continue;
+        }
+        bool canOffer = false;
+        for (const std::unique_ptr<ConfrontationTopic>& topic : selection->GetTopics())
+        {
+            canOffer = canOffer || topic->IsEnabled || enabledLater.count(topic->Id) > 0;
+        }
+        // Its list would wait on a single grey button for ever.
+        if (!canOffer)
+        {
+            throw QuillmereException("Confrontation \"" + GetDisplayName() + "\": the topic selection at action " +
+                                     std::to_string(position) +
+                                     " has no enabled topic, and no action of the confrontation enables one.");
+        }
+    }
 }
 
 std::map<std::string, ConfrontationTopic*>& Confrontation::StartTopicTable(Confrontation* owner)

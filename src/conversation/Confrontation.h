@@ -135,6 +135,8 @@ protected:
     void LoadFromXmlCore(XmlReader& reader);
 
 private:
+    // A load fails on a topic selection that could never offer a topic.
+    void CheckTopicSelections() const;
     void DrawHealthDisplay();
     static void Damage(int& health, std::unique_ptr<EasingFunction>& scaleEase,
                        std::unique_ptr<EasingFunction>& tintEase);
@@ -186,6 +188,81 @@ private:
     double fadeAlpha = 0;
     LinearEase fadeOutEase{0, 1, 500};
     LinearEase fadeInEase{1, 0, 500};
+};
+
+// The entrance: both portraits and their backgrounds slam in over 4536 ms with a white flash, while what a restart
+// gives back is remembered; it ends with the effects video, sliding the health display in.
+class Confrontation::InitializeBeginConfrontationTopicSelectionAction : public Conversation::ContinuousAction
+{
+public:
+    explicit InitializeBeginConfrontationTopicSelectionAction(XmlReader& reader);
+    void Begin(ConversationState* state) override;
+    void Update(int msDelta) override;
+    void Draw(double xOffset, double yOffset) override;
+
+    double GetCharacterX() const { return characterX; }
+    double GetBlockAX() const { return blockAX; }
+    double GetBlockBX() const { return blockBX; }
+    double GetFlashAlpha() const { return flashAlpha; }
+
+    // A portrait band with a tapering edge: the block of clipWidth and sixteen strips 4 pixels wide, each 3 pixels
+    // shorter at both ends. The right one is mirrored about the screen's centre with the sprite flipped.
+    static void DrawLeftEntrancePortrait(Sprite* sprite, int clipWidth, double y, double x, double alpha);
+    static void DrawRightEntrancePortrait(Sprite* sprite, int clipWidth, double y, double x, double alpha);
+
+private:
+    // Of the shared resources; resolved on the first begin.
+    Video* backgroundVideo = nullptr;
+    Image* blockImage = nullptr;
+    Video* vfxVideo = nullptr;
+    bool mediaResolved = false;
+    ConfrontationEntranceCharacterEase characterEase;
+    ConfrontationEntranceBlockEase blockEaseA;
+    ConfrontationEntranceBlockEase blockEaseB;
+    ConfrontationEntranceFlashEase flashEase;
+    double characterX = 0;
+    double blockAX = 0;
+    double blockBX = 0;
+    double flashAlpha = 0;
+};
+
+// Offers the topics that are enabled and not yet completed; enters the initial topic, the single one left or the end
+// without a list.
+class Confrontation::BeginConfrontationTopicSelectionAction : public Conversation::ContinuousAction,
+                                                              public ButtonArrayEventListener
+{
+public:
+    explicit BeginConfrontationTopicSelectionAction(XmlReader& reader);
+    ~BeginConfrontationTopicSelectionAction() override;
+    BeginConfrontationTopicSelectionAction(const BeginConfrontationTopicSelectionAction&) = delete;
+    BeginConfrontationTopicSelectionAction& operator=(const BeginConfrontationTopicSelectionAction&) = delete;
+
+    // Every topic as it was read, none completed.
+    void RestoreInitialState() override;
+    std::vector<int> GetActionIndexes() const override;
+    void Begin(ConversationState* state) override;
+    void Update(int msDelta) override;
+    void Draw(double xOffset, double yOffset) override;
+    void Reset() override;
+
+    // The id is the button's place among the topics offered.
+    void OnButtonArrayButtonClicked(ButtonArray* sender, int id) override;
+    void OnButtonArrayCanceled(ButtonArray*) override {}
+
+    const std::vector<std::unique_ptr<ConfrontationTopic>>& GetTopics() const { return topics; }
+    ConfrontationTopic* GetInitialTopic() const { return initialTopic.get(); }
+    ButtonArray& GetButtonArray() { return buttonArray; }
+
+private:
+    std::vector<std::unique_ptr<ConfrontationTopic>> topics;
+    std::map<const ConfrontationTopic*, bool> initialEnabledByTopic;
+    std::unique_ptr<ConfrontationTopic> initialTopic;
+    bool initialTopicEnabled = false;
+    ButtonArray buttonArray;
+    int playerDefeatedIndex = 0;
+    int endActionIndex = 0;
+    bool isTopicChosen = false;
+    bool isListening = false;
 };
 
 class Confrontation::SetParticipantsAction : public Conversation::SingleAction
