@@ -8,6 +8,7 @@
 #include "foundation/Video.h"
 
 #include "ConversationFixtures.h"
+#include "TestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -362,6 +363,37 @@ TEST_F(ConfrontationTopicSelectionTest, ASelectionThatCouldNeverOfferATopicIsRej
             });
         EXPECT_EQ(error, load.message.empty() ? "(no error)" : load.message);
     }
+}
+
+TEST_F(ConfrontationTopicSelectionTest, TheSampleConfrontationOpensWithItsEntranceAndOffersItsTwoTopics)
+{
+    Case::DeleteInstance();
+    Case* sample = Case::GetInstance();
+    XmlReader reader((testsupport::SourceDir() / "content/SampleCase/case.xml").string());
+    reader.StartElement("Case");
+    sample->GetContentManager()->LoadFromXml(reader);
+    reader.EndElement();
+
+    auto* confrontation =
+        dynamic_cast<Confrontation*>(sample->GetContentManager()->GetConversationFromId("ConfrontTheWitness"));
+    ASSERT_NE(confrontation, nullptr);
+    EXPECT_EQ(confrontation->GetTopicName("TheLetter"), "The letter");
+    auto& selection = SelectionAt(*confrontation, 3);
+    ASSERT_EQ(selection.GetTopics().size(), 2u);
+
+    confrontation->Begin(&state);
+    for (int ms = 0; ms < 6000 && confrontation->GetTopicSelectionIndex() < 0; ms += 42)
+    {
+        confrontation->Update(42);
+    }
+    EXPECT_EQ(confrontation->GetTopicSelectionIndex(), 3);
+    EXPECT_EQ(confrontation->GetPlayerDefeatedIndex(), 13);
+    EXPECT_EQ(confrontation->GetPlayerHealth(), 3);
+    EXPECT_TRUE(confrontation->GetIsHealthDisplayShown());
+    EXPECT_EQ(confrontation->GetEnabledTopicCount(), 2);
+    EXPECT_FALSE(selection.GetIsFinished());
+    confrontation->Reset();
+    EXPECT_EQ(confrontation->GetEnabledTopicCount(), 0);
 }
 
 }
