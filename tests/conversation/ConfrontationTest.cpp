@@ -2,10 +2,13 @@
 // restores, the health display's slide, its single actions and the life of the topic table.
 #include "conversation/Confrontation.h"
 
+#include "case/AudioManager.h"
 #include "case/ContentManager.h"
 #include "conversation/ActionFactory.h"
+#include "foundation/AudioPlayer.h"
 
 #include "ConversationFixtures.h"
+#include "MediaFixtures.h"
 
 #include <gtest/gtest.h>
 
@@ -393,6 +396,57 @@ TEST_F(ConfrontationTest, TheDefeatMarkersClearTheReturnAndEndTheConversation)
     EXPECT_EQ(state.returnActionIndex, -1);
     EXPECT_TRUE(confrontation->GetIsFinished());
     EXPECT_TRUE(gActionLog.empty());
+}
+
+// The music and ambiance on the dummy audio driver.
+class ConfrontationAudioTest : public ConfrontationTest
+{
+protected:
+    void SetUp() override
+    {
+        AudioPlayer::SetEnabled(true);
+        AudioPlayer::Init();
+        ASSERT_TRUE(AudioPlayer::IsEnabled());
+        ASSERT_TRUE(AudioPlayer::AddMusic("Theme", Open("intro.ogg"), Open("loop.ogg")));
+        ASSERT_TRUE(AudioPlayer::AddMusic("Chase", Open("long.ogg"), Open("long.ogg")));
+        ASSERT_TRUE(AudioPlayer::LoadSound("Rain", Open("long.ogg")));
+        ASSERT_TRUE(AudioPlayer::LoadSound("Wind", Open("long.ogg")));
+        ConfrontationTest::SetUp();
+        Case::GetInstance()->GetAudioManager()->PlayBgmWithId("Theme");
+        Case::GetInstance()->GetAudioManager()->PlayAmbianceWithId("Rain");
+    }
+
+    void TearDown() override
+    {
+        ConfrontationTest::TearDown();
+        AudioPlayer::Quit();
+        AudioPlayer::SetEnabled(false);
+    }
+
+    static SDL_RWops* Open(const std::string& name) { return SDL_RWFromFile(mediafixtures::Path(name).c_str(), "rb"); }
+};
+
+TEST_F(ConfrontationAudioTest, TheRestartPlaysTheMusicAndAmbianceOfTheEntranceAgain)
+{
+    auto confrontation =
+        Read(Hold("select", 1) +
+             Entry("<PlayBgmAction><BgmId>Chase</BgmId><PreserveBgm>false</PreserveBgm></PlayBgmAction>") +
+             Entry("<PlayAmbianceAction><AmbianceSfxId>Wind</AmbianceSfxId><PreserveAmbiance>false"
+                   "</PreserveAmbiance></PlayAmbianceAction>") +
+             Entry("<RestartConfrontationAction />") + Hold("after", 100));
+    confrontation->Begin(&state);
+    confrontation->Update(16);
+    confrontation->SaveRestartState();
+    confrontation->SetTopicSelectionIndex(0);
+    confrontation->Update(16);
+    EXPECT_EQ(AudioPlayer::GetPlayingMusic(), "Chase");
+    EXPECT_EQ(AudioPlayer::GetPlayingAmbiance(), "Wind");
+    for (int ms = 0; ms < 500; ms += 50)
+    {
+        confrontation->Update(50);
+    }
+    EXPECT_EQ(AudioPlayer::GetPlayingMusic(), "Theme");
+    EXPECT_EQ(AudioPlayer::GetPlayingAmbiance(), "Rain");
 }
 
 }
