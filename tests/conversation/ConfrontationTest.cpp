@@ -6,9 +6,12 @@
 #include "case/ContentManager.h"
 #include "conversation/ActionFactory.h"
 #include "foundation/AudioPlayer.h"
+#include "foundation/Image.h"
 
 #include "ConversationFixtures.h"
+#include "HeadlessDisplay.h"
 #include "MediaFixtures.h"
+#include "PictureFixtures.h"
 
 #include <gtest/gtest.h>
 
@@ -309,6 +312,33 @@ TEST_F(ConfrontationTest, TheRestartFadesOutRestoresEverythingAndFadesBackHoldin
     ASSERT_GE(gActionLog.size(), 2u);
     EXPECT_EQ(gActionLog[gActionLog.size() - 2], "Begin select");
     EXPECT_EQ(gActionLog.back(), "Update select");
+}
+
+TEST_F(ConfrontationTest, TheRestartFadeIsDrawnOverTheWholeScreenAtItsAlpha)
+{
+    testsupport::HeadlessDisplay& display = testsupport::HeadlessDisplay::Get();
+    std::unique_ptr<Image> overlay =
+        Image::CreateFromSurface(testsupport::MakeSolidSurface(960, 540, 255, 255, 255), true);
+    Confrontation::Initialize(overlay.get(), nullptr, nullptr);
+    auto confrontation = Read(Entry("<RestartConfrontationAction />") + Hold("after", 100));
+    confrontation->Begin(&state);
+    display.Clear();
+    confrontation->Draw(0, 0);
+    EXPECT_EQ(display.PixelAt(480, 270), 0x000000FFu);
+
+    // The restart's frame ran 16 ms of the fade-out; 234 more make it half dark.
+    confrontation->Update(16);
+    confrontation->Update(234);
+    EXPECT_DOUBLE_EQ(confrontation->GetFadeAlpha(), 0.5);
+    display.Clear();
+    confrontation->Draw(0, 0);
+    for (const auto& [x, y] : {std::pair{0, 0}, std::pair{480, 270}, std::pair{959, 539}})
+    {
+        const uint32_t red = display.PixelAt(x, y) >> 24;
+        EXPECT_GE(red, 0x78u);
+        EXPECT_LE(red, 0x88u);
+    }
+    Confrontation::Initialize(nullptr, nullptr, nullptr);
 }
 
 TEST_F(ConfrontationTest, TheTopicActionsCompleteTheChosenTopicAndEnableOnlyTopicsOfTheTableInProgress)
