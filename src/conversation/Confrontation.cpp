@@ -333,10 +333,10 @@ void Confrontation::Update(int msDelta)
             if (state != nullptr)
             {
                 state->RestoreConfrontationSnapshot();
-                if (topicSelectionIndex >= 0)
-                {
-                    state->SetNextActionIndex(topicSelectionIndex);
-                }
+                // Without a topic selection to return to, the run goes on after the restart action, which the
+                // driver, held during the fade, has not stepped past: left there it would restart for ever.
+                state->SetNextActionIndex(topicSelectionIndex >= 0 ? topicSelectionIndex
+                                                                   : state->currentActionIndex + 1);
             }
             playerHealthSprite = restartPlayerHealthSprite;
             opponentHealthSprite = restartOpponentHealthSprite;

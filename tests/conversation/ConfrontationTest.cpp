@@ -341,6 +341,22 @@ TEST_F(ConfrontationTest, TheRestartFadeIsDrawnOverTheWholeScreenAtItsAlpha)
     Confrontation::Initialize(nullptr, nullptr, nullptr);
 }
 
+TEST_F(ConfrontationTest, ARestartBeforeAnyTopicSelectionRestoresButJumpsNowhere)
+{
+    auto confrontation = Read(SetHealth(2, true) + Entry("<RestartConfrontationAction />") + Hold("after", 100));
+    confrontation->Begin(&state);
+    confrontation->Update(16);
+    confrontation->DamagePlayer();
+    for (int ms = 0; ms < 1000; ms += 50)
+    {
+        confrontation->Update(50);
+    }
+    EXPECT_TRUE(confrontation->CanProceed());
+    EXPECT_EQ(state.currentActionIndex, 2);
+    ASSERT_FALSE(gActionLog.empty());
+    EXPECT_EQ(gActionLog.back(), "Update after");
+}
+
 TEST_F(ConfrontationTest, TheTopicActionsCompleteTheChosenTopicAndEnableOnlyTopicsOfTheTableInProgress)
 {
     auto confrontation =
