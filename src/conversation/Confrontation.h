@@ -211,11 +211,10 @@ public:
     static void DrawRightEntrancePortrait(Sprite* sprite, int clipWidth, double y, double x, double alpha);
 
 private:
-    // Of the shared resources; resolved on the first begin.
+    // Of the shared resources; null when the game screen has not made them.
     Video* backgroundVideo = nullptr;
     Image* blockImage = nullptr;
     Video* vfxVideo = nullptr;
-    bool mediaResolved = false;
     ConfrontationEntranceCharacterEase characterEase;
     ConfrontationEntranceBlockEase blockEaseA;
     ConfrontationEntranceBlockEase blockEaseB;

@@ -61,14 +61,11 @@ void Confrontation::InitializeBeginConfrontationTopicSelectionAction::Begin(Conv
         confrontation->SaveRestartState();
     }
 
-    if (!mediaResolved)
-    {
-        CommonCaseResources* common = CommonCaseResources::GetInstance();
-        backgroundVideo = common->GetAnimationManager()->GetVideoFromId("ConfrontationEntranceBackground");
-        blockImage = common->GetSpriteManager()->GetImageFromSpriteSheetId("ConfrontationEntranceBlock");
-        vfxVideo = common->GetAnimationManager()->GetVideoFromId("ConfrontationEntranceVfx");
-        mediaResolved = true;
-    }
+    // Looked up at every begin: the game screen destroys and makes these again as it unloads and loads.
+    CommonCaseResources* common = CommonCaseResources::GetInstance();
+    backgroundVideo = common->GetAnimationManager()->GetVideoFromId("ConfrontationEntranceBackground");
+    blockImage = common->GetSpriteManager()->GetImageFromSpriteSheetId("ConfrontationEntranceBlock");
+    vfxVideo = common->GetAnimationManager()->GetVideoFromId("ConfrontationEntranceVfx");
     if (backgroundVideo != nullptr)
     {
         backgroundVideo->Reset();
