@@ -3,6 +3,7 @@
 #include "conversation/ActionFactory.h"
 
 #include "conversation/CharacterChangeActions.h"
+#include "conversation/Confrontation.h"
 #include "conversation/DialogActions.h"
 #include "conversation/MultipleChoiceAction.h"
 #include "conversation/SingleActions.h"
@@ -67,11 +68,33 @@ const ActionFactoryRow gConversationActionRows[] = {
     {"EndBreakdownAction", &MakeAction<Conversation::EndBreakdownAction>},
 };
 
+const ActionFactoryRow gConfrontationActionRows[] = {
+    {"SetParticipantsAction", &MakeAction<Confrontation::SetParticipantsAction>},
+    {"SetIconOffsetAction", &MakeAction<Confrontation::SetIconOffsetAction>},
+    {"SetHealthAction", &MakeAction<Confrontation::SetHealthAction>},
+    {"InitializeBeginConfrontationTopicSelectionAction",
+     &MakeAction<Confrontation::InitializeBeginConfrontationTopicSelectionAction>},
+    {"BeginConfrontationTopicSelectionAction", &MakeAction<Confrontation::BeginConfrontationTopicSelectionAction>},
+    {"BeginConfrontationTopicAction", &MakeAction<Confrontation::BeginConfrontationTopicAction>},
+    {"EndConfrontationTopicAction", &MakeAction<Confrontation::EndConfrontationTopicAction>},
+    {"SkipPlayerDefeatedAction", &MakeAction<Confrontation::SkipPlayerDefeatedAction>},
+    {"BeginPlayerDefeatedAction", &MakeAction<Confrontation::BeginPlayerDefeatedAction>},
+    {"EndPlayerDefeatedAction", &MakeAction<Confrontation::EndPlayerDefeatedAction>},
+    {"EndConfrontationTopicSelectionAction", &MakeAction<Confrontation::EndConfrontationTopicSelectionAction>},
+    {"EnableTopicAction", &MakeAction<Confrontation::EnableTopicAction>},
+    {"RestartConfrontationAction", &MakeAction<Confrontation::RestartConfrontationAction>},
+};
+
 }
 
 std::span<const ActionFactoryRow> GetConversationActionRows()
 {
     return gConversationActionRows;
+}
+
+std::span<const ActionFactoryRow> GetConfrontationActionRows()
+{
+    return gConfrontationActionRows;
 }
 
 std::unique_ptr<Conversation::Action> CreateActionFromRows(std::span<const ActionFactoryRow> rows, XmlReader& reader)

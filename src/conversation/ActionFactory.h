@@ -25,6 +25,8 @@ std::unique_ptr<Conversation::Action> MakeAction(XmlReader& reader)
 
 // The rows of a plain conversation, in the order they are tested.
 std::span<const ActionFactoryRow> GetConversationActionRows();
+// The rows a confrontation tests before those of the conversations it builds on.
+std::span<const ActionFactoryRow> GetConfrontationActionRows();
 
 // The action of the first row whose element the reader's current "Entry" holds; null when none does.
 std::unique_ptr<Conversation::Action> CreateActionFromRows(std::span<const ActionFactoryRow> rows, XmlReader& reader);

@@ -3,6 +3,7 @@
 
 #include "case/CaseContent.h"
 #include "case/ContentManager.h"
+#include "conversation/Confrontation.h"
 #include "conversation/Conversation.h"
 #include "conversation/DialogTable.h"
 #include "conversation/Encounter.h"
@@ -37,6 +38,13 @@ std::unique_ptr<CaseEncounter> MakeOneShotEncounter(std::unique_ptr<CaseConversa
     return encounter;
 }
 
+// The tables that point into a case's content go with it.
+void ClearContentTables()
+{
+    DialogTable::Clear();
+    Confrontation::ClearTopicTable();
+}
+
 }
 
 void RegisterConversationContent()
@@ -44,5 +52,5 @@ void RegisterConversationContent()
     CaseConversation::SetReader(&ReadConversation);
     CaseEncounter::SetReader(&ReadEncounter);
     CaseEncounter::SetOneShotMaker(&MakeOneShotEncounter);
-    ContentManager::SetDialogTableClearer(&DialogTable::Clear);
+    ContentManager::SetDialogTableClearer(&ClearContentTables);
 }

@@ -5,6 +5,7 @@
 #include "case/Case.h"
 #include "case/PartnerManager.h"
 #include "conversation/ActionFactory.h"
+#include "conversation/Confrontation.h"
 #include "conversation/ConversationState.h"
 #include "conversation/Interrogation.h"
 #include "conversation/UnlockConditions.h"
@@ -38,6 +39,10 @@ std::unique_ptr<Conversation> Conversation::LoadFromXml(XmlReader& reader)
     if (reader.ElementExists("Interrogation"))
     {
         return std::make_unique<Interrogation>(reader);
+    }
+    if (reader.ElementExists("Confrontation"))
+    {
+        return std::make_unique<Confrontation>(reader);
     }
     throw QuillmereException("Invalid conversation type.");
 }

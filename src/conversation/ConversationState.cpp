@@ -2,6 +2,10 @@
 // conversations.
 #include "conversation/ConversationState.h"
 
+#include "case/Case.h"
+#include "case/DialogCharacter.h"
+#include "case/DialogCharacterManager.h"
+#include "conversation/Conversation.h"
 #include "foundation/Sprite.h"
 
 namespace
@@ -219,6 +223,16 @@ void ConversationState::RestoreCharacterSnapshot()
     savedCharacters.reset();
 }
 
+void ConversationState::SaveConfrontationSnapshot()
+{
+    confrontationCharacters = CreateCharacterSnapshot();
+    DialogCharacterManager* characters = Case::GetInstance()->GetDialogCharacterManager();
+    const DialogCharacter* left = characters->GetCharacterFromId(leftCharacterId);
+    const DialogCharacter* right = characters->GetCharacterFromId(rightCharacterId);
+    confrontationCharacters->leftCharacterEmotionId = left != nullptr ? left->GetDefaultEmotionId() : "";
+    confrontationCharacters->rightCharacterEmotionId = right != nullptr ? right->GetDefaultEmotionId() : "";
+}
+
 void ConversationState::RestoreConfrontationSnapshot()
 {
     RestoreCharacters(confrontationCharacters.get());
@@ -293,7 +307,13 @@ void ConversationState::DropInterjection()
     interjectionFadeOutEase.reset();
 }
 
-void ConversationState::HideConfrontationTopicPanel() {}
+void ConversationState::HideConfrontationTopicPanel()
+{
+    if (currentConversation != nullptr)
+    {
+        currentConversation->HideTopicPanel();
+    }
+}
 
 void ConversationState::Reset()
 {

@@ -74,13 +74,15 @@ public:
     void SaveCharacterSnapshot();
     // Restores and drops it; nothing without one.
     void RestoreCharacterSnapshot();
+    // The confrontation's snapshot: the characters with both sides' default emotions.
+    void SaveConfrontationSnapshot();
     // The confrontation's snapshot stays in place, so restoring it again gives the same characters.
     void RestoreConfrontationSnapshot();
 
     // Starts the banner sliding in; the caller starts one only when none is showing.
     void StartInterjection(Sprite* banner);
     void UpdateInterjection(int msDelta) override;
-    // Nothing: no confrontation can be running in a build without its class.
+    // Through the running conversation, which is a confrontation or does nothing.
     void HideConfrontationTopicPanel() override;
 
     // Prepares the state for the next conversation of the same encounter; the characters on screen stay.

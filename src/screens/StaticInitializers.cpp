@@ -4,6 +4,7 @@
 #include "case/CommonCaseResources.h"
 #include "case/DialogCharacter.h"
 #include "case/SpriteManager.h"
+#include "conversation/Confrontation.h"
 #include "conversation/Dialog.h"
 #include "conversation/Encounter.h"
 #include "field/Location.h"
@@ -109,6 +110,12 @@ const StaticInitializer gStaticInitializers[] = {
      }},
     {"Location", [](StartupResources& resources) {
          Location::Initialize(resources.LoadSharedImage("image/LocationFadeBackground.png"));
+     }},
+    {"Confrontation",
+     [](StartupResources& resources) {
+         Confrontation::Initialize(resources.LoadSharedImage("image/ConfrontationDarkBackground.png"),
+                                   resources.LoadSharedImage("image/ConfrontationHealthCircle.png"),
+                                   resources.GetFont("ConfrontationNumberingFont"));
      }},
     {"Encounter",
      [](StartupResources& resources) {
