@@ -419,8 +419,15 @@ TEST_F(ConfrontationTest, TheTopicTableIsEmptiedOnResetDestructionAndWhenTheCont
     EXPECT_FALSE(Confrontation::HasTopicTable());
     EXPECT_EQ(Confrontation::GetTopicFromId(""), nullptr);
 
+    // The content manager that read the case in play empties the tables as it goes.
+    auto content = std::make_unique<ContentManager>();
+    auto contentReader = ReaderOn("<Case><Content><ConversationByIdHashMap /><EncounterByIdHashMap />"
+                                  "<LocationByIdHashMap /><AreaByIdHashMap /><InitialAreaId /><InitialLocationId />"
+                                  "</Content></Case>",
+                                  "Case");
+    content->LoadFromXml(*contentReader);
     Confrontation::StartTopicTable(other.get())[""] = topic.get();
-    std::make_unique<ContentManager>().reset();
+    content.reset();
     EXPECT_FALSE(Confrontation::HasTopicTable());
 
     Confrontation::StartTopicTable(other.get())[""] = topic.get();
