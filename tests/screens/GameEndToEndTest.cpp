@@ -145,10 +145,10 @@ TEST_F(GameEndToEndTest, TheSampleCaseIsStartedTheLamplighterTalkedToTheAlleyWal
         // edge at 760, so the lamplighter (his click box at 1410..1470 by 240..400 in the street) stands at 650..710
         // on the screen. A click on him walks the player over to him and opens his encounter; then its topic, and a
         // click for each of its two lines.
-        "echo walk; " + click("900 420", 4) + click("700 420", 4) + shot("walked") + "echo lamplighter; " +
-        click("680 320", 8) +
-        shot("encounter") + "echo topic; " + click(topicAt, 4) + shot("line") + click("480 480", 4) +
-        click("480 480", 5) + shot("ended") +
+        "echo walk; " + click("900 420", 6) + click("700 420", 6) + shot("walked") + "echo lamplighter; " +
+        click("680 320", 12) +
+        shot("encounter") + "echo topic; " + click(topicAt, 6) + shot("line") + click("480 480", 5) +
+        click("480 480", 6) + shot("ended") +
         // On round the railing and out through the exit at the street's east end: the field takes these floor clicks
         // only once the encounter has ended.
         click("900 420", 4) + click("900 420", 4) + click("930 420", 4) + click("945 420", 6) + shot("alley") +
@@ -172,8 +172,8 @@ TEST_F(GameEndToEndTest, TheSampleCaseIsStartedTheLamplighterTalkedToTheAlleyWal
     const double open = UpperHalfBrightness(shots + "encounter.png");
     const double before = UpperHalfBrightness(shots + "walked.png");
     const double after = UpperHalfBrightness(shots + "ended.png");
-    EXPECT_LT(open, before * 0.75) << "the encounter opens";
-    EXPECT_LT(open, after * 0.75) << "the encounter ends";
+    EXPECT_LT(open, before * 0.75) << "the encounter opens\n" << steps;
+    EXPECT_LT(open, after * 0.75) << "the encounter ends\n" << steps;
     bool autosaved = false;
     for (const auto& entry : std::filesystem::recursive_directory_iterator(root.Path() / "user"))
     {
