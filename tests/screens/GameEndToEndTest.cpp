@@ -1,10 +1,12 @@
 // The real game program with the sample content in a real window, under Xvfb: logo, title, New Game, the sample
-// case started at the street corner, a walk east through the exit into the alley, Quit through its prompt (which
-// writes the autosave), and Load Game listing that autosave. Screenshots of the title, the location and the load
-// screen are kept beside the test's log when QUILLMERE_KEEP_SCREENSHOTS names a folder.
+// case started at the street corner, a walk to the lamplighter whose encounter is talked through, a walk east through
+// the exit into the alley, Quit through its prompt (which writes the autosave), and Load Game listing that autosave.
+// Screenshots of the title, the location, the encounter and the load screen are kept beside the test's log when
+// QUILLMERE_KEEP_SCREENSHOTS names a folder.
 #include "field/Location.h"
 #include "foundation/Display.h"
 #include "platform/Platform.h"
+#include "ui/ButtonArray.h"
 #include "ui/PromptOverlay.h"
 #include "ui/Tab.h"
 
@@ -53,11 +55,52 @@ bool IsShownPicture(const std::string& path)
     return sized && varied;
 }
 
-TEST_F(GameEndToEndTest, TheSampleCaseIsStartedWalkedIntoTheAlleyQuitWithTheAutosaveWhichLoadGameLists)
+// The mean of the red, green and blue values over the picture's upper half (above the encounter's dialog box).
+double UpperHalfBrightness(const std::string& path)
+{
+    SDL_Surface* picture = IMG_Load(path.c_str());
+    if (picture == nullptr)
+    {
+        return -1;
+    }
+    SDL_Surface* converted = SDL_ConvertSurfaceFormat(picture, SDL_PIXELFORMAT_RGB888, 0);
+    SDL_FreeSurface(picture);
+    if (converted == nullptr)
+    {
+        return -1;
+    }
+    double sum = 0;
+    for (int y = 0; y < converted->h / 2; ++y)
+    {
+        const auto* row =
+            reinterpret_cast<const uint32_t*>(static_cast<const uint8_t*>(converted->pixels) + y * converted->pitch);
+        for (int x = 0; x < converted->w; ++x)
+        {
+            sum += ((row[x] >> 16) & 0xff) + ((row[x] >> 8) & 0xff) + (row[x] & 0xff);
+        }
+    }
+    const double mean = sum / (3.0 * converted->w * (converted->h / 2));
+    SDL_FreeSurface(converted);
+    return mean;
+}
+
+TEST_F(GameEndToEndTest, TheSampleCaseIsStartedTheLamplighterTalkedToTheAlleyWalkedIntoAndQuitWithTheAutosaveWhichLoadGameLists)
 {
     ASSERT_TRUE(std::filesystem::exists("/usr/bin/xvfb-run")) << "scripts/install-deps installs xvfb";
-    // Where the location's quit tab and its prompt's "Yes" stand, from the same widgets as the game makes them.
+    // Where the location's quit tab, its prompt's "Yes" and the encounter's one topic stand, from the same widgets as
+    // the game makes them.
     ASSERT_TRUE(InitializeGame());
+    std::string topicAt;
+    {
+        ButtonArray topics;
+        ButtonArrayLoadParameters topic;
+        topic.text = "The lamps";
+        topics.Load({topic});
+        topics.Show();
+        ASSERT_NE(topics.GetVisibleButton(0), nullptr);
+        topicAt = Centre(topics.GetVisibleButton(0)->GetClickRect());
+        topics.Reset();
+    }
     Tab quitTab(gScreenWidth - 190, true, "QUIT", false, TabPosition::Top, false);
     PromptOverlay quitPrompt(Location::QuitPromptHeaderText, false);
     quitPrompt.AddButton(Location::QuitPromptYesText);
@@ -98,25 +141,39 @@ TEST_F(GameEndToEndTest, TheSampleCaseIsStartedWalkedIntoTheAlleyQuitWithTheAuto
         "' & pid=$!; " + tool + " wait " + title + " 30 || exit 1; echo window; sleep 2; " +
         "for i in 1 2 3 4 5 6; do " + tool + " click " + title + " 60 60; sleep 1; done; sleep 3; " + shot("title") +
         "echo new game; " + click("480 266", 3) + "echo start case; " + click("649 450", 25) + shot("location") +
-        // East along the street, round the railing, and out through the exit at its east end.
-        "echo walk; " + click("900 420", 4) + click("900 420", 4) + click("900 420", 4) + click("930 420", 4) +
-        click("945 420", 6) + shot("alley") +
+        // The arrival leaves the player at 600 in the street; two walks east, to 1020 and 1240, put the view's left
+        // edge at 760, so the lamplighter (his click box at 1410..1470 by 240..400 in the street) stands at 650..710
+        // on the screen. A click on him walks the player over to him and opens his encounter; then its topic, and a
+        // click for each of its two lines.
+        "echo walk; " + click("900 420", 6) + click("700 420", 6) + shot("walked") + "echo lamplighter; " +
+        click("680 320", 12) +
+        shot("encounter") + "echo topic; " + click(topicAt, 6) + shot("line") + click("480 480", 5) +
+        click("480 480", 6) + shot("ended") +
+        // On round the railing and out through the exit at the street's east end: the field takes these floor clicks
+        // only once the encounter has ended.
+        click("900 420", 4) + click("900 420", 4) + click("930 420", 4) + click("945 420", 6) + shot("alley") +
         // An autosave from the arrival's end goes, so that the one found afterwards is the quit's.
         "find '" + root.PathWithSlash() + "user' -name '00000000-0000-0000-0000-000000000000.sav' -delete; echo quit; " + click(quitAt, 2) + click(yesAt, 6) + shot("quit") +
         "echo load game; " + click("480 332", 3) + click("649 450", 3) + shot("load") + tool + " close " + title +
         " || exit 1; wait $pid; echo ended $?";
     const bool succeeded = platform::GetProcessStarter().Start(
-        "/usr/bin/timeout", {"180", "/usr/bin/xvfb-run", "-a", "-s", "-screen 0 1280x720x24", "/bin/sh", "-c", script},
+        "/usr/bin/timeout", {"240", "/usr/bin/xvfb-run", "-a", "-s", "-screen 0 1280x720x24", "/bin/sh", "-c", script},
         true, false);
     const std::string steps = testsupport::ReadWholeFile(log);
     ASSERT_TRUE(succeeded) << steps;
     EXPECT_NE(steps.find("Loading sprites for location \"SampleStreetCorner\""), std::string::npos) << steps;
     EXPECT_NE(steps.find("Loading sprites for location \"SampleAlley\""), std::string::npos) << steps;
     EXPECT_NE(steps.find("ended 0"), std::string::npos) << steps;
-    for (const char* name : {"title", "location", "alley", "load"})
+    for (const char* name : {"title", "location", "walked", "encounter", "line", "ended", "alley", "load"})
     {
         EXPECT_TRUE(IsShownPicture(shots + name + ".png")) << name;
     }
+    // The encounter darkens the street behind it while it is open, and the street is lit again once it has ended.
+    const double open = UpperHalfBrightness(shots + "encounter.png");
+    const double before = UpperHalfBrightness(shots + "walked.png");
+    const double after = UpperHalfBrightness(shots + "ended.png");
+    EXPECT_LT(open, before * 0.75) << "the encounter opens\n" << steps;
+    EXPECT_LT(open, after * 0.75) << "the encounter ends\n" << steps;
     bool autosaved = false;
     for (const auto& entry : std::filesystem::recursive_directory_iterator(root.Path() / "user"))
     {
