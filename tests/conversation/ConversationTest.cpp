@@ -76,13 +76,7 @@ TEST_F(ConversationDriverTest, LoadingFailsWithTheMessagesOfItsFaults)
     for (const FaultCase& fault : cases)
     {
         SCOPED_TRACE(fault.xml);
-        EXPECT_EQ(casefakes::ErrorOf(
-                      [&]
-                      {
-                          auto reader = ReaderOn(fault.xml, "Entry");
-                          Conversation::LoadFromXml(*reader);
-                      }),
-                  fault.message);
+        EXPECT_EQ(conversationtest::EntryLoadError(fault.xml), fault.message);
     }
 }
 
