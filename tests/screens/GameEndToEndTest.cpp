@@ -4,11 +4,11 @@
 // screen are kept beside the test's log when QUILLMERE_KEEP_SCREENSHOTS names a folder.
 #include "field/Location.h"
 #include "foundation/Display.h"
-#include "platform/Platform.h"
 #include "ui/PromptOverlay.h"
 #include "ui/Tab.h"
 
 #include "GameStartupFixture.h"
+#include "GameWindowRun.h"
 
 #include <SDL_image.h>
 
@@ -67,18 +67,12 @@ TEST_F(GameEndToEndTest, TheSampleCaseIsStartedWalkedIntoTheAlleyQuitWithTheAuto
     const std::string yesAt = Centre(quitPrompt.GetButtons().front()->GetClickRect());
     StopGame();
 
-    testsupport::TemporaryFolder root;
-    for (const char* folder : {"user", "run"})
-    {
-        std::filesystem::create_directories(root.Path() / folder);
-    }
-    std::filesystem::permissions(root.Path() / "run", std::filesystem::perms::owner_all);
+    const screenstest::GameWindowRun run;
+    const testsupport::TemporaryFolder& root = run.root;
     const char* keep = std::getenv("QUILLMERE_KEEP_SCREENSHOTS");
     const std::string shots = keep != nullptr ? std::string(keep) + "/" : root.PathWithSlash();
-    const std::string log = root.PathWithSlash() + "steps.log";
-    const std::string game = QUILLMERE_GAME_PROGRAM;
-    const std::string tool = std::string("'") + QUILLMERE_GAME_WINDOW_TOOL + "'";
-    const std::string title = "'Quillmere v1.0.0'";
+    const std::string& tool = run.tool;
+    const std::string& title = run.title;
     const auto click = [&](const std::string& at, int seconds) {
         return tool + " click " + title + " " + at + " || exit 1; sleep " + std::to_string(seconds) + "; ";
     };
@@ -86,17 +80,9 @@ TEST_F(GameEndToEndTest, TheSampleCaseIsStartedWalkedIntoTheAlleyQuitWithTheAuto
         return tool + " screenshot " + title + " '" + shots + name + ".png' || exit 1; echo " + name + "; ";
     };
 
-    // Each step writes its name to the log; the game's own lines ("Loading sprites for location ...") go there too.
+    // The game's own lines ("Loading sprites for location ...") go to the log too.
     const std::string script =
-        // As in the window test: under a real X server the libraries SDL loads keep allocations to the end, so a
-        // sanitizer build's leak check is off for the programs of this script.
-        "unset SDL_VIDEODRIVER SDL_RENDER_DRIVER; "
-        "export ASAN_OPTIONS=\"${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0\"; "
-        "export SDL_AUDIODRIVER=dummy QUILLMERE_MACHINE_DIR='" +
-        std::string(QUILLMERE_TEST_MACHINE_DIR) + "' XDG_DATA_HOME='" + root.PathWithSlash() +
-        "user' XDG_RUNTIME_DIR='" + root.PathWithSlash() + "run'; exec >>'" + log + "' 2>&1; '" + game +
-        "' & pid=$!; " + tool + " wait " + title + " 30 || exit 1; echo window; sleep 2; " +
-        "for i in 1 2 3 4 5 6; do " + tool + " click " + title + " 60 60; sleep 1; done; sleep 3; " + shot("title") +
+        run.StartToTitle() + shot("title") +
         "echo new game; " + click("480 266", 3) + "echo start case; " + click("649 450", 25) + shot("location") +
         // East along the street, round the railing, and out through the exit at its east end.
         "echo walk; " + click("900 420", 4) + click("900 420", 4) + click("900 420", 4) + click("930 420", 4) +
@@ -105,10 +91,8 @@ TEST_F(GameEndToEndTest, TheSampleCaseIsStartedWalkedIntoTheAlleyQuitWithTheAuto
         "find '" + root.PathWithSlash() + "user' -name '00000000-0000-0000-0000-000000000000.sav' -delete; echo quit; " + click(quitAt, 2) + click(yesAt, 6) + shot("quit") +
         "echo load game; " + click("480 332", 3) + click("649 450", 3) + shot("load") + tool + " close " + title +
         " || exit 1; wait $pid; echo ended $?";
-    const bool succeeded = platform::GetProcessStarter().Start(
-        "/usr/bin/timeout", {"180", "/usr/bin/xvfb-run", "-a", "-s", "-screen 0 1280x720x24", "/bin/sh", "-c", script},
-        true, false);
-    const std::string steps = testsupport::ReadWholeFile(log);
+    const bool succeeded = run.Run(script, 180);
+    const std::string steps = run.Steps();
     ASSERT_TRUE(succeeded) << steps;
     EXPECT_NE(steps.find("Loading sprites for location \"SampleStreetCorner\""), std::string::npos) << steps;
     EXPECT_NE(steps.find("Loading sprites for location \"SampleAlley\""), std::string::npos) << steps;
