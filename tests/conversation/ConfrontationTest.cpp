@@ -425,32 +425,7 @@ TEST_F(ConfrontationTest, TheDefeatMarkersClearTheReturnAndEndTheConversation)
 }
 
 // The music and ambiance on the dummy audio driver.
-class ConfrontationAudioTest : public ConfrontationTest
-{
-protected:
-    void SetUp() override
-    {
-        AudioPlayer::SetEnabled(true);
-        AudioPlayer::Init();
-        ASSERT_TRUE(AudioPlayer::IsEnabled());
-        ASSERT_TRUE(AudioPlayer::AddMusic("Theme", Open("intro.ogg"), Open("loop.ogg")));
-        ASSERT_TRUE(AudioPlayer::AddMusic("Chase", Open("long.ogg"), Open("long.ogg")));
-        ASSERT_TRUE(AudioPlayer::LoadSound("Rain", Open("long.ogg")));
-        ASSERT_TRUE(AudioPlayer::LoadSound("Wind", Open("long.ogg")));
-        ConfrontationTest::SetUp();
-        Case::GetInstance()->GetAudioManager()->PlayBgmWithId("Theme");
-        Case::GetInstance()->GetAudioManager()->PlayAmbianceWithId("Rain");
-    }
-
-    void TearDown() override
-    {
-        ConfrontationTest::TearDown();
-        AudioPlayer::Quit();
-        AudioPlayer::SetEnabled(false);
-    }
-
-    static SDL_RWops* Open(const std::string& name) { return SDL_RWFromFile(mediafixtures::Path(name).c_str(), "rb"); }
-};
+using ConfrontationAudioTest = conversationtest::WithAudio<ConfrontationTest>;
 
 TEST_F(ConfrontationAudioTest, TheRestartPlaysTheMusicAndAmbianceOfTheEntranceAgain)
 {

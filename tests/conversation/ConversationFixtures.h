@@ -3,6 +3,7 @@
 // test scripts (how many frames it runs, whether it lets the driver go on, whether it is a notification).
 #pragma once
 
+#include "case/AudioManager.h"
 #include "case/Case.h"
 #include "case/ContentManager.h"
 #include "case/EvidenceManager.h"
@@ -13,10 +14,13 @@
 #include "conversation/ContentRegistration.h"
 #include "conversation/Conversation.h"
 #include "conversation/ConversationState.h"
+#include "foundation/AudioPlayer.h"
 #include "foundation/XmlReader.h"
 
 #include "CaseContentFakes.h"
+#include "MediaFixtures.h"
 
+#include <SDL.h>
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -277,6 +281,38 @@ protected:
     }
 
     ConversationState state;
+};
+
+// The fixture Base on the dummy audio driver, with the music "Theme" and "Chase" and the sounds "Rain" and "Wind"
+// loaded, and "Theme" and the ambiance "Rain" playing when the test starts.
+template <typename Base>
+class WithAudio : public Base
+{
+protected:
+    void SetUp() override
+    {
+        AudioPlayer::SetEnabled(true);
+        AudioPlayer::Init();
+        ASSERT_TRUE(AudioPlayer::IsEnabled());
+        ASSERT_TRUE(AudioPlayer::AddMusic("Theme", Open("intro.ogg"), Open("loop.ogg")));
+        ASSERT_TRUE(AudioPlayer::AddMusic("Chase", Open("long.ogg"), Open("long.ogg")));
+        ASSERT_TRUE(AudioPlayer::LoadSound("Rain", Open("long.ogg")));
+        ASSERT_TRUE(AudioPlayer::LoadSound("Wind", Open("long.ogg")));
+        Base::SetUp();
+        Audio()->PlayBgmWithId("Theme");
+        Audio()->PlayAmbianceWithId("Rain");
+    }
+
+    void TearDown() override
+    {
+        Base::TearDown();
+        AudioPlayer::Quit();
+        AudioPlayer::SetEnabled(false);
+    }
+
+    static SDL_RWops* Open(const std::string& name) { return SDL_RWFromFile(mediafixtures::Path(name).c_str(), "rb"); }
+
+    static AudioManager* Audio() { return Case::GetInstance()->GetAudioManager(); }
 };
 
 }
