@@ -5,6 +5,7 @@
 #include "case/Case.h"
 #include "foundation/ResourceLoader.h"
 #include "shell/FileFunctions.h"
+#include "shell/PerUserFiles.h"
 
 #include "ArchiveFixtures.h"
 #include "CaseContentFakes.h"
@@ -13,6 +14,7 @@
 #include <SDL.h>
 
 #include <algorithm>
+#include <filesystem>
 #include <functional>
 #include <string>
 #include <vector>
@@ -131,6 +133,35 @@ inline void RunOnSdlThread(const char* name, std::function<void()> work)
     ASSERT_NE(thread, nullptr) << SDL_GetError();
     SDL_WaitThread(thread, nullptr);
 }
+
+// For its life the per-user folder and the seen-dialog lists are a temporary folder; on leaving, the seen and
+// completed lists read into memory are emptied so the next test starts without them, and the paths are put back.
+class PerUserFolder
+{
+public:
+    PerUserFolder() : savedUserPath(gUserAppDataPath), savedSeenPath(gDialogSeenListsPath)
+    {
+        gUserAppDataPath = folder.PathWithSlash();
+        gDialogSeenListsPath = folder.PathWithSlash() + "DialogSeenLists/";
+        std::filesystem::create_directories(gDialogSeenListsPath);
+    }
+    ~PerUserFolder()
+    {
+        gCompletedCaseUuids.clear();
+        gDialogsSeenList.clear();
+        gUserAppDataPath = savedUserPath;
+        gDialogSeenListsPath = savedSeenPath;
+    }
+    PerUserFolder(const PerUserFolder&) = delete;
+    PerUserFolder& operator=(const PerUserFolder&) = delete;
+
+    const std::filesystem::path& Path() const { return folder.Path(); }
+
+private:
+    testsupport::TemporaryFolder folder;
+    std::string savedUserPath;
+    std::string savedSeenPath;
+};
 
 // Saves and seen-dialog lists go into a folder of the test's own; case archives are written there too and closed
 // after the test.

@@ -22,10 +22,10 @@
 namespace casefakes
 {
 
-constexpr uint32_t Black = 0x000000FF;
-constexpr uint32_t Red = 0xFF0000FF;
-constexpr uint32_t Green = 0x00FF00FF;
-constexpr uint32_t Blue = 0x0000FFFF;
+using testsupport::Black;
+using testsupport::Blue;
+using testsupport::Green;
+using testsupport::Red;
 
 // Sheets: "Street" (red, two sprites) for the street corner, "Portraits" (green) for every location, "WrenSheet"
 // (blue) for the partner Wren, "Alley" (white) for the alley; "NoPath" has a sprite but no file. Videos: "Rain" for

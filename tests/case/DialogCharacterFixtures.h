@@ -25,9 +25,9 @@
 namespace dialogfixtures
 {
 
-constexpr uint32_t Black = 0x000000FF;
-constexpr uint32_t Red = 0xFF0000FF;
-constexpr uint32_t Blue = 0x0000FFFF;
+using testsupport::Black;
+using testsupport::Blue;
+using testsupport::Red;
 // The portrait sprite "Base": 40 by 20 pixels, red on x 0 to 19, blue on x 20 to 39.
 constexpr int PortraitWidth = 40;
 constexpr int PortraitHeight = 20;

@@ -16,7 +16,7 @@ using casefakes::Blue;
 using casefakes::Green;
 using casefakes::Red;
 
-constexpr uint32_t White = 0xFFFFFFFF;
+using testsupport::White;
 
 std::string PositionEntry(const std::string& id, int x, int y)
 {

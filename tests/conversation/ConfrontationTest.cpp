@@ -25,29 +25,8 @@ using casefakes::ReaderOn;
 using conversationtest::Entry;
 using conversationtest::gActionLog;
 using conversationtest::Hold;
-using conversationtest::HoldAction;
+using conversationtest::ScriptedConfrontation;
 using conversationtest::SetFlag;
-
-// A confrontation that also knows the scripted "HoldAction".
-class ScriptedConfrontation : public Confrontation
-{
-public:
-    explicit ScriptedConfrontation(XmlReader& reader)
-    {
-        reader.StartElement("Confrontation");
-        LoadFromXmlCore(reader);
-        reader.EndElement();
-    }
-
-    std::unique_ptr<Action> GetActionForNextElement(XmlReader& reader) override
-    {
-        if (reader.ElementExists("HoldAction"))
-        {
-            return std::make_unique<HoldAction>(reader);
-        }
-        return Confrontation::GetActionForNextElement(reader);
-    }
-};
 
 std::string ConfrontationXml(const std::string& actions, const std::string& topicNames = "")
 {
@@ -129,13 +108,7 @@ TEST_F(ConfrontationTest, LoadingFailsWithTheMessagesOfItsFaults)
     for (const FaultCase& fault : cases)
     {
         SCOPED_TRACE(fault.xml);
-        EXPECT_EQ(casefakes::ErrorOf(
-                      [&]
-                      {
-                          auto reader = ReaderOn(fault.xml, "Entry");
-                          Conversation::LoadFromXml(*reader);
-                      }),
-                  fault.message);
+        EXPECT_EQ(conversationtest::EntryLoadError(fault.xml), fault.message);
     }
 }
 
@@ -452,32 +425,7 @@ TEST_F(ConfrontationTest, TheDefeatMarkersClearTheReturnAndEndTheConversation)
 }
 
 // The music and ambiance on the dummy audio driver.
-class ConfrontationAudioTest : public ConfrontationTest
-{
-protected:
-    void SetUp() override
-    {
-        AudioPlayer::SetEnabled(true);
-        AudioPlayer::Init();
-        ASSERT_TRUE(AudioPlayer::IsEnabled());
-        ASSERT_TRUE(AudioPlayer::AddMusic("Theme", Open("intro.ogg"), Open("loop.ogg")));
-        ASSERT_TRUE(AudioPlayer::AddMusic("Chase", Open("long.ogg"), Open("long.ogg")));
-        ASSERT_TRUE(AudioPlayer::LoadSound("Rain", Open("long.ogg")));
-        ASSERT_TRUE(AudioPlayer::LoadSound("Wind", Open("long.ogg")));
-        ConfrontationTest::SetUp();
-        Case::GetInstance()->GetAudioManager()->PlayBgmWithId("Theme");
-        Case::GetInstance()->GetAudioManager()->PlayAmbianceWithId("Rain");
-    }
-
-    void TearDown() override
-    {
-        ConfrontationTest::TearDown();
-        AudioPlayer::Quit();
-        AudioPlayer::SetEnabled(false);
-    }
-
-    static SDL_RWops* Open(const std::string& name) { return SDL_RWFromFile(mediafixtures::Path(name).c_str(), "rb"); }
-};
+using ConfrontationAudioTest = conversationtest::WithAudio<ConfrontationTest>;
 
 TEST_F(ConfrontationAudioTest, TheRestartPlaysTheMusicAndAmbianceOfTheEntranceAgain)
 {

@@ -23,28 +23,8 @@ using casefakes::ReaderOn;
 using conversationtest::Entry;
 using conversationtest::gActionLog;
 using conversationtest::Hold;
-using conversationtest::HoldAction;
+using conversationtest::ScriptedConfrontation;
 using conversationtest::SetFlag;
-
-class ScriptedConfrontation : public Confrontation
-{
-public:
-    explicit ScriptedConfrontation(XmlReader& reader)
-    {
-        reader.StartElement("Confrontation");
-        LoadFromXmlCore(reader);
-        reader.EndElement();
-    }
-
-    std::unique_ptr<Action> GetActionForNextElement(XmlReader& reader) override
-    {
-        if (reader.ElementExists("HoldAction"))
-        {
-            return std::make_unique<HoldAction>(reader);
-        }
-        return Confrontation::GetActionForNextElement(reader);
-    }
-};
 
 std::string ConfrontationXml(const std::string& actions)
 {
@@ -367,12 +347,7 @@ TEST_F(ConfrontationTopicSelectionTest, ASelectionThatCouldNeverOfferATopicIsRej
 
 TEST_F(ConfrontationTopicSelectionTest, TheSampleConfrontationOpensWithItsEntranceAndOffersItsTwoTopics)
 {
-    Case::DeleteInstance();
-    Case* sample = Case::GetInstance();
-    XmlReader reader((testsupport::SourceDir() / "content/SampleCase/case.xml").string());
-    reader.StartElement("Case");
-    sample->GetContentManager()->LoadFromXml(reader);
-    reader.EndElement();
+    Case* sample = conversationtest::ReadSampleCase(false);
 
     auto* confrontation =
         dynamic_cast<Confrontation*>(sample->GetContentManager()->GetConversationFromId("ConfrontTheWitness"));

@@ -45,14 +45,7 @@ TEST_F(ContentRegistrationTest, TheContentManagerEmptiesTheDialogTableWhenItRead
 
 TEST_F(ContentRegistrationTest, TheSampleConversationsSetBranchEnablePlayLockAndExit)
 {
-    Case::DeleteInstance();
-    Case* sample = Case::GetInstance();
-    XmlReader reader((testsupport::SourceDir() / "content/SampleCase/case.xml").string());
-    reader.StartElement("Case");
-    sample->GetContentManager()->LoadFromXml(reader);
-    sample->GetEvidenceManager()->LoadFromXml(reader);
-    sample->GetFlagManager()->LoadFromXml(reader);
-    reader.EndElement();
+    Case* sample = conversationtest::ReadSampleCase(true, true);
 
     auto* letter = dynamic_cast<Conversation*>(sample->GetContentManager()->GetConversationFromId("AskAboutLetter"));
     auto* key = dynamic_cast<Conversation*>(sample->GetContentManager()->GetConversationFromId("AskAboutKey"));

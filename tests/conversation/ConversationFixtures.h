@@ -3,19 +3,24 @@
 // test scripts (how many frames it runs, whether it lets the driver go on, whether it is a notification).
 #pragma once
 
+#include "case/AudioManager.h"
 #include "case/Case.h"
 #include "case/ContentManager.h"
 #include "case/EvidenceManager.h"
 #include "case/FieldCutsceneManager.h"
 #include "case/FlagManager.h"
 #include "case/PartnerManager.h"
+#include "conversation/Confrontation.h"
 #include "conversation/ContentRegistration.h"
 #include "conversation/Conversation.h"
 #include "conversation/ConversationState.h"
+#include "foundation/AudioPlayer.h"
 #include "foundation/XmlReader.h"
 
 #include "CaseContentFakes.h"
+#include "MediaFixtures.h"
 
+#include <SDL.h>
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -113,6 +118,27 @@ public:
     }
 };
 
+// A confrontation that also knows "HoldAction".
+class ScriptedConfrontation : public Confrontation
+{
+public:
+    explicit ScriptedConfrontation(XmlReader& reader)
+    {
+        reader.StartElement("Confrontation");
+        LoadFromXmlCore(reader);
+        reader.EndElement();
+    }
+
+    std::unique_ptr<Action> GetActionForNextElement(XmlReader& reader) override
+    {
+        if (reader.ElementExists("HoldAction"))
+        {
+            return std::make_unique<HoldAction>(reader);
+        }
+        return Confrontation::GetActionForNextElement(reader);
+    }
+};
+
 // An "Entry" holding the conversation element, with the given action entries.
 inline std::string ConversationXml(const std::string& actions, const std::string& extraChildren = "",
                                    const std::string& id = "Talk")
@@ -157,15 +183,41 @@ inline std::unique_ptr<ScriptedConversation> ReadScripted(const std::string& act
     return std::make_unique<ScriptedConversation>(*reader);
 }
 
-// The message of the error that reading the conversation raises, or "(no error)".
-inline std::string LoadError(const std::string& actions)
+// The message of the error that reading the conversation in the "Entry" element `entryXml` raises, or "(no error)".
+inline std::string EntryLoadError(const std::string& entryXml)
 {
     return casefakes::ErrorOf(
         [&]
         {
-            auto reader = casefakes::ReaderOn(ConversationXml(actions), "Entry");
+            auto reader = casefakes::ReaderOn(entryXml, "Entry");
             Conversation::LoadFromXml(*reader);
         });
+}
+
+// The message of the error that reading the conversation raises, or "(no error)".
+inline std::string LoadError(const std::string& actions)
+{
+    return EntryLoadError(ConversationXml(actions));
+}
+
+// A fresh Case holding the sample case's conversations, with its evidence and flags when asked.
+inline Case* ReadSampleCase(bool withEvidence, bool withFlags = false)
+{
+    Case::DeleteInstance();
+    Case* sample = Case::GetInstance();
+    XmlReader reader((testsupport::SourceDir() / "content/SampleCase/case.xml").string());
+    reader.StartElement("Case");
+    sample->GetContentManager()->LoadFromXml(reader);
+    if (withEvidence)
+    {
+        sample->GetEvidenceManager()->LoadFromXml(reader);
+    }
+    if (withFlags)
+    {
+        sample->GetFlagManager()->LoadFromXml(reader);
+    }
+    reader.EndElement();
+    return sample;
 }
 
 // A fresh Case with flag "Known" set, evidence "Letter" (held), "Key" (enabled but hidden) and "Map" (not enabled),
@@ -229,6 +281,38 @@ protected:
     }
 
     ConversationState state;
+};
+
+// The fixture Base on the dummy audio driver, with the music "Theme" and "Chase" and the sounds "Rain" and "Wind"
+// loaded, and "Theme" and the ambiance "Rain" playing when the test starts.
+template <typename Base>
+class WithAudio : public Base
+{
+protected:
+    void SetUp() override
+    {
+        AudioPlayer::SetEnabled(true);
+        AudioPlayer::Init();
+        ASSERT_TRUE(AudioPlayer::IsEnabled());
+        ASSERT_TRUE(AudioPlayer::AddMusic("Theme", Open("intro.ogg"), Open("loop.ogg")));
+        ASSERT_TRUE(AudioPlayer::AddMusic("Chase", Open("long.ogg"), Open("long.ogg")));
+        ASSERT_TRUE(AudioPlayer::LoadSound("Rain", Open("long.ogg")));
+        ASSERT_TRUE(AudioPlayer::LoadSound("Wind", Open("long.ogg")));
+        Base::SetUp();
+        Audio()->PlayBgmWithId("Theme");
+        Audio()->PlayAmbianceWithId("Rain");
+    }
+
+    void TearDown() override
+    {
+        Base::TearDown();
+        AudioPlayer::Quit();
+        AudioPlayer::SetEnabled(false);
+    }
+
+    static SDL_RWops* Open(const std::string& name) { return SDL_RWFromFile(mediafixtures::Path(name).c_str(), "rb"); }
+
+    static AudioManager* Audio() { return Case::GetInstance()->GetAudioManager(); }
 };
 
 }

@@ -76,13 +76,7 @@ TEST_F(ConversationDriverTest, LoadingFailsWithTheMessagesOfItsFaults)
     for (const FaultCase& fault : cases)
     {
         SCOPED_TRACE(fault.xml);
-        EXPECT_EQ(casefakes::ErrorOf(
-                      [&]
-                      {
-                          auto reader = ReaderOn(fault.xml, "Entry");
-                          Conversation::LoadFromXml(*reader);
-                      }),
-                  fault.message);
+        EXPECT_EQ(conversationtest::EntryLoadError(fault.xml), fault.message);
     }
 }
 
@@ -497,34 +491,7 @@ TEST_F(ConversationFastForwardTest, TheTabTogglesFastForwardWhileTheDialogAllows
 }
 
 // The music and ambiance on the dummy audio driver.
-class ConversationAudioTest : public conversationtest::ConversationTest
-{
-protected:
-    void SetUp() override
-    {
-        AudioPlayer::SetEnabled(true);
-        AudioPlayer::Init();
-        ASSERT_TRUE(AudioPlayer::IsEnabled());
-        ASSERT_TRUE(AudioPlayer::AddMusic("Theme", Open("intro.ogg"), Open("loop.ogg")));
-        ASSERT_TRUE(AudioPlayer::AddMusic("Chase", Open("long.ogg"), Open("long.ogg")));
-        ASSERT_TRUE(AudioPlayer::LoadSound("Rain", Open("long.ogg")));
-        ASSERT_TRUE(AudioPlayer::LoadSound("Wind", Open("long.ogg")));
-        ConversationTest::SetUp();
-        Audio()->PlayBgmWithId("Theme");
-        Audio()->PlayAmbianceWithId("Rain");
-    }
-
-    void TearDown() override
-    {
-        ConversationTest::TearDown();
-        AudioPlayer::Quit();
-        AudioPlayer::SetEnabled(false);
-    }
-
-    static SDL_RWops* Open(const std::string& name) { return SDL_RWFromFile(mediafixtures::Path(name).c_str(), "rb"); }
-
-    static AudioManager* Audio() { return Case::GetInstance()->GetAudioManager(); }
-};
+using ConversationAudioTest = conversationtest::WithAudio<conversationtest::ConversationTest>;
 
 TEST_F(ConversationAudioTest, TheEndPutsBackTheMusicAndAmbianceUnlessPreserved)
 {

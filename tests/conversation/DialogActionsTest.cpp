@@ -388,13 +388,7 @@ namespace
 // The sample case's witness conversation: its lines read and run as its comment says.
 TEST_F(DialogActionsTest, TheSampleWitnessLinesRunToTheirEvidenceBranch)
 {
-    Case::DeleteInstance();
-    Case* sample = Case::GetInstance();
-    XmlReader reader((testsupport::SourceDir() / "content/SampleCase/case.xml").string());
-    reader.StartElement("Case");
-    sample->GetContentManager()->LoadFromXml(reader);
-    sample->GetEvidenceManager()->LoadFromXml(reader);
-    reader.EndElement();
+    Case* sample = conversationtest::ReadSampleCase(true);
     auto* witness = dynamic_cast<Conversation*>(sample->GetContentManager()->GetConversationFromId("HearTheWitness"));
     ASSERT_NE(witness, nullptr);
     ASSERT_EQ(witness->GetActionCount(), 7u);

@@ -462,13 +462,7 @@ namespace
 // The sample case's interrogation: clicked through to its second statement, which the letter contradicts.
 TEST_F(InterrogationTest, TheSampleTestimonyIsContradictedByTheLetter)
 {
-    Case::DeleteInstance();
-    Case* sample = Case::GetInstance();
-    XmlReader reader((testsupport::SourceDir() / "content/SampleCase/case.xml").string());
-    reader.StartElement("Case");
-    sample->GetContentManager()->LoadFromXml(reader);
-    sample->GetEvidenceManager()->LoadFromXml(reader);
-    reader.EndElement();
+    Case* sample = conversationtest::ReadSampleCase(true);
     auto* testimony =
         dynamic_cast<Conversation*>(sample->GetContentManager()->GetConversationFromId("CrossExamineWitness"));
     ASSERT_NE(testimony, nullptr);

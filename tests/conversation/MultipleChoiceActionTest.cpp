@@ -217,12 +217,7 @@ namespace
 // The sample case's choice: the last option leaves it.
 TEST_F(MultipleChoiceActionTest, TheSampleChoiceLeavesByItsLastOption)
 {
-    Case::DeleteInstance();
-    Case* sample = Case::GetInstance();
-    XmlReader reader((testsupport::SourceDir() / "content/SampleCase/case.xml").string());
-    reader.StartElement("Case");
-    sample->GetContentManager()->LoadFromXml(reader);
-    reader.EndElement();
+    Case* sample = conversationtest::ReadSampleCase(false);
     auto* decide = dynamic_cast<Conversation*>(sample->GetContentManager()->GetConversationFromId("DecideNextStep"));
     ASSERT_NE(decide, nullptr);
     auto& choice = ChoiceAt(*decide, 1);

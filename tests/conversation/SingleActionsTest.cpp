@@ -9,6 +9,7 @@
 #include "shell/FileFunctions.h"
 #include "shell/PerUserFiles.h"
 
+#include "CaseFileFixtures.h"
 #include "ConversationFixtures.h"
 #include "TestSupport.h"
 
@@ -293,12 +294,7 @@ TEST_F(SingleActionsTest, RequestsAndSwitchesLandOnTheState)
 
 TEST_F(SingleActionsTest, EndingTheCaseWritesTheSeenListAndRecordsCompletionOnlyWhenItCompletes)
 {
-    const testsupport::TemporaryFolder folder;
-    const std::string savedUserPath = gUserAppDataPath;
-    const std::string savedSeenPath = gDialogSeenListsPath;
-    gUserAppDataPath = folder.PathWithSlash();
-    gDialogSeenListsPath = folder.PathWithSlash() + "DialogSeenLists/";
-    std::filesystem::create_directories(gDialogSeenListsPath);
+    const casefakes::PerUserFolder folder;
 
     for (const bool completes : {false, true})
     {
@@ -319,10 +315,6 @@ TEST_F(SingleActionsTest, EndingTheCaseWritesTheSeenListAndRecordsCompletionOnly
         EXPECT_EQ(std::filesystem::exists(folder.Path() / "CompletedCases.xml"), completes);
         conversation->Reset();
     }
-    gCompletedCaseUuids.clear();
-    gDialogsSeenList.clear();
-    gUserAppDataPath = savedUserPath;
-    gDialogSeenListsPath = savedSeenPath;
 }
 
 }

@@ -122,8 +122,7 @@ TEST_F(CrowdTest, WithTheConversationReadersItsEncounterIsTheConversationSubsyst
 {
     RegisterConversationContent();
     CrowdXml xml;
-    xml.encounter = "<Encounter><Id>Gossip</Id><ConversationList /><InterrogationList /><ConfrontationList />"
-                    "<PresentEvidenceConversationDictionary /></Encounter>";
+    xml.encounter = FieldXml::EmptyEncounter("Gossip");
     const auto crowd = ReadCrowd(xml);
     Encounter* encounter = Encounter::From(crowd->GetEncounter());
     ASSERT_NE(encounter, nullptr);

@@ -25,18 +25,8 @@
 namespace
 {
 
-const char* const gDirectionNames[] = {"Up", "DiagonalUp", "Side", "DiagonalDown", "Down"};
-
-std::string AnimationList(const char* listName, const std::string& prefix)
-{
-    std::string text = std::string("<") + listName + ">";
-    for (const char* direction : gDirectionNames)
-    {
-        text += std::string("<Entry><Direction>") + direction + "</Direction><Id>" + prefix + direction +
-                "</Id></Entry>";
-    }
-    return text + "</" + listName + ">";
-}
+using FieldXml::AnimationList;
+using FieldXml::gDirectionNames;
 
 // A character standing at (100, 200) with a 40 by 80 click rectangle at (10, 20), feet 90 below its position;
 // extra is inserted before "InteractFromAnywhere".

@@ -2,6 +2,7 @@
 // the characters' step sounds, the backgrounds over the scene, reset, and ending the case.
 #include "field/FieldCutscene.h"
 
+#include "CaseFileFixtures.h"
 #include "FieldTestSupport.h"
 #include "HeadlessDisplay.h"
 #include "MediaFixtures.h"
@@ -34,18 +35,8 @@ namespace
 
 using Cutscene = FieldCutscene;
 
-const char* const gDirectionNames[] = {"Up", "DiagonalUp", "Side", "DiagonalDown", "Down"};
-
-std::string AnimationList(const char* listName, const std::string& prefix)
-{
-    std::string text = std::string("<") + listName + ">";
-    for (const char* direction : gDirectionNames)
-    {
-        text += std::string("<Entry><Direction>") + direction + "</Direction><Id>" + prefix + direction +
-                "</Id></Entry>";
-    }
-    return text + "</" + listName + ">";
-}
+using FieldXml::AnimationList;
+using FieldXml::gDirectionNames;
 
 // A character whose animations are "<id>Stand<direction>" and so on, with a 20 by 40 click rectangle at its
 // position (so its centre is 10 right of and 20 below the position) and its feet 40 below.
@@ -951,12 +942,7 @@ TEST_F(FieldCutsceneTest, CharactersKeepAnimatingAfterTheCutsceneHasFinished)
 
 TEST_F(FieldCutsceneTest, EndCaseWritesTheSeenListEndsTheCaseAndRecordsCompletionOnlyWhenItCompletes)
 {
-    const testsupport::TemporaryFolder folder;
-    const std::string savedUserPath = gUserAppDataPath;
-    const std::string savedSeenPath = gDialogSeenListsPath;
-    gUserAppDataPath = folder.PathWithSlash();
-    gDialogSeenListsPath = folder.PathWithSlash() + "DialogSeenLists/";
-    std::filesystem::create_directories(gDialogSeenListsPath);
+    const casefakes::PerUserFolder folder;
 
     for (const bool completes : {false, true})
     {
@@ -981,10 +967,6 @@ TEST_F(FieldCutsceneTest, EndCaseWritesTheSeenListEndsTheCaseAndRecordsCompletio
         EXPECT_EQ(FileFunctions::IsCaseCompleted("CASE-UUID"), completes);
         std::filesystem::remove(folder.Path() / "CompletedCases.xml");
     }
-    gCompletedCaseUuids.clear();
-    gDialogsSeenList.clear();
-    gUserAppDataPath = savedUserPath;
-    gDialogSeenListsPath = savedSeenPath;
 }
 
 class FieldCutsceneAudioTest : public FieldCutsceneTest

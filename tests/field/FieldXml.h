@@ -10,6 +10,28 @@
 namespace FieldXml
 {
 
+// The sprite directions, in the order the characters' animation lists hold them.
+inline const char* const gDirectionNames[] = {"Up", "DiagonalUp", "Side", "DiagonalDown", "Down"};
+
+// A character's animation list of the name, one entry per direction with the id "<prefix><direction>".
+inline std::string AnimationList(const char* listName, const std::string& prefix)
+{
+    std::string text = std::string("<") + listName + ">";
+    for (const char* direction : gDirectionNames)
+    {
+        text += std::string("<Entry><Direction>") + direction + "</Direction><Id>" + prefix + direction +
+                "</Id></Entry>";
+    }
+    return text + "</" + listName + ">";
+}
+
+// An encounter of the id with nothing in it, as the conversation subsystem's reader reads it.
+inline std::string EmptyEncounter(const std::string& id)
+{
+    return "<Encounter><Id>" + id + "</Id><ConversationList /><InterrogationList /><ConfrontationList />"
+           "<PresentEvidenceConversationDictionary /></Encounter>";
+}
+
 inline std::string Vector(double x, double y)
 {
     std::ostringstream text;

@@ -79,8 +79,7 @@ TEST_F(ForegroundElementTest, WithTheConversationReadersItsEncounterIsTheConvers
 {
     RegisterConversationContent();
     ElementXml xml;
-    xml.encounter = "<Encounter><Id>LampTalk</Id><ConversationList /><InterrogationList /><ConfrontationList />"
-                    "<PresentEvidenceConversationDictionary /></Encounter>";
+    xml.encounter = FieldXml::EmptyEncounter("LampTalk");
     const auto element = ReadElement(xml);
     Encounter* encounter = Encounter::From(element->GetEncounter());
     ASSERT_NE(encounter, nullptr);

@@ -18,9 +18,9 @@
 namespace
 {
 
-constexpr uint32_t Black = 0x000000FF;
-constexpr uint32_t Red = 0xFF0000FF;
-constexpr uint32_t Blue = 0x0000FFFF;
+using testsupport::Black;
+using testsupport::Blue;
+using testsupport::Red;
 
 class SpriteTest : public testing::Test
 {

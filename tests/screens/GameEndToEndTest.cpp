@@ -5,12 +5,12 @@
 // QUILLMERE_KEEP_SCREENSHOTS names a folder.
 #include "field/Location.h"
 #include "foundation/Display.h"
-#include "platform/Platform.h"
 #include "ui/ButtonArray.h"
 #include "ui/PromptOverlay.h"
 #include "ui/Tab.h"
 
 #include "GameStartupFixture.h"
+#include "GameWindowRun.h"
 
 #include <SDL_image.h>
 
@@ -110,18 +110,12 @@ TEST_F(GameEndToEndTest, TheSampleCaseIsStartedTheLamplighterTalkedToTheAlleyWal
     const std::string yesAt = Centre(quitPrompt.GetButtons().front()->GetClickRect());
     StopGame();
 
-    testsupport::TemporaryFolder root;
-    for (const char* folder : {"user", "run"})
-    {
-        std::filesystem::create_directories(root.Path() / folder);
-    }
-    std::filesystem::permissions(root.Path() / "run", std::filesystem::perms::owner_all);
+    const screenstest::GameWindowRun run;
+    const testsupport::TemporaryFolder& root = run.root;
     const char* keep = std::getenv("QUILLMERE_KEEP_SCREENSHOTS");
     const std::string shots = keep != nullptr ? std::string(keep) + "/" : root.PathWithSlash();
-    const std::string log = root.PathWithSlash() + "steps.log";
-    const std::string game = QUILLMERE_GAME_PROGRAM;
-    const std::string tool = std::string("'") + QUILLMERE_GAME_WINDOW_TOOL + "'";
-    const std::string title = "'Quillmere v1.0.0'";
+    const std::string& tool = run.tool;
+    const std::string& title = run.title;
     const auto click = [&](const std::string& at, int seconds) {
         return tool + " click " + title + " " + at + " || exit 1; sleep " + std::to_string(seconds) + "; ";
     };
@@ -129,17 +123,9 @@ TEST_F(GameEndToEndTest, TheSampleCaseIsStartedTheLamplighterTalkedToTheAlleyWal
         return tool + " screenshot " + title + " '" + shots + name + ".png' || exit 1; echo " + name + "; ";
     };
 
-    // Each step writes its name to the log; the game's own lines ("Loading sprites for location ...") go there too.
+    // The game's own lines ("Loading sprites for location ...") go to the log too.
     const std::string script =
-        // As in the window test: under a real X server the libraries SDL loads keep allocations to the end, so a
-        // sanitizer build's leak check is off for the programs of this script.
-        "unset SDL_VIDEODRIVER SDL_RENDER_DRIVER; "
-        "export ASAN_OPTIONS=\"${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0\"; "
-        "export SDL_AUDIODRIVER=dummy QUILLMERE_MACHINE_DIR='" +
-        std::string(QUILLMERE_TEST_MACHINE_DIR) + "' XDG_DATA_HOME='" + root.PathWithSlash() +
-        "user' XDG_RUNTIME_DIR='" + root.PathWithSlash() + "run'; exec >>'" + log + "' 2>&1; '" + game +
-        "' & pid=$!; " + tool + " wait " + title + " 30 || exit 1; echo window; sleep 2; " +
-        "for i in 1 2 3 4 5 6; do " + tool + " click " + title + " 60 60; sleep 1; done; sleep 3; " + shot("title") +
+        run.StartToTitle() + shot("title") +
         "echo new game; " + click("480 266", 3) + "echo start case; " + click("649 450", 25) + shot("location") +
         // The arrival leaves the player at 600 in the street; two walks east, to 1020 and 1240, put the view's left
         // edge at 760, so the lamplighter (his click box at 1410..1470 by 240..400 in the street) stands at 650..710
@@ -156,10 +142,8 @@ TEST_F(GameEndToEndTest, TheSampleCaseIsStartedTheLamplighterTalkedToTheAlleyWal
         "find '" + root.PathWithSlash() + "user' -name '00000000-0000-0000-0000-000000000000.sav' -delete; echo quit; " + click(quitAt, 2) + click(yesAt, 6) + shot("quit") +
         "echo load game; " + click("480 332", 3) + click("649 450", 3) + shot("load") + tool + " close " + title +
         " || exit 1; wait $pid; echo ended $?";
-    const bool succeeded = platform::GetProcessStarter().Start(
-        "/usr/bin/timeout", {"240", "/usr/bin/xvfb-run", "-a", "-s", "-screen 0 1280x720x24", "/bin/sh", "-c", script},
-        true, false);
-    const std::string steps = testsupport::ReadWholeFile(log);
+    const bool succeeded = run.Run(script, 240);
+    const std::string steps = run.Steps();
     ASSERT_TRUE(succeeded) << steps;
     EXPECT_NE(steps.find("Loading sprites for location \"SampleStreetCorner\""), std::string::npos) << steps;
     EXPECT_NE(steps.find("Loading sprites for location \"SampleAlley\""), std::string::npos) << steps;

@@ -1,8 +1,6 @@
 // The real game program in a real window, under Xvfb: it opens its window and reaches the title screen (a picture
 // of which is checked), a second start hands over to it and exits 0, and closing the window ends it with 0.
-#include "platform/Platform.h"
-
-#include "TestSupport.h"
+#include "GameWindowRun.h"
 
 #include <SDL.h>
 #include <SDL_image.h>
@@ -34,40 +32,19 @@ uint32_t PixelAt(SDL_Surface* surface, int x, int y)
 TEST(GameWindowTest, TheGameOpensItsWindowShowsTheTitleHandsOverToASecondStartAndClosesWithZero)
 {
     ASSERT_TRUE(std::filesystem::exists("/usr/bin/xvfb-run")) << "scripts/install-deps installs xvfb";
-    testsupport::TemporaryFolder root;
-    for (const char* folder : {"user", "run"})
-    {
-        std::filesystem::create_directories(root.Path() / folder);
-    }
-    std::filesystem::permissions(root.Path() / "run", std::filesystem::perms::owner_all);
-    const std::string log = root.PathWithSlash() + "steps.log";
-    const std::string shot = root.PathWithSlash() + "title.png";
-    const std::string game = QUILLMERE_GAME_PROGRAM;
-    const std::string tool = std::string("'") + QUILLMERE_GAME_WINDOW_TOOL + "'";
-    const std::string title = "'Quillmere v1.0.0'";
+    const screenstest::GameWindowRun run;
+    const std::string shot = run.root.PathWithSlash() + "title.png";
+    const std::string& game = run.game;
+    const std::string& tool = run.tool;
+    const std::string& title = run.title;
 
-    // Each step writes its name to the log, so that a failure says where the run stopped. Under a real X server SDL
-    // loads the D-Bus and Mesa libraries, which keep allocations of their own to the end and are unloaded before
-    // the leak check can name them: in a sanitizer build the leak check is off for the programs of this script alone
-    // (the game's own code is leak-checked by the headless tests).
     const std::string script =
-        "unset SDL_VIDEODRIVER SDL_RENDER_DRIVER; "
-        "export ASAN_OPTIONS=\"${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0\"; "
-        "export SDL_AUDIODRIVER=dummy QUILLMERE_MACHINE_DIR='" +
-        std::string(QUILLMERE_TEST_MACHINE_DIR) + "' XDG_DATA_HOME='" + root.PathWithSlash() +
-        "user' XDG_RUNTIME_DIR='" + root.PathWithSlash() + "run'; exec >>'" + log + "' 2>&1; '" + game +
-        "' & pid=$!; echo started; " + tool + " wait " + title + " 30 || exit 1; echo window; sleep 2; " +
-        // Clicks skip the disclaimer once it shows and then the logo video; on a loaded machine the disclaimer may
-        // take a while, so there are more of them, a second apart. On the title they land beside the buttons.
-        "for i in 1 2 3 4 5 6; do " + tool + " click " + title + " 60 60; sleep 1; done; sleep 3; " + tool +
-        " screenshot " + title + " '" + shot + "' || exit 1; echo screenshot; '" + game +
+        run.StartToTitle() + tool + " screenshot " + title + " '" + shot + "' || exit 1; echo screenshot; '" + game +
         "'; second=$?; echo second start $second; [ $second -eq 0 ] || exit 1; kill -0 $pid || exit 1; "
         "echo first still running; " + tool + " close " + title + " || exit 1; wait $pid; first=$?; "
         "echo first ended $first; [ $first -eq 0 ]";
-    const bool succeeded = platform::GetProcessStarter().Start(
-        "/usr/bin/timeout", {"120", "/usr/bin/xvfb-run", "-a", "-s", "-screen 0 1280x720x24", "/bin/sh", "-c", script},
-        true, false);
-    const std::string steps = testsupport::ReadWholeFile(log);
+    const bool succeeded = run.Run(script, 120);
+    const std::string steps = run.Steps();
     ASSERT_TRUE(succeeded) << steps;
     EXPECT_NE(steps.find("second start 0"), std::string::npos) << steps;
     EXPECT_NE(steps.find("first ended 0"), std::string::npos) << steps;

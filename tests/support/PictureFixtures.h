@@ -15,6 +15,13 @@
 namespace testsupport
 {
 
+// Colours as RGBA pixels read back from a renderer (red in the top byte, alpha in the lowest).
+constexpr uint32_t Black = 0x000000FF;
+constexpr uint32_t Red = 0xFF0000FF;
+constexpr uint32_t Green = 0x00FF00FF;
+constexpr uint32_t Blue = 0x0000FFFF;
+constexpr uint32_t White = 0xFFFFFFFF;
+
 // A 32-bit surface with alpha, filled with one colour.
 inline SurfacePointer MakeSolidSurface(int width, int height, uint8_t r, uint8_t g, uint8_t b, uint8_t a = 255)
 {
