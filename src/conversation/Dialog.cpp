@@ -49,6 +49,13 @@ Conversation* RunningConfrontation(ConversationState* state)
     return state->currentConversation;
 }
 
+// Tells every dialog listener of an event that carries nothing but its dialog.
+void RaiseForDialog(Dialog* dialog, void (DialogEventListener::*handler)(Dialog*))
+{
+    EventProviders::DialogEventListeners.Raise(
+        [dialog, handler](DialogEventListener& listener) { (listener.*handler)(dialog); });
+}
+
 }
 
 void Dialog::Initialize(int x, int y, int width, int height, double padding, Font* font)
@@ -918,7 +925,7 @@ void Dialog::PlaySoundEvent::Raise()
 
 void Dialog::ShakeEvent::Raise()
 {
-    EventProviders::DialogEventListeners.Raise([this](DialogEventListener& listener) { listener.OnDialogShake(dialog); });
+    RaiseForDialog(dialog, &DialogEventListener::OnDialogShake);
 }
 
 void Dialog::ScreenShakeEvent::Raise()
@@ -929,20 +936,17 @@ void Dialog::ScreenShakeEvent::Raise()
 
 void Dialog::NextFrameEvent::Raise()
 {
-    EventProviders::DialogEventListeners.Raise(
-        [this](DialogEventListener& listener) { listener.OnDialogNextFrame(dialog); });
+    RaiseForDialog(dialog, &DialogEventListener::OnDialogNextFrame);
 }
 
 void Dialog::PlayerDamagedEvent::Raise()
 {
-    EventProviders::DialogEventListeners.Raise(
-        [this](DialogEventListener& listener) { listener.OnDialogPlayerDamaged(dialog); });
+    RaiseForDialog(dialog, &DialogEventListener::OnDialogPlayerDamaged);
 }
 
 void Dialog::OpponentDamagedEvent::Raise()
 {
-    EventProviders::DialogEventListeners.Raise(
-        [this](DialogEventListener& listener) { listener.OnDialogOpponentDamaged(dialog); });
+    RaiseForDialog(dialog, &DialogEventListener::OnDialogOpponentDamaged);
 }
 
 void Dialog::PlayBgmEvent::Raise()
@@ -971,23 +975,20 @@ void Dialog::StopBgmEvent::Raise()
 
 void Dialog::ZoomEvent::Raise()
 {
-    EventProviders::DialogEventListeners.Raise([this](DialogEventListener& listener) { listener.OnDialogZoom(dialog); });
+    RaiseForDialog(dialog, &DialogEventListener::OnDialogZoom);
 }
 
 void Dialog::EndZoomEvent::Raise()
 {
-    EventProviders::DialogEventListeners.Raise(
-        [this](DialogEventListener& listener) { listener.OnDialogEndZoom(dialog); });
+    RaiseForDialog(dialog, &DialogEventListener::OnDialogEndZoom);
 }
 
 void Dialog::BeginBreakdownEvent::Raise()
 {
-    EventProviders::DialogEventListeners.Raise(
-        [this](DialogEventListener& listener) { listener.OnDialogBeginBreakdown(dialog); });
+    RaiseForDialog(dialog, &DialogEventListener::OnDialogBeginBreakdown);
 }
 
 void Dialog::EndBreakdownEvent::Raise()
 {
-    EventProviders::DialogEventListeners.Raise(
-        [this](DialogEventListener& listener) { listener.OnDialogEndBreakdown(dialog); });
+    RaiseForDialog(dialog, &DialogEventListener::OnDialogEndBreakdown);
 }

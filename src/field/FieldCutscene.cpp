@@ -156,11 +156,16 @@ void FieldCutscene::Begin(FieldCharacter* partnerCharacter)
         }
     }
 
-    if (phases.empty())
+    BeginNextPhase();
+}
+
+bool FieldCutscene::BeginNextPhase()
+{
+    if (nextPhaseIndex >= phases.size())
     {
         SetIsFinished(true);
         SetHasCompleted(true);
-        return;
+        return false;
     }
     currentPhase = phases[nextPhaseIndex++].get();
     currentPhase->Begin(this);
@@ -168,6 +173,7 @@ void FieldCutscene::Begin(FieldCharacter* partnerCharacter)
     {
         currentPhase->Update(0);
     }
+    return true;
 }
 
 void FieldCutscene::Update(int msDelta)
@@ -181,19 +187,10 @@ void FieldCutscene::Update(int msDelta)
         currentPhase->Update(msDelta);
         return;
     }
-    if (nextPhaseIndex >= phases.size())
+    if (BeginNextPhase())
     {
-        SetIsFinished(true);
-        SetHasCompleted(true);
-        return;
+        currentPhase->Update(msDelta);
     }
-    currentPhase = phases[nextPhaseIndex++].get();
-    currentPhase->Begin(this);
-    if (currentPhase->ShouldUpdateOnBegin())
-    {
-        currentPhase->Update(0);
-    }
-    currentPhase->Update(msDelta);
 }
 
 void FieldCutscene::UpdateCharacters(int msDelta, const std::vector<std::unique_ptr<HeightMap>>& heightMaps)

@@ -151,6 +151,8 @@ private:
 
     // Puts the real character under the reserved id (when it differs from the one bound there) and places it.
     void Bind(const std::string& reservedId, FieldCharacter* realCharacter, FieldCharacter*& boundCharacter);
+    // Starts the next phase, or finishes the cutscene when none is left (then false).
+    bool BeginNextPhase();
     void CheckNamedCharacters() const;
 
     std::string id;

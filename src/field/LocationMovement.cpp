@@ -240,6 +240,20 @@ bool Location::UpdateHoverAndClicks(int msDelta)
     const Vector2 mouseWorld = MouseWorldPoint(cameraOffset);
     bool hovered = false;
     bool endsFrame = false;
+    // Hover and click for a target while nothing in front of it is hovered and no ability is on.
+    const auto takeInput = [&](auto* target, const auto& updateInput) {
+        if (abilityOn || hovered)
+        {
+            return;
+        }
+        updateInput(*target);
+        hovered = target->IsMouseOver();
+        if (inputAllowed && target->IsClicked())
+        {
+            OnInteractiveElementClicked(target, movement);
+        }
+        target->ClearClicked();
+    };
 
     BuildHoverList();
     for (const HoverEntry& entry : hoverList)
@@ -290,17 +304,7 @@ bool Location::UpdateHoverAndClicks(int msDelta)
         }
         case HoverKind::Partner: {
             FieldCharacter* character = partnerCharacter.get();
-            if (abilityOn || hovered)
-            {
-                break;
-            }
-            character->UpdateHoverAndClick(cameraOffset);
-            hovered = character->IsMouseOver();
-            if (inputAllowed && character->IsClicked())
-            {
-                OnInteractiveElementClicked(character, movement);
-            }
-            character->ClearClicked();
+            takeInput(character, [this](FieldCharacter& target) { target.UpdateHoverAndClick(cameraOffset); });
             break;
         }
         case HoverKind::Character: {
@@ -311,33 +315,13 @@ bool Location::UpdateHoverAndClicks(int msDelta)
                 break;
             }
             character->UpdateAnimations(msDelta);
-            if (abilityOn || hovered)
-            {
-                break;
-            }
-            character->UpdateHoverAndClick(cameraOffset);
-            hovered = character->IsMouseOver();
-            if (inputAllowed && character->IsClicked())
-            {
-                OnInteractiveElementClicked(character, movement);
-            }
-            character->ClearClicked();
+            takeInput(character, [this](FieldCharacter& target) { target.UpdateHoverAndClick(cameraOffset); });
             break;
         }
         case HoverKind::Crowd: {
             auto* crowd = static_cast<Crowd*>(entry.object);
             crowd->UpdateVideo(msDelta);
-            if (abilityOn || hovered)
-            {
-                break;
-            }
-            crowd->UpdateInput(cameraOffset);
-            hovered = crowd->IsMouseOver();
-            if (inputAllowed && crowd->IsClicked())
-            {
-                OnInteractiveElementClicked(crowd, movement);
-            }
-            crowd->ClearClicked();
+            takeInput(crowd, [this](Crowd& target) { target.UpdateInput(cameraOffset); });
             break;
         }
         case HoverKind::HiddenForegroundElement: {

@@ -481,39 +481,35 @@ bool Location::UpdateCutsceneStep(int msDelta)
 
 bool Location::UpdateElementInteractionStep(int msDelta)
 {
-    if (currentForegroundElement != nullptr)
-    {
-        currentForegroundElement->UpdateEncounter(msDelta);
-        if (!currentForegroundElement->IsEncounterFinished())
+    // An element's or a crowd's encounter takes the frame until it ends; then the location change it asked for
+    // is made. True while the frame is taken.
+    const auto stepEncounter = [this, msDelta](auto*& current, const auto& requestOf) {
+        current->UpdateEncounter(msDelta);
+        if (!current->IsEncounterFinished())
         {
             return true;
         }
         interactingElement = nullptr;
-        const LocationChangeRequest request = currentForegroundElement->GetRequestedLocationChange();
-        currentForegroundElement = nullptr;
+        const LocationChangeRequest request = requestOf(*current);
+        current = nullptr;
         if (HandleLocationChangeRequest(request))
         {
             return true;
         }
         isAutosavePending = true;
         MouseHelper::ClearClick();
+        return false;
+    };
+    if (currentForegroundElement != nullptr &&
+        stepEncounter(currentForegroundElement,
+                      [](const ForegroundElement& element) { return element.GetRequestedLocationChange(); }))
+    {
+        return true;
     }
-    if (currentCrowd != nullptr)
+    if (currentCrowd != nullptr &&
+        stepEncounter(currentCrowd, [](const Crowd& crowd) { return crowd.GetLocationChangeRequest(); }))
     {
-        currentCrowd->UpdateEncounter(msDelta);
-        if (!currentCrowd->IsEncounterFinished())
-        {
-            return true;
-        }
-        interactingElement = nullptr;
-        const LocationChangeRequest request = currentCrowd->GetLocationChangeRequest();
-        currentCrowd = nullptr;
-        if (HandleLocationChangeRequest(request))
-        {
-            return true;
-        }
-        isAutosavePending = true;
-        MouseHelper::ClearClick();
+        return true;
     }
     if (currentZoomedView != nullptr)
     {

@@ -244,9 +244,8 @@ void GameScreen::ShowFailure(const std::string& message)
     failurePrompt->Begin("");
 }
 
-void GameScreen::HandleFailedLoad()
+void GameScreen::DiscardCase()
 {
-    loadFailed.store(false);
     ResourceLoader* loader = ResourceLoader::GetInstance();
     loader->FlushSteps();
     while (loader->HasReadySteps())
@@ -255,6 +254,12 @@ void GameScreen::HandleFailedLoad()
     }
     loader->UnloadCase();
     Case::DeleteInstance();
+}
+
+void GameScreen::HandleFailedLoad()
+{
+    loadFailed.store(false);
+    DiscardCase();
     gCaseFilePathToLoad.clear();
     std::string message;
     {
@@ -286,14 +291,7 @@ void GameScreen::OnPromptOverlayValueReturned(PromptOverlay* sender, std::string
 
 void GameScreen::FinishUnloading()
 {
-    ResourceLoader* loader = ResourceLoader::GetInstance();
-    loader->FlushSteps();
-    while (loader->HasReadySteps())
-    {
-        loader->RunOneStep();
-    }
-    loader->UnloadCase();
-    Case::DeleteInstance();
+    DiscardCase();
     caseLoaded.store(false);
     unloading.store(false);
     if (!gCaseFilePathToLoad.empty())

@@ -72,6 +72,8 @@ private:
     void HandleFailedLoad();
     void ShowFailure(const std::string& message);
     void FinishUnloading();
+    // Runs the loader's steps still queued, then unloads the case and deletes it.
+    void DiscardCase();
     void UpdateLoadedCase(int elapsedMilliseconds);
     void StartUnloading();
 
