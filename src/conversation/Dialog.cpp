@@ -951,10 +951,7 @@ void Dialog::OpponentDamagedEvent::Raise()
 
 void Dialog::PlayBgmEvent::Raise()
 {
-    if (Case* currentCase = Case::GetInstance(); currentCase != nullptr && currentCase->GetAudioManager() != nullptr)
-    {
-        currentCase->GetAudioManager()->PlayBgmWithId(bgmId);
-    }
+    Case::GetInstance()->GetAudioManager()->PlayBgmWithId(bgmId);
     if (dialog->state != nullptr)
     {
         dialog->state->preserveBgm = isPermanent;
@@ -963,10 +960,7 @@ void Dialog::PlayBgmEvent::Raise()
 
 void Dialog::StopBgmEvent::Raise()
 {
-    if (Case* currentCase = Case::GetInstance(); currentCase != nullptr && currentCase->GetAudioManager() != nullptr)
-    {
-        currentCase->GetAudioManager()->StopCurrentBgm(isInstant);
-    }
+    Case::GetInstance()->GetAudioManager()->StopCurrentBgm(isInstant);
     if (dialog->state != nullptr)
     {
         dialog->state->preserveBgm = isPermanent;
