@@ -67,6 +67,8 @@ public:
     const std::vector<std::string>& GetDescriptionLines() const { return descriptionLines; }
     const std::string& GetSaveName() const { return saveName; }
     const std::string& GetSelectedPath() const { return selectedPath; }
+    Image* GetFullSizeImage() const { return fullSizeImage; }
+    double GetFullSizeOpacity() const { return fullSizeOpacity; }
     ImageButton* GetStartCaseButton() const { return startCaseButton.get(); }
     ImageButton* GetSelectCaseButton() const { return selectCaseButton.get(); }
     ImageButton* GetSaveGameButton() const { return saveGameButton.get(); }

@@ -7,9 +7,11 @@
 #include "HeadlessDisplay.h"
 #include "MediaFixtures.h"
 #include "PictureFixtures.h"
+#include "ScriptedMouse.h"
 #include "TestSupport.h"
 #include "case/FieldCharacterManager.h"
 #include "case/FieldCutsceneManager.h"
+#include "case/PartnerManager.h"
 #include "case/SpriteManager.h"
 #include "conversation/ContentRegistration.h"
 #include "conversation/Encounter.h"
@@ -1147,14 +1149,16 @@ TEST_F(FieldCutsceneTest, EncounterThatACutsceneCannotRunIsRefused)
               "No reader of encounters is registered.");
 }
 
-TEST_F(FieldCutsceneTest, SampleCaseArrivalPlaysToItsEnd)
+TEST_F(FieldCutsceneTest, SampleCaseArrivalPlaysToItsEndWhereTheInspectorCallsWrenToBeHisPartner)
 {
+    RegisterConversationContent();
     XmlReader reader((testsupport::SourceDir() / "content/SampleCase/case.xml").string());
     reader.StartElement("Case");
     Case* sample = Case::GetInstance();
     sample->GetAnimationManager()->LoadFromXml(reader);
     sample->GetFieldCharacterManager()->LoadFromXml(reader);
     sample->GetFieldCutsceneManager()->LoadFromXml(reader);
+    sample->GetPartnerManager()->LoadFromXml(reader);
     sample->GetSpriteManager()->LoadFromXml(reader);
     reader.EndElement();
 
@@ -1169,7 +1173,8 @@ TEST_F(FieldCutsceneTest, SampleCaseArrivalPlaysToItsEnd)
     }
     const std::vector<std::string> expectedKinds = {"PlayBgm",       "Movement",      "Orient",
                                                     "Pause",         "SetBackground", "SetBackground",
-                                                    "SetBackground", "CenterCamera",  "StopBgm"};
+                                                    "SetBackground", "CenterCamera",  "Conversation",
+                                                    "StopBgm"};
     EXPECT_EQ(kinds, expectedKinds);
 
     const auto partnerCopy = sample->GetFieldCharacterManager()->GetCharacterFromId("Wren");
@@ -1181,11 +1186,27 @@ TEST_F(FieldCutsceneTest, SampleCaseArrivalPlaysToItsEnd)
     EXPECT_EQ(player->position, Vector2(300, 250));
     EXPECT_EQ(partner->position, Vector2(180, 250));
 
+    // The conversation waits on its line for clicks: the first reveals it whole, the next goes on.
+    testsupport::ScriptedMouse mouse;
     bool sawNight = false;
     bool sawMorning = false;
+    int quietFrames = 0;
     for (int frame = 0; frame < 1000 && !arrival->GetIsFinished(); frame++)
     {
+        mouse.Advance(16);
+        const bool talking =
+            arrival->GetCurrentPhase() != nullptr && KindOf(*arrival->GetCurrentPhase()) == "Conversation";
+        if (talking && ++quietFrames > 200 && quietFrames % 40 == 0)
+        {
+            mouse.WaitOutDoubleClick();
+            mouse.Click(Vector2(480, 480));
+        }
+        if (talking && quietFrames == 200)
+        {
+            EXPECT_EQ(sample->GetPartnerManager()->GetCurrentPartnerId(), "") << "the line waits for a click";
+        }
         Frame(*arrival, 16);
+        mouse.EndFrame();
         sawNight = sawNight || arrival->GetBackground() == sample->GetSpriteManager()->GetSpriteFromId("ArrivalNight");
         sawMorning =
             sawMorning || arrival->GetBackground() == sample->GetSpriteManager()->GetSpriteFromId("ArrivalMorning");
@@ -1194,11 +1215,13 @@ TEST_F(FieldCutsceneTest, SampleCaseArrivalPlaysToItsEnd)
     EXPECT_TRUE(arrival->GetHasCompleted());
     EXPECT_TRUE(sawNight);
     EXPECT_TRUE(sawMorning);
+    EXPECT_GT(quietFrames, 200);
     EXPECT_EQ(arrival->GetBackground(), nullptr);
     EXPECT_EQ(player->position, Vector2(560, 250));
     EXPECT_EQ(player->GetState(), FieldCharacterState::Standing);
     EXPECT_EQ(partner->direction, CharacterDirection::Right);
     EXPECT_EQ(arrival->GetCameraCentre(), player->GetCenterPoint());
+    EXPECT_EQ(sample->GetPartnerManager()->GetCurrentPartnerId(), "Wren");
 }
 
 TEST_F(FieldCutsceneTest, LocationObjectsAreDrawnInDepthOrderKeepingTheirOrderOnEqualDepths)

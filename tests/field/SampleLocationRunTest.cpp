@@ -7,6 +7,7 @@
 #include "CaseFileFixtures.h"
 #include "HeadlessDisplay.h"
 #include "ScriptedMouse.h"
+#include "TestSupport.h"
 #include "case/AudioManager.h"
 #include "case/Case.h"
 #include "case/ContentManager.h"
@@ -250,17 +251,17 @@ TEST_F(ThreadedSampleLocationRunTest, FadesInWalksLeavesThroughTheExitAndQuitsBe
     EXPECT_FALSE(alley.GetFadeOutEase().GetIsStarted());
 }
 
-// A run of its own: the arrival cutscene is not skipped.
+// A run of its own: the arrival cutscene is not skipped, and the case begins, as in the game, without a partner.
 class SampleArrivalRunTest : public ThreadedSampleLocationRunTest
 {
 protected:
     void SetUp() override
     {
         ThreadedSampleLocationRunTest::SetUp();
+        Case::GetInstance()->Reset();
         arrival = Case::GetInstance()->GetFieldCutsceneManager()->GetCutsceneFromId("SampleArrival");
         arrival->SetHasCompleted(false);
-        Case::GetInstance()->Reset();
-        Case::GetInstance()->GetFieldCutsceneManager()->GetCutsceneFromId("SampleArrival")->SetHasCompleted(false);
+        Case::GetInstance()->GetPartnerManager()->SetCurrentPartner("");
         Case::GetInstance()->Start();
         LoadSprites();
     }
@@ -268,20 +269,28 @@ protected:
     CaseFieldCutscene* arrival = nullptr;
 };
 
-TEST_F(SampleArrivalRunTest, TheArrivalPlaysFirstThenTheCornerFadesInAndTheAutosaveIsWritten)
+TEST_F(SampleArrivalRunTest, TheArrivalPlaysFirstGivesThePartnerThenTheCornerFadesInAndTheAutosaveIsWritten)
 {
     Location& corner = LocationOf("SampleStreetCorner");
     // Still dark from entry, the cutscene begins at once.
     Frame();
     ASSERT_NE(corner.GetCurrentCutscene(), nullptr);
     EXPECT_TRUE(arrival->GetIsStarted());
+    EXPECT_EQ(corner.GetPartnerCharacter(), nullptr);
+    // Its conversation waits on the inspector's line; a click every second gets through it.
     int frames = 0;
     while (!arrival->GetHasCompleted() && frames++ < 600)
     {
+        if (frames % 20 == 0)
+        {
+            mouse.WaitOutDoubleClick();
+            mouse.Click(Vector2(480, 480));
+        }
         Frame();
         EXPECT_FALSE(corner.IsInputAllowed() && corner.GetCurrentCutscene() == nullptr);
     }
     ASSERT_TRUE(arrival->GetHasCompleted());
+    EXPECT_EQ(Case::GetInstance()->GetPartnerManager()->GetCurrentPartnerId(), "Wren");
     while ((corner.GetCurrentCutscene() != nullptr || !corner.IsInputAllowed()) && frames++ < 800)
     {
         Frame();
@@ -289,9 +298,16 @@ TEST_F(SampleArrivalRunTest, TheArrivalPlaysFirstThenTheCornerFadesInAndTheAutos
     EXPECT_EQ(corner.GetCurrentCutscene(), nullptr);
     ASSERT_TRUE(corner.IsInputAllowed());
     Frame();
+    // Wren stands by the inspector where the arrival left him.
+    ASSERT_NE(corner.GetPartnerCharacter(), nullptr);
+    EXPECT_EQ(corner.GetPartnerCharacter()->GetId(), "Wren");
+    EXPECT_LT((corner.GetPartnerCharacter()->position - corner.GetPlayerCharacter()->position).Length(), 200);
     EXPECT_FALSE(corner.GetIsAutosavePending());
-    EXPECT_TRUE(std::filesystem::exists(FileFunctions::GetSaveFolderPathForCase(Case::GetInstance()->GetCaseUuid()) +
-                                        "00000000-0000-0000-0000-000000000000.sav"));
+    const std::string autosave = FileFunctions::GetSaveFolderPathForCase(Case::GetInstance()->GetCaseUuid()) +
+                                 "00000000-0000-0000-0000-000000000000.sav";
+    ASSERT_TRUE(std::filesystem::exists(autosave));
+    EXPECT_NE(testsupport::ReadWholeFile(autosave).find("<CurrentPartnerId>Wren</CurrentPartnerId>"),
+              std::string::npos);
 }
 
 // Two locked exits over the sample case's street: one hidden while locked, one that shows the no-exit cursor and

@@ -1,7 +1,7 @@
 // The game screen and the selection screens in the game as start-up leaves it, headless: the loading text, a case
 // that cannot be loaded, closing the game during a load and an unload, and a run from the title through the case
 // selection into the sample case, a save under a name, loading that save (an unreadable save left out of the list),
-// back to the title, and Load Game from there.
+// back to the title, and Load Game from there; the case's full-size picture and deleting saves.
 #include "case/Case.h"
 #include "case/CommonCaseResources.h"
 #include "foundation/Font.h"
@@ -266,6 +266,105 @@ TEST_F(GameScreensTest, FromTheTitleACaseIsStartedSavedUnderANameLoadedAndLeft)
     EXPECT_TRUE(gSaveFilePathToLoad.empty());
     RunFor(200);
     EXPECT_TRUE(game->IsCaseLoaded());
+}
+
+TEST_F(GameScreensTest, TheFullSizePictureTakesTheNextClickAndSavesAreDeletedOnYesButNeverTheAutosave)
+{
+    TitleScreen* title = StartAtTheTitle();
+    ASSERT_NE(title, nullptr);
+    ClickOn(title->GetNewGameButton());
+    ASSERT_TRUE(RunUntil([this] { return Current<SelectionScreen>() != nullptr; }));
+    SelectionScreen* cases = Current<SelectionScreen>();
+    ASSERT_TRUE(FadedIn(cases));
+    const std::string caseTitle = cases->GetShownTitle();
+
+    // A click on the preview shows the case's full-size picture; while it is shown, a click on Start Case only
+    // hides it again.
+    ASSERT_NE(cases->GetFullSizeImage(), nullptr);
+    EXPECT_EQ(cases->GetFullSizeOpacity(), 0.0);
+    mouse.Click(Vector2(526 + 123, 77 + 69));
+    RunFrame();
+    ASSERT_TRUE(RunUntil([cases] { return cases->GetFullSizeOpacity() >= 1; }, 100));
+    ClickOn(cases->GetStartCaseButton());
+    ASSERT_TRUE(RunUntil([cases] { return cases->GetFullSizeOpacity() == 0.0; }, 100));
+    RunFor(200);
+    EXPECT_EQ(Current<SelectionScreen>(), cases) << "the click went to the picture";
+    ClickOn(cases->GetStartCaseButton());
+    ASSERT_TRUE(RunUntil([this] { return Current<GameScreen>() != nullptr; }));
+    GameScreen* game = Current<GameScreen>();
+    ASSERT_TRUE(RunUntil([game] { return game->IsCaseLoaded() && Case::GetInstance()->GetCurrentArea() != nullptr; }));
+    RunFor(500);
+
+    for (const char* name : {" Lamp", " Alley"})
+    {
+        gScreenManager->ShowOverlayScreen("SaveScreen");
+        SelectionScreen* save = Overlay();
+        ASSERT_TRUE(FadedIn(save));
+        ClickOn(save->GetSaveGameButton());
+        RunFor(400);
+        TextInputHelper::OnTextInput(name);
+        TextInputHelper::HandleKey(SDLK_RETURN);
+        ASSERT_TRUE(RunUntil([this] { return gScreenManager->GetOverlayScreen() == nullptr; }, 100));
+    }
+    const std::string uuid = Case::GetInstance()->GetCaseUuid();
+    ASSERT_EQ(FileFunctions::GetSaveFilePathsForCase(uuid).size(), 2u);
+
+    const auto openSaves = [this](const std::string& caseTitle) -> SelectionScreen* {
+        gScreenManager->ShowOverlayScreen("LoadScreen");
+        SelectionScreen* load = Overlay();
+        if (!FadedIn(load) || !SelectRow(load->GetSelector(), caseTitle))
+        {
+            return nullptr;
+        }
+        ClickOn(load->GetSelectCaseButton());
+        return load->IsShowingSaves() ? load : nullptr;
+    };
+    SelectionScreen* load = openSaves(caseTitle);
+    ASSERT_NE(load, nullptr);
+    ASSERT_EQ(load->GetSelector()->GetItemCount(), 2);
+    EXPECT_EQ(load->GetFullSizeImage(), nullptr) << "a save has no full-size picture";
+
+    // "No" keeps the save; "Yes" removes its file and its row.
+    ASSERT_TRUE(SelectRow(load->GetSelector(), "Save 1 Lamp"));
+    const std::string lamp = load->GetSelectedPath();
+    ASSERT_TRUE(load->CanDelete());
+    ClickOn(load->GetDeleteGameButton());
+    ASSERT_TRUE(load->GetDeletePrompt()->isShown);
+    RunFor(400);
+    ClickPromptButton(load->GetDeletePrompt(), "No");
+    ASSERT_TRUE(RunUntil([load] { return !load->GetDeletePrompt()->isShown; }, 100));
+    EXPECT_TRUE(std::filesystem::exists(lamp));
+    EXPECT_EQ(load->GetSelector()->GetItemCount(), 2);
+    ClickOn(load->GetDeleteGameButton());
+    RunFor(400);
+    ClickPromptButton(load->GetDeletePrompt(), "Yes");
+    ASSERT_TRUE(RunUntil([load] { return !load->GetDeletePrompt()->isShown; }, 100));
+    EXPECT_FALSE(std::filesystem::exists(lamp));
+    ASSERT_EQ(load->GetSelector()->GetItemCount(), 1);
+    EXPECT_NE(load->GetSelectedPath(), lamp);
+
+    // Deleting the last save leaves no list of saves: the screen goes back to the cases.
+    ASSERT_TRUE(SelectRow(load->GetSelector(), "Save 2 Alley"));
+    ClickOn(load->GetDeleteGameButton());
+    RunFor(400);
+    ClickPromptButton(load->GetDeletePrompt(), "Yes");
+    ASSERT_TRUE(RunUntil([load] { return !load->GetDeletePrompt()->isShown; }, 100));
+    EXPECT_TRUE(FileFunctions::GetSaveFilePathsForCase(uuid).empty());
+    EXPECT_FALSE(load->IsShowingSaves());
+    ClickOn(load->GetBackButton());
+    ASSERT_TRUE(RunUntil([this] { return gScreenManager->GetOverlayScreen() == nullptr; }, 100));
+
+    // The autosave is listed but cannot be deleted: the Delete Game button is not there to click.
+    Case::GetInstance()->SaveAutosave();
+    load = openSaves(caseTitle);
+    ASSERT_NE(load, nullptr);
+    ASSERT_EQ(load->GetSelector()->GetItemCount(), 1);
+    ASSERT_TRUE(FileFunctions::IsAutosaveFile(load->GetSelectedPath()));
+    EXPECT_FALSE(load->CanDelete());
+    ClickOn(load->GetDeleteGameButton());
+    RunFor(400);
+    EXPECT_FALSE(load->GetDeletePrompt()->isShown);
+    EXPECT_EQ(FileFunctions::GetSaveFilePathsForCase(uuid).size(), 1u);
 }
 
 }

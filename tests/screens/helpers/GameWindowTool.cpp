@@ -4,6 +4,8 @@
 //   GameWindowTool wait TITLE SECONDS        exit 0 once a window of that title is shown
 //   GameWindowTool click TITLE X Y           a left click at window pixel (X, Y)
 //   GameWindowTool screenshot TITLE FILE     the window's pixels as a PNG file
+//   GameWindowTool waitcolour TITLE X Y RRGGBB SECONDS
+//                                            exit 0 once pixel (X, Y) is near that colour (checked at least once)
 //   GameWindowTool close TITLE               the window manager's close request (WM_DELETE_WINDOW)
 #include <SDL.h>
 #include <SDL_image.h>
@@ -155,6 +157,45 @@ int Screenshot(Display* display, Window window, const char* path)
     return saved == 0 ? 0 : 1;
 }
 
+// Whether the window's pixel is within 8 of the colour in each channel: the pictures waited for are drawn untinted,
+// and other pictures of near colours stay outside.
+bool IsNearColour(Display* display, Window window, int x, int y, unsigned long colour)
+{
+    XImage* image = XGetImage(display, window, x, y, 1, 1, AllPlanes, ZPixmap);
+    if (image == nullptr)
+    {
+        return false;
+    }
+    const unsigned long pixel = XGetPixel(image, 0, 0);
+    const int channels[3][2] = {{static_cast<int>((pixel & image->red_mask) >> 16), static_cast<int>(colour >> 16)},
+                                {static_cast<int>((pixel & image->green_mask) >> 8),
+                                 static_cast<int>((colour >> 8) & 0xff)},
+                                {static_cast<int>(pixel & image->blue_mask), static_cast<int>(colour & 0xff)}};
+    XDestroyImage(image);
+    bool near = true;
+    for (const auto& [shown, wanted] : channels)
+    {
+        near = near && std::abs(shown - wanted) <= 8;
+    }
+    return near;
+}
+
+int WaitColour(Display* display, Window window, int x, int y, unsigned long colour, int seconds)
+{
+    for (int tenth = 0;; ++tenth)
+    {
+        if (IsNearColour(display, window, x, y, colour))
+        {
+            return 0;
+        }
+        if (tenth >= seconds * 10)
+        {
+            return 1;
+        }
+        usleep(100000);
+    }
+}
+
 int Close(Display* display, Window window)
 {
     XEvent event;
@@ -176,7 +217,7 @@ int main(int argc, char* argv[])
 {
     if (argc < 3)
     {
-        std::fprintf(stderr, "usage: GameWindowTool wait|click|screenshot|close TITLE ...\n");
+        std::fprintf(stderr, "usage: GameWindowTool wait|click|screenshot|waitcolour|close TITLE ...\n");
         return 2;
     }
     Display* display = XOpenDisplay(nullptr);
@@ -205,6 +246,11 @@ int main(int argc, char* argv[])
     else if (command == "screenshot" && argc == 4)
     {
         result = Screenshot(display, window, argv[3]);
+    }
+    else if (command == "waitcolour" && argc == 7)
+    {
+        result = WaitColour(display, window, std::atoi(argv[3]), std::atoi(argv[4]), std::strtoul(argv[5], nullptr, 16),
+                            std::atoi(argv[6]));
     }
     else if (command == "close")
     {
