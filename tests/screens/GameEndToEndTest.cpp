@@ -187,12 +187,13 @@ TEST_F(GameEndToEndTest, TheSampleCaseIsStartedTheLamplighterTalkedToWithThePart
         return tool + " waitcolour " + title + " " + probe + " " + std::to_string(seconds) + " || { echo no " + what +
                "; exit 1; }; ";
     };
-    // A click on the dialog box every two seconds until the field takes clicks again: the first click may only
-    // finish revealing a line, and clicks while the box slides are dropped.
+    // A click on the dialog box every two seconds, only while the box is up, until the field takes clicks again: the
+    // first click may only finish revealing a line, clicks while the box slides are dropped, and a click that came
+    // after the box had gone would walk the player.
     const auto talkThrough = [&](const std::string& what) {
         return "n=0; until " + tool + " waitcolour " + title + " " + tabProbe + " 0; do n=$((n+1)); [ $n -le 30 ] || " +
-               "{ echo " + what + " did not end; exit 1; }; " + tool + " click " + title + " 480 480 || exit 1; " +
-               "sleep 2; done; sleep 1; ";
+               "{ echo " + what + " did not end; exit 1; }; if " + tool + " waitcolour " + title + " " + dialogProbe +
+               " 0; then " + tool + " click " + title + " 480 480 || exit 1; fi; sleep 2; done; sleep 1; ";
     };
 
     // The game's own lines ("Loading sprites for location ...") go to the log too.
