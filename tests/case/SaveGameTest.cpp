@@ -301,15 +301,11 @@ TEST_F(SaveGameTest, TheScreenshotIsTheAreaDrawnInThumbnailModeAs246By138Png)
     EXPECT_EQ(decoded->h, 138);
     EXPECT_EQ(decoded->format->BytesPerPixel, 4);
     EXPECT_TRUE(SDL_ISPIXELFORMAT_ALPHA(decoded->format->format));
-    SDL_Surface* rgba = SDL_ConvertSurfaceFormat(decoded, SDL_PIXELFORMAT_RGBA32, 0);
-    const auto pixel = [&](int x, int y) {
-        const auto* bytes = static_cast<const uint8_t*>(rgba->pixels) + y * rgba->pitch + x * 4;
-        return std::vector<int>{bytes[0], bytes[1], bytes[2], bytes[3]};
-    };
-    EXPECT_EQ(pixel(10, 10), (std::vector<int>{255, 0, 0, 255}));
-    EXPECT_EQ(pixel(200, 100), (std::vector<int>{0, 0, 0, 255}));
-    SDL_FreeSurface(rgba);
+    const testsupport::PicturePixels pixels = testsupport::PixelsOf(decoded);
     SDL_FreeSurface(decoded);
+    ASSERT_FALSE(pixels.IsEmpty());
+    EXPECT_EQ(pixels.At(10, 10), testsupport::Red);
+    EXPECT_EQ(pixels.At(200, 100), testsupport::Black);
 
     // The save holds the same picture, read back as the save screens read it.
     const std::string path = SaveAsNew("With a picture");

@@ -6,6 +6,7 @@
 
 #include "CaseFileFixtures.h"
 #include "HeadlessDisplay.h"
+#include "PictureFixtures.h"
 #include "ScriptedMouse.h"
 #include "TestSupport.h"
 #include "case/AudioManager.h"
@@ -29,7 +30,6 @@
 #include "ui/Tab.h"
 
 #include <SDL.h>
-#include <SDL_image.h>
 
 #include <gtest/gtest.h>
 
@@ -515,18 +515,11 @@ TEST_F(ThreadedSampleLocationRunTest, TheSaveStateReadsBackAndTheThumbnailShowsT
     LoadSprites();
     const std::vector<uint8_t> png = Case::GetInstance()->TakeScreenshot();
     ASSERT_FALSE(png.empty());
-    SDL_RWops* stream = SDL_RWFromConstMem(png.data(), static_cast<int>(png.size()));
-    SDL_Surface* picture = IMG_Load_RW(stream, 1);
-    ASSERT_NE(picture, nullptr);
-    EXPECT_EQ(picture->w, 246);
-    EXPECT_EQ(picture->h, 138);
-    SDL_Surface* rgba = SDL_ConvertSurfaceFormat(picture, SDL_PIXELFORMAT_RGBA32, 0);
-    SDL_FreeSurface(picture);
-    ASSERT_NE(rgba, nullptr);
-    const auto* pixels = static_cast<const uint8_t*>(rgba->pixels);
-    const uint8_t* middle = pixels + 69 * rgba->pitch + 123 * 4;
-    EXPECT_GT(middle[0] + middle[1] + middle[2], 0) << "the background is drawn";
-    SDL_FreeSurface(rgba);
+    const testsupport::PicturePixels picture = testsupport::DecodePicturePixels(png);
+    ASSERT_FALSE(picture.IsEmpty());
+    EXPECT_EQ(picture.width, 246);
+    EXPECT_EQ(picture.height, 138);
+    EXPECT_GT(picture.Red(123, 69) + picture.Green(123, 69) + picture.Blue(123, 69), 0) << "the background is drawn";
 }
 
 }

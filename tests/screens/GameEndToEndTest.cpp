@@ -13,20 +13,19 @@
 
 #include "GameStartupFixture.h"
 #include "GameWindowRun.h"
-
-#include <SDL_image.h>
+#include "PictureFixtures.h"
 
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <map>
 #include <string>
-#include <vector>
 
 namespace
 {
 
 using GameEndToEndTest = screenstest::GameStartupTest;
+using testsupport::PicturePixels;
 
 std::string Centre(const Rectangle& rectangle)
 {
@@ -34,60 +33,22 @@ std::string Centre(const Rectangle& rectangle)
            std::to_string(static_cast<int>(rectangle.y + rectangle.height / 2));
 }
 
-// A picture's pixels as 0xRRGGBB values, row by row; empty when it cannot be read.
-struct Pixels
-{
-    int width = 0;
-    int height = 0;
-    std::vector<uint32_t> values;
-
-    uint32_t At(int x, int y) const { return values[static_cast<size_t>(y) * width + x] & 0xffffff; }
-};
-
-Pixels PixelsOf(SDL_Surface* picture)
-{
-    Pixels pixels;
-    SDL_Surface* converted = picture != nullptr ? SDL_ConvertSurfaceFormat(picture, SDL_PIXELFORMAT_RGB888, 0) : nullptr;
-    if (converted == nullptr)
-    {
-        return pixels;
-    }
-    pixels.width = converted->w;
-    pixels.height = converted->h;
-    for (int y = 0; y < converted->h; ++y)
-    {
-        const auto* row =
-            reinterpret_cast<const uint32_t*>(static_cast<const uint8_t*>(converted->pixels) + y * converted->pitch);
-        pixels.values.insert(pixels.values.end(), row, row + converted->w);
-    }
-    SDL_FreeSurface(converted);
-    return pixels;
-}
-
-Pixels PixelsOfFile(const std::string& path)
-{
-    SDL_Surface* picture = IMG_Load(path.c_str());
-    Pixels pixels = PixelsOf(picture);
-    SDL_FreeSurface(picture);
-    return pixels;
-}
-
 // The colour of a pixel of one of common.dat's pictures, as the window tool takes it.
 std::string CommonPictureColour(const std::string& path, int x, int y)
 {
     const auto surface = ResourceLoader::GetInstance()->LoadSurface(path);
-    const Pixels pixels = PixelsOf(surface.get());
+    const PicturePixels pixels = testsupport::PixelsOf(surface.get());
     if (x >= pixels.width || y >= pixels.height)
     {
         return "";
     }
     char text[8];
-    std::snprintf(text, sizeof(text), "%06X", static_cast<unsigned>(pixels.At(x, y)));
+    std::snprintf(text, sizeof(text), "%06X", static_cast<unsigned>(pixels.At(x, y) >> 8));
     return text;
 }
 
 // Whether the picture is there at the window's size and shows more than one colour along its middle row.
-bool IsShownPicture(const Pixels& picture)
+bool IsShownPicture(const PicturePixels& picture)
 {
     bool varied = false;
     for (int x = 1; x < picture.width && !varied; ++x)
@@ -98,15 +59,14 @@ bool IsShownPicture(const Pixels& picture)
 }
 
 // The mean of the red, green and blue values over the picture's upper half (above the encounter's dialog box).
-double UpperHalfBrightness(const Pixels& picture)
+double UpperHalfBrightness(const PicturePixels& picture)
 {
     double sum = 0;
     for (int y = 0; y < picture.height / 2; ++y)
     {
         for (int x = 0; x < picture.width; ++x)
         {
-            const uint32_t pixel = picture.At(x, y);
-            sum += ((pixel >> 16) & 0xff) + ((pixel >> 8) & 0xff) + (pixel & 0xff);
+            sum += picture.Red(x, y) + picture.Green(x, y) + picture.Blue(x, y);
         }
     }
     return picture.width > 0 ? sum / (3.0 * picture.width * (picture.height / 2)) : -1;
@@ -115,7 +75,7 @@ double UpperHalfBrightness(const Pixels& picture)
 // Where Wren stands on the picture: the mean column of the pixels of her pure magenta sheet (cells, their darker
 // frames and the shade of every other cell all have red and blue alike and next to no green, as nothing else in the
 // streets does), or -1 when fewer than a sixth of her 80 by 160 frame shows.
-double WrenColumn(const Pixels& picture)
+double WrenColumn(const PicturePixels& picture)
 {
     double columns = 0;
     int count = 0;
@@ -123,10 +83,9 @@ double WrenColumn(const Pixels& picture)
     {
         for (int x = 0; x < picture.width; ++x)
         {
-            const uint32_t pixel = picture.At(x, y);
-            const int red = (pixel >> 16) & 0xff;
-            const int green = (pixel >> 8) & 0xff;
-            const int blue = pixel & 0xff;
+            const int red = picture.Red(x, y);
+            const int green = picture.Green(x, y);
+            const int blue = picture.Blue(x, y);
             if (red > 90 && std::abs(red - blue) < 24 && green * 4 < red)
             {
                 columns += x;
@@ -222,10 +181,10 @@ TEST_F(GameEndToEndTest, TheSampleCaseIsStartedTheLamplighterTalkedToWithThePart
     EXPECT_NE(steps.find("Loading sprites for location \"SampleStreetCorner\""), std::string::npos) << steps;
     EXPECT_NE(steps.find("Loading sprites for location \"SampleAlley\""), std::string::npos) << steps;
     EXPECT_NE(steps.find("ended 0"), std::string::npos) << steps;
-    std::map<std::string, Pixels> pictures;
+    std::map<std::string, PicturePixels> pictures;
     for (const char* name : {"title", "arrival", "location", "walked", "encounter", "line", "ended", "alley", "load"})
     {
-        pictures[name] = PixelsOfFile(shots + name + ".png");
+        pictures[name] = testsupport::ReadPicturePixels(shots + name + ".png");
         EXPECT_TRUE(IsShownPicture(pictures[name])) << name;
     }
     // The encounter darkens the street behind it while it is open, and the street is lit again once it has ended.

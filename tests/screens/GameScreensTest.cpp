@@ -66,6 +66,19 @@ protected:
         return screen != nullptr && RunUntil([screen] { return screen->GetFadeOpacity() == 0.0; });
     }
 
+    // Delete Game clicked, and the prompt that it shows answered; whether the prompt was shown and has gone.
+    bool AnswerDeletePrompt(SelectionScreen* screen, const std::string& answer)
+    {
+        ClickOn(screen->GetDeleteGameButton());
+        if (!screen->GetDeletePrompt()->isShown)
+        {
+            return false;
+        }
+        RunFor(400);
+        ClickPromptButton(screen->GetDeletePrompt(), answer);
+        return RunUntil([screen] { return !screen->GetDeletePrompt()->isShown; }, 100);
+    }
+
     SelectionScreen* Overlay() const
     {
         return dynamic_cast<SelectionScreen*>(gScreenManager->GetOverlayScreen());
@@ -328,27 +341,17 @@ TEST_F(GameScreensTest, TheFullSizePictureTakesTheNextClickAndSavesAreDeletedOnY
     ASSERT_TRUE(SelectRow(load->GetSelector(), "Save 1 Lamp"));
     const std::string lamp = load->GetSelectedPath();
     ASSERT_TRUE(load->CanDelete());
-    ClickOn(load->GetDeleteGameButton());
-    ASSERT_TRUE(load->GetDeletePrompt()->isShown);
-    RunFor(400);
-    ClickPromptButton(load->GetDeletePrompt(), "No");
-    ASSERT_TRUE(RunUntil([load] { return !load->GetDeletePrompt()->isShown; }, 100));
+    ASSERT_TRUE(AnswerDeletePrompt(load, "No"));
     EXPECT_TRUE(std::filesystem::exists(lamp));
     EXPECT_EQ(load->GetSelector()->GetItemCount(), 2);
-    ClickOn(load->GetDeleteGameButton());
-    RunFor(400);
-    ClickPromptButton(load->GetDeletePrompt(), "Yes");
-    ASSERT_TRUE(RunUntil([load] { return !load->GetDeletePrompt()->isShown; }, 100));
+    ASSERT_TRUE(AnswerDeletePrompt(load, "Yes"));
     EXPECT_FALSE(std::filesystem::exists(lamp));
     ASSERT_EQ(load->GetSelector()->GetItemCount(), 1);
     EXPECT_NE(load->GetSelectedPath(), lamp);
 
     // Deleting the last save leaves no list of saves: the screen goes back to the cases.
     ASSERT_TRUE(SelectRow(load->GetSelector(), "Save 2 Alley"));
-    ClickOn(load->GetDeleteGameButton());
-    RunFor(400);
-    ClickPromptButton(load->GetDeletePrompt(), "Yes");
-    ASSERT_TRUE(RunUntil([load] { return !load->GetDeletePrompt()->isShown; }, 100));
+    ASSERT_TRUE(AnswerDeletePrompt(load, "Yes"));
     EXPECT_TRUE(FileFunctions::GetSaveFilePathsForCase(uuid).empty());
     EXPECT_FALSE(load->IsShowingSaves());
     ClickOn(load->GetBackButton());

@@ -53,6 +53,55 @@ inline std::string SolidPng(int width, int height, uint8_t r, uint8_t g, uint8_t
     return EncodePng(MakeSolidSurface(width, height, r, g, b).get());
 }
 
+// A picture's pixels, row by row, in the renderer's order (red in the top byte, alpha in the lowest); none when the
+// picture could not be read.
+struct PicturePixels
+{
+    int width = 0;
+    int height = 0;
+    std::vector<uint32_t> values;
+
+    bool IsEmpty() const { return values.empty(); }
+    uint32_t At(int x, int y) const { return values[static_cast<size_t>(y) * width + x]; }
+    // The red, green and blue parts, 0 to 255 each.
+    int Red(int x, int y) const { return static_cast<int>(At(x, y) >> 24); }
+    int Green(int x, int y) const { return static_cast<int>((At(x, y) >> 16) & 0xff); }
+    int Blue(int x, int y) const { return static_cast<int>((At(x, y) >> 8) & 0xff); }
+};
+
+inline PicturePixels PixelsOf(SDL_Surface* picture)
+{
+    PicturePixels pixels;
+    SurfacePointer converted(picture != nullptr ? SDL_ConvertSurfaceFormat(picture, SDL_PIXELFORMAT_RGBA8888, 0)
+                                                : nullptr);
+    if (!converted)
+    {
+        return pixels;
+    }
+    pixels.width = converted->w;
+    pixels.height = converted->h;
+    pixels.values.reserve(static_cast<size_t>(converted->w) * converted->h);
+    for (int y = 0; y < converted->h; ++y)
+    {
+        const auto* row =
+            reinterpret_cast<const uint32_t*>(static_cast<const uint8_t*>(converted->pixels) + y * converted->pitch);
+        pixels.values.insert(pixels.values.end(), row, row + converted->w);
+    }
+    return pixels;
+}
+
+inline PicturePixels ReadPicturePixels(const std::string& path)
+{
+    const SurfacePointer picture(IMG_Load(path.c_str()));
+    return PixelsOf(picture.get());
+}
+
+inline PicturePixels DecodePicturePixels(const std::vector<uint8_t>& bytes)
+{
+    const SurfacePointer picture(IMG_Load_RW(SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size())), 1));
+    return PixelsOf(picture.get());
+}
+
 // Makes this thread the main thread and draws into a software renderer over a surface of the virtual screen's size;
 // restores the display values when it goes.
 class ScopedSoftwareRenderer

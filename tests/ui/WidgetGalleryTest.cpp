@@ -1,5 +1,6 @@
 // The widget gallery run under Xvfb with a real window: it writes two 960 by 540 pictures that are not blank, the
 // widgets in their states and the panels over the sample case.
+#include "PictureFixtures.h"
 #include "TestSupport.h"
 
 #include <SDL.h>
@@ -17,32 +18,23 @@ namespace
 // The number of colours of every third pixel of every third row of a 960 by 540 picture; 0 when it is not one.
 size_t ColoursOf(const std::string& png)
 {
-    SDL_Surface* loaded = IMG_Load(png.c_str());
-    EXPECT_NE(loaded, nullptr) << png << ": " << IMG_GetError();
-    if (loaded == nullptr)
+    const testsupport::PicturePixels picture = testsupport::ReadPicturePixels(png);
+    EXPECT_FALSE(picture.IsEmpty()) << png << ": " << IMG_GetError();
+    if (picture.IsEmpty())
     {
         return 0;
     }
-    SDL_Surface* picture = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_RGBA32, 0);
-    SDL_FreeSurface(loaded);
-    EXPECT_NE(picture, nullptr);
-    if (picture == nullptr)
-    {
-        return 0;
-    }
-    EXPECT_EQ(picture->w, 960);
-    EXPECT_EQ(picture->h, 540);
+    EXPECT_EQ(picture.width, 960);
+    EXPECT_EQ(picture.height, 540);
     std::set<uint32_t> colours;
-    for (int y = 0; y < picture->h; y += 3)
+    for (int y = 0; y < picture.height; y += 3)
     {
-        const auto* row = static_cast<const uint32_t*>(picture->pixels) + y * (picture->pitch / 4);
-        for (int x = 0; x < picture->w; x += 3)
+        for (int x = 0; x < picture.width; x += 3)
         {
-            colours.insert(row[x]);
+            colours.insert(picture.At(x, y));
         }
     }
-    const bool isRightSize = picture->w == 960 && picture->h == 540;
-    SDL_FreeSurface(picture);
+    const bool isRightSize = picture.width == 960 && picture.height == 540;
     return isRightSize ? colours.size() : 0;
 }
 

@@ -70,17 +70,27 @@ Window FindGameWindow(Display* display, const std::string& title)
     return FindWindow(display, DefaultRootWindow(display), title);
 }
 
-int Wait(Display* display, const std::string& title, int seconds)
+// 0 once the condition holds, checked every tenth of a second and at least once; 1 when the seconds have passed.
+template <typename Condition>
+int Poll(int seconds, const Condition& condition)
 {
-    for (int tenth = 0; tenth < seconds * 10; ++tenth)
+    for (int tenth = 0;; ++tenth)
     {
-        if (FindGameWindow(display, title) != 0)
+        if (condition())
         {
             return 0;
         }
+        if (tenth >= seconds * 10)
+        {
+            return 1;
+        }
         usleep(100000);
     }
-    return 1;
+}
+
+int Wait(Display* display, const std::string& title, int seconds)
+{
+    return Poll(seconds, [&] { return FindGameWindow(display, title) != 0; });
 }
 
 void SendButton(Display* display, Window window, int type, int x, int y)
@@ -122,6 +132,20 @@ int Click(Display* display, Window window, int x, int y)
     return 0;
 }
 
+struct Rgb
+{
+    Uint8 red;
+    Uint8 green;
+    Uint8 blue;
+};
+
+Rgb RgbAt(XImage* image, int x, int y)
+{
+    const unsigned long pixel = XGetPixel(image, x, y);
+    return {static_cast<Uint8>((pixel & image->red_mask) >> 16), static_cast<Uint8>((pixel & image->green_mask) >> 8),
+            static_cast<Uint8>(pixel & image->blue_mask)};
+}
+
 int Screenshot(Display* display, Window window, const char* path)
 {
     XWindowAttributes attributes;
@@ -145,10 +169,10 @@ int Screenshot(Display* display, Window window, const char* path)
         Uint8* row = static_cast<Uint8*>(surface->pixels) + y * surface->pitch;
         for (int x = 0; x < image->width; ++x)
         {
-            const unsigned long pixel = XGetPixel(image, x, y);
-            row[x * 3 + 0] = static_cast<Uint8>((pixel & image->red_mask) >> 16);
-            row[x * 3 + 1] = static_cast<Uint8>((pixel & image->green_mask) >> 8);
-            row[x * 3 + 2] = static_cast<Uint8>(pixel & image->blue_mask);
+            const Rgb rgb = RgbAt(image, x, y);
+            row[x * 3 + 0] = rgb.red;
+            row[x * 3 + 1] = rgb.green;
+            row[x * 3 + 2] = rgb.blue;
         }
     }
     XDestroyImage(image);
@@ -166,34 +190,15 @@ bool IsNearColour(Display* display, Window window, int x, int y, unsigned long c
     {
         return false;
     }
-    const unsigned long pixel = XGetPixel(image, 0, 0);
-    const int channels[3][2] = {{static_cast<int>((pixel & image->red_mask) >> 16), static_cast<int>(colour >> 16)},
-                                {static_cast<int>((pixel & image->green_mask) >> 8),
-                                 static_cast<int>((colour >> 8) & 0xff)},
-                                {static_cast<int>(pixel & image->blue_mask), static_cast<int>(colour & 0xff)}};
+    const Rgb shown = RgbAt(image, 0, 0);
     XDestroyImage(image);
-    bool near = true;
-    for (const auto& [shown, wanted] : channels)
-    {
-        near = near && std::abs(shown - wanted) <= 8;
-    }
-    return near;
+    const auto near = [](int a, unsigned long b) { return std::abs(a - static_cast<int>(b & 0xff)) <= 8; };
+    return near(shown.red, colour >> 16) && near(shown.green, colour >> 8) && near(shown.blue, colour);
 }
 
 int WaitColour(Display* display, Window window, int x, int y, unsigned long colour, int seconds)
 {
-    for (int tenth = 0;; ++tenth)
-    {
-        if (IsNearColour(display, window, x, y, colour))
-        {
-            return 0;
-        }
-        if (tenth >= seconds * 10)
-        {
-            return 1;
-        }
-        usleep(100000);
-    }
+    return Poll(seconds, [&] { return IsNearColour(display, window, x, y, colour); });
 }
 
 int Close(Display* display, Window window)
