@@ -565,7 +565,10 @@ void Location::MoveCharacter(FieldCharacter* character, double speed, int msDelt
     const Vector2 newAnchor = character->GetAnchorPoint();
     const Vector2 toWaypoint = (waypoint - newAnchor).Normalize();
     const double dot = toWaypoint.Dot(direction);
-    const bool passed = dot < -1 || (dot <= 1 && std::acos(dot) >= std::numbers::pi / 2);
+    // A step that ends within a pixel of the waypoint has reached it as surely as one that passes it: the walk goes
+    // on along the path (a steered player's waypoint is the mouse, which it keeps following).
+    const bool reached = !isSteered && (newAnchor - waypoint).Length() <= 1;
+    const bool passed = reached || dot < -1 || (dot <= 1 && std::acos(dot) >= std::numbers::pi / 2);
     if (!passed)
     {
         if (isPartner && playerCharacter != nullptr)
@@ -587,10 +590,6 @@ void Location::MoveCharacter(FieldCharacter* character, double speed, int msDelt
             }
         }
         character->FaceVector(toWaypoint);
-        if (!isSteered && (newAnchor - waypoint).Length() <= 1)
-        {
-            state = FieldCharacterState::Standing;
-        }
         return;
     }
     if (path.empty())

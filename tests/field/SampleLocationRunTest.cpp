@@ -334,6 +334,33 @@ std::string LockedExitXml(const std::string& target, double x, bool hideWhenLock
            "</Transition></Entry>";
 }
 
+// A frame's step that ends a hair short of a waypoint arrives there: the walker goes on to the next one instead of
+// standing with the rest of its path unwalked (on a loaded machine the frame lengths make this happen now and then).
+TEST_F(ThreadedSampleLocationRunTest, AStepEndingJustShortOfAWaypointGoesOnToTheNext)
+{
+    Location& corner = CurrentLocation();
+    for (int frame = 0; frame < 40 && !corner.IsInputAllowed(); ++frame)
+    {
+        Frame();
+    }
+    ASSERT_TRUE(corner.IsInputAllowed());
+    FieldCharacter* player = corner.GetPlayerCharacter();
+    Pathfinder& paths = corner.GetPathfinder();
+    const Vector2 start = player->GetAnchorPoint();
+    // Walking covers 15 px in a 50 ms frame: the first waypoint is half a pixel beyond that.
+    const Vector2 corner1 = start + Vector2(15.5, 0);
+    const Vector2 end = corner1 + Vector2(0, 60);
+    paths.characterWaypoints[player] = corner1;
+    paths.characterPaths[player] = Path{end};
+    paths.characterMovementStates[player] = FieldCharacterState::Walking;
+    Frame();
+    EXPECT_EQ(corner.GetMovementState(player), FieldCharacterState::Walking);
+    EXPECT_EQ(paths.characterWaypoints[player], end);
+    ASSERT_TRUE(WalkUntilStanding(20));
+    EXPECT_NEAR(player->GetAnchorPoint().x, end.x, 1);
+    EXPECT_NEAR(player->GetAnchorPoint().y, end.y, 1);
+}
+
 TEST_F(ThreadedSampleLocationRunTest, ALockedExitHiddenWhenLockedTakesNoHoverAndAnotherRunsItsConversation)
 {
     const std::string xml =
