@@ -413,6 +413,62 @@ std::optional<std::string> ReadWholeFile(const std::string& path)
     return contents;
 }
 
+RegularFileRead ReadRegularFile(const std::string& path, size_t maxBytes)
+{
+    const int fd = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0)
+    {
+        return {.bytes = std::nullopt,
+                .failure = errno == ENOENT ? RegularFileFailure::Missing : RegularFileFailure::Unreadable};
+    }
+    struct stat info;
+    RegularFileRead result;
+    if (fstat(fd, &info) != 0)
+    {
+        result.failure = RegularFileFailure::Unreadable;
+    }
+    else if (!S_ISREG(info.st_mode))
+    {
+        result.failure = RegularFileFailure::NotRegular;
+    }
+    else if (static_cast<unsigned long long>(info.st_size) > maxBytes)
+    {
+        result.failure = RegularFileFailure::TooLarge;
+    }
+    else
+    {
+        std::string contents;
+        contents.reserve(static_cast<size_t>(info.st_size));
+        char buffer[65536];
+        for (;;)
+        {
+            const ssize_t count = read(fd, buffer, sizeof(buffer));
+            if (count < 0 && errno == EINTR)
+            {
+                continue;
+            }
+            if (count < 0)
+            {
+                result.failure = RegularFileFailure::Unreadable;
+                break;
+            }
+            if (count == 0)
+            {
+                result.bytes = std::move(contents);
+                break;
+            }
+            if (contents.size() + static_cast<size_t>(count) > maxBytes)
+            {
+                result.failure = RegularFileFailure::TooLarge;
+                break;
+            }
+            contents.append(buffer, static_cast<size_t>(count));
+        }
+    }
+    close(fd);
+    return result;
+}
+
 bool FileExists(const std::string& path)
 {
     struct stat info;

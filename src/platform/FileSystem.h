@@ -52,6 +52,24 @@ bool RemoveEmptyFolder(const std::string& path);
 // The whole file, or nullopt when it cannot be read.
 std::optional<std::string> ReadWholeFile(const std::string& path);
 
+// Why ReadRegularFile gave no bytes.
+enum class RegularFileFailure
+{
+    None,
+    Missing,
+    NotRegular,
+    TooLarge,
+    Unreadable,
+};
+struct RegularFileRead
+{
+    std::optional<std::string> bytes;
+    RegularFileFailure failure = RegularFileFailure::None;
+};
+// The bytes of a regular file (after links) of at most maxBytes. The file is opened without blocking, so a pipe or a
+// device under the name is refused at once, and nothing past maxBytes is ever read, even from a file that grows.
+RegularFileRead ReadRegularFile(const std::string& path, size_t maxBytes);
+
 bool FileExists(const std::string& path);
 // True when the path names a regular file (after links) that opens for reading.
 bool CanReadFile(const std::string& path);

@@ -314,3 +314,40 @@ TEST(FileSystemTest, ATemporaryFileStillLockedByItsWriterIsKept)
     EXPECT_EQ(platform::RemoveLeftoverTemporaryFiles(folder.PathWithSlash()), 1);
     EXPECT_FALSE(std::filesystem::exists(temporary));
 }
+
+TEST(FileSystemTest, RegularFilesAreReadWithinTheirBoundAndAnythingElseIsRefusedAtOnce)
+{
+    TemporaryFolder folder;
+    const std::string base = folder.PathWithSlash();
+    WriteWholeFile(base + "small.sav", "12345");
+    ASSERT_EQ(mkfifo((base + "pipe.sav").c_str(), 0600), 0);
+    ASSERT_EQ(symlink("/dev/zero", (base + "zero.sav").c_str()), 0);
+    ASSERT_EQ(symlink("small.sav", (base + "link.sav").c_str()), 0);
+
+    struct Case
+    {
+        const char* name;
+        size_t maxBytes;
+        platform::RegularFileFailure failure;
+    };
+    const Case cases[] = {
+        {"small.sav", 5, platform::RegularFileFailure::None},
+        {"link.sav", 5, platform::RegularFileFailure::None},
+        {"small.sav", 4, platform::RegularFileFailure::TooLarge},
+        {"missing.sav", 5, platform::RegularFileFailure::Missing},
+        {"pipe.sav", 5, platform::RegularFileFailure::NotRegular},
+        {"zero.sav", 5, platform::RegularFileFailure::NotRegular},
+        {"", 5, platform::RegularFileFailure::NotRegular},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        const platform::RegularFileRead read = platform::ReadRegularFile(base + c.name, c.maxBytes);
+        EXPECT_EQ(read.failure, c.failure);
+        EXPECT_EQ(read.bytes.has_value(), c.failure == platform::RegularFileFailure::None);
+        if (read.bytes)
+        {
+            EXPECT_EQ(*read.bytes, "12345");
+        }
+    }
+}
