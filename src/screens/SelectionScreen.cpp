@@ -533,6 +533,16 @@ std::vector<ImageButton*> SelectionScreen::VisibleButtons() const
     return buttons;
 }
 
+void SelectionScreen::EndHover()
+{
+    selector->ResetMouseState();
+    for (ImageButton* button : {startCaseButton.get(), selectCaseButton.get(), saveGameButton.get(),
+                                loadGameButton.get(), deleteGameButton.get(), backButton.get()})
+    {
+        button->Reset();
+    }
+}
+
 PromptOverlay* SelectionScreen::ShownPrompt() const
 {
     for (PromptOverlay* prompt : {deletePrompt.get(), saveNamePrompt.get(), incompatiblePrompt.get()})
@@ -574,7 +584,6 @@ void SelectionScreen::Update(int elapsedMilliseconds)
     {
         return;
     }
-    selector->UpdateScrolling(elapsedMilliseconds);
 
     for (LinearEase* ease : {&fullSizeShowEase, &fullSizeHideEase})
     {
@@ -588,10 +597,16 @@ void SelectionScreen::Update(int elapsedMilliseconds)
         }
     }
 
+    // Nothing under a modal prompt or the full-size picture takes input, and nothing there stays hovered.
     if (PromptOverlay* prompt = ShownPrompt())
     {
+        EndHover();
         prompt->Update(elapsedMilliseconds);
         return;
+    }
+    if (fullSizeOpacity > 0)
+    {
+        EndHover();
     }
 
     if (fullSizeOpacity >= 1)
@@ -627,6 +642,8 @@ void SelectionScreen::Update(int elapsedMilliseconds)
         }
     }
 
+    // The list's arrows only now: a click that the prompt or the picture took never scrolls it.
+    selector->UpdateScrolling(elapsedMilliseconds);
     selector->UpdateSelection();
     // A click may change what is shown; the buttons of this frame are those shown when it began.
     for (ImageButton* button : VisibleButtons())

@@ -88,6 +88,8 @@ private:
     void BeginFadeOut();
     void ClearSelection();
     PromptOverlay* ShownPrompt() const;
+    // Clears the hover and pressed states of the list and the buttons.
+    void EndHover();
 
     std::unique_ptr<Image> fadeImage;
     double fadeOpacity = 1;

@@ -8,7 +8,9 @@
 #include "shell/FileFunctions.h"
 
 #include <algorithm>
+#include <memory>
 #include <optional>
+#include <variant>
 
 const Configuration gDefaultConfiguration{};
 
@@ -29,48 +31,78 @@ namespace FileFunctions
 namespace
 {
 
-// The element names of one kind of list file.
+// The element names of one kind of list file, and its size bound.
 struct ListFormat
 {
     const char* root;
     const char* item;
     const char* value;
+    size_t maxBytes;
 };
 
-constexpr ListFormat gCompletedCasesFormat{"CompletedCaseList", "Case", "UUID"};
-constexpr ListFormat gDialogSeenListFormat{"DialogsSeenList", "Dialog", "Id"};
+constexpr ListFormat gCompletedCasesFormat{"CompletedCaseList", "Case", "UUID", gCompletedCasesFileMaxBytes};
+constexpr ListFormat gDialogSeenListFormat{"DialogsSeenList", "Dialog", "Id", gDialogSeenListFileMaxBytes};
 
-// The document of a per-user file, or nullopt when it cannot be opened. Only regular files are read, so that a
-// folder or a pipe under the file's name is simply no file.
-std::optional<std::string> ReadUserFile(const std::string& path)
+// The document of a per-user file, or nullopt when there is none. Only regular files within the bound are read, so
+// that a folder, a pipe or an outsized file under the file's name is simply no file.
+std::optional<std::string> ReadUserFile(const std::string& path, size_t maxBytes)
 {
-    if (!platform::CanReadFile(path))
-    {
-        return std::nullopt;
-    }
-    return platform::ReadWholeFile(path);
+    return platform::ReadRegularFile(path, maxBytes).bytes;
 }
 
-void ReadBoolean(XmlReader& reader, const char* name, bool& value)
+// One key of "Config.xml" and the option it holds, in the file's order.
+struct OptionKey
 {
-    if (reader.ElementExists(name))
+    const char* name;
+    std::variant<bool Configuration::*, double Configuration::*> option;
+};
+
+constexpr OptionKey gOptionKeys[] = {
+    {"EnableTutorials", &Configuration::enableTutorials},
+    {"EnableHints", &Configuration::enableHints},
+    {"EnableFullscreen", &Configuration::enableFullscreen},
+    {"EnableSkippingUnseenDialog", &Configuration::enableSkippingUnseenDialog},
+    {"BackgroundMusicVolume", &Configuration::backgroundMusicVolume},
+    {"SoundEffectsVolume", &Configuration::soundEffectsVolume},
+    {"VoiceVolume", &Configuration::voiceVolume},
+};
+
+// A reader on the options' root element, or null when the document has none. Throws for a malformed document.
+std::unique_ptr<XmlReader> OpenOptions(const std::string& text)
+{
+    auto reader = std::make_unique<XmlReader>();
+    reader->ParseXmlContent(text);
+    if (!reader->ElementExists("Configurations"))
     {
-        value = reader.ReadBooleanElement(name);
+        return nullptr;
+    }
+    reader->StartElement("Configurations");
+    return reader;
+}
+
+void ReadOption(XmlReader& reader, const OptionKey& key, Configuration& working)
+{
+    if (const auto* flag = std::get_if<bool Configuration::*>(&key.option))
+    {
+        working.*(*flag) = reader.ReadBooleanElement(key.name);
+    }
+    else
+    {
+        // Clamped: a volume outside 0..1 would reach the mixer as it stands.
+        working.*std::get<double Configuration::*>(key.option) =
+            std::clamp(reader.ReadDoubleElement(key.name), 0.0, 1.0);
     }
 }
 
-void ReadVolume(XmlReader& reader, const char* name, double& value)
+void ResetOption(const OptionKey& key, Configuration& working)
 {
-    if (reader.ElementExists(name))
-    {
-        value = std::clamp(reader.ReadDoubleElement(name), 0.0, 1.0);
-    }
+    std::visit([&working](auto member) { working.*member = gDefaultConfiguration.*member; }, key.option);
 }
 
 // The list the file holds: nullopt when it cannot be opened or read as a whole, empty when it has no root element.
 std::optional<std::vector<std::string>> ReadList(const std::string& path, const ListFormat& format)
 {
-    const std::optional<std::string> text = ReadUserFile(path);
+    const std::optional<std::string> text = ReadUserFile(path, format.maxBytes);
     if (!text)
     {
         return std::nullopt;
@@ -141,7 +173,7 @@ bool ConfigFileExists()
 
 void LoadConfigurations()
 {
-    const std::optional<std::string> text = ReadUserFile(GetConfigFilePath());
+    const std::optional<std::string> text = ReadUserFile(GetConfigFilePath(), gConfigFileMaxBytes);
     if (!text)
     {
         return;
@@ -149,25 +181,30 @@ void LoadConfigurations()
     try
     {
         Configuration working = GetConfiguration();
-        XmlReader reader;
-        reader.ParseXmlContent(*text);
-        if (reader.ElementExists("Configurations"))
+        std::unique_ptr<XmlReader> reader = OpenOptions(*text);
+        for (const OptionKey& key : gOptionKeys)
         {
-            reader.StartElement("Configurations");
-            ReadBoolean(reader, "EnableTutorials", working.enableTutorials);
-            ReadBoolean(reader, "EnableHints", working.enableHints);
-            ReadBoolean(reader, "EnableFullscreen", working.enableFullscreen);
-            ReadBoolean(reader, "EnableSkippingUnseenDialog", working.enableSkippingUnseenDialog);
-            ReadVolume(reader, "BackgroundMusicVolume", working.backgroundMusicVolume);
-            ReadVolume(reader, "SoundEffectsVolume", working.soundEffectsVolume);
-            ReadVolume(reader, "VoiceVolume", working.voiceVolume);
-            reader.EndElement();
+            if (reader == nullptr || !reader->ElementExists(key.name))
+            {
+                continue;
+            }
+            try
+            {
+                ReadOption(*reader, key, working);
+            }
+            catch (const QuillmereException&)
+            {
+                // One value that does not read costs the player that setting alone. A reader that has thrown is
+                // not used again: the next keys are read through a new one.
+                ResetOption(key, working);
+                reader = OpenOptions(*text);
+            }
         }
         SetConfiguration(working);
     }
     catch (const QuillmereException&)
     {
-        // A file that cannot be read as a whole changes nothing.
+        // A file that does not parse changes nothing.
     }
 }
 

@@ -1,6 +1,7 @@
 // The options, the completed cases and the seen-dialog lists: the per-user files and their in-memory twins.
 #pragma once
 
+#include <cstddef>
 #include <string>
 #include <vector>
 
@@ -35,9 +36,18 @@ extern std::vector<std::string> gCompletedCaseUuids;
 // it while the main thread leaves it alone, and only the main thread touches it during play.
 extern std::vector<std::string> gDialogsSeenList;
 
-// Reading is all or nothing: a file that cannot be opened changes nothing, and so does one with any XML error or a
-// value that does not convert; every element is optional and unknown ones are ignored. Writing rewrites the whole
-// file through the atomic writer and tells whether it reached the disk; what memory holds is kept either way.
+// Size bounds of the per-user files, far above any real one (a real "Config.xml" is some 400 bytes; a completed case
+// or a seen dialog line takes some 60 bytes of its list): a larger file is refused without being read and treated as
+// absent, since reading holds several times a file's size in memory at its peak.
+constexpr size_t gConfigFileMaxBytes = 64 * 1024;
+constexpr size_t gCompletedCasesFileMaxBytes = 1024 * 1024;
+constexpr size_t gDialogSeenListFileMaxBytes = 4 * 1024 * 1024;
+
+// A file that cannot be opened, is not a regular file or is past its bound is treated as absent; one with an XML
+// error changes nothing. Every element is optional and unknown ones are ignored. In "Config.xml" a value that does
+// not read (an empty boolean, a number that does not convert) falls back to its default alone, the other values
+// are kept. Writing rewrites the whole file through the atomic writer and tells whether it reached the disk; what
+// memory holds is kept either way.
 namespace FileFunctions
 {
 
@@ -45,8 +55,8 @@ Configuration GetConfiguration();
 // Replaces all seven options at once.
 void SetConfiguration(const Configuration& configuration);
 
-// "Config.xml" in the per-user folder. Volumes read from it are clamped to 0..1; a boolean is true only for
-// exactly "true".
+// "Config.xml" in the per-user folder. Volumes read from it are clamped to 0..1, since the mixer takes them as
+// they stand; a boolean is true only for exactly "true".
 bool ConfigFileExists();
 void LoadConfigurations();
 bool SaveConfigurations();

@@ -29,8 +29,8 @@ Font* gButtonFont = nullptr;  // draws the texts and measures their click rectan
 Font* gLayoutFont = nullptr;  // measures the texts for the layout
 Image* gCheckMarkImage = nullptr;
 Sprite* gLockSprite = nullptr;
-// One animation shared by every Button: the last Button shown decides its state.
-Animation* gLockAnimation = nullptr;
+// Set once the lock sprites exist; each unlocking Button then plays a lock animation of its own.
+bool gHasLockArt = false;
 StateColors gButtonColors;
 
 const char* const LockSheetId = "__LockSpriteSheet";
@@ -51,6 +51,20 @@ std::string LockSpriteId(int cell)
 int Truncated(double value)
 {
     return static_cast<int>(value);
+}
+
+// The twenty lock frames, the last held for ever, "Unlocking" on the sixth.
+void AddLockFrames(Animation& animation)
+{
+    for (int cell = 1; cell < LockFrameCount; cell++)
+    {
+        animation.AddFrame(LockFrameMilliseconds, LockSpriteId(cell));
+        if (cell == UnlockingSoundFrame)
+        {
+            animation.SetLastFrameSound("Unlocking");
+        }
+    }
+    animation.AddFrame(0, LockSpriteId(LockFrameCount));
 }
 
 }
@@ -81,14 +95,27 @@ void Button::Reset()
     isMouseDown = false;
 }
 
+Button::~Button() = default;
+
+void Button::BeginLockAnimation()
+{
+    if (unlockingCount <= 0 || !gHasLockArt)
+    {
+        return;
+    }
+    if (lockAnimation == nullptr)
+    {
+        lockAnimation = std::make_unique<Animation>(ManagerSource::CommonResources);
+        AddLockFrames(*lockAnimation);
+    }
+    lockAnimation->Begin();
+}
+
 void Button::Show()
 {
     Reset();
     isHidden = false;
-    if (unlockingCount > 0 && gLockAnimation != nullptr)
-    {
-        gLockAnimation->Begin();
-    }
+    BeginLockAnimation();
     showEase.Begin();
 }
 
@@ -96,10 +123,8 @@ void Button::ShowImmediately()
 {
     Reset();
     isHidden = false;
-    if (unlockingCount > 0 && gLockAnimation != nullptr)
-    {
-        gLockAnimation->SkipToNextStopFrame();
-    }
+    // Its own animation waits at its first frame: it plays once the option is scrolled into view.
+    BeginLockAnimation();
     showEase.Finish();
     slideOffset = Truncated(showEase.GetCurrentValue());
 }
@@ -111,7 +136,7 @@ void Button::Hide()
 
 bool Button::IsReady() const
 {
-    const bool unlocked = unlockingCount == 0 || gLockAnimation == nullptr || gLockAnimation->IsFinished();
+    const bool unlocked = unlockingCount == 0 || lockAnimation == nullptr || lockAnimation->IsFinished();
     return showEase.GetIsFinished() && !hideEase.GetIsStarted() && unlocked;
 }
 
@@ -147,15 +172,10 @@ void Button::Update(int msDelta)
         slideOffset = Truncated(showEase.GetCurrentValue());
         return;
     }
-    // Every shown Button with unlocking locks advances the one shared animation.
-    if (unlockingCount > 0 && gLockAnimation != nullptr && !gLockAnimation->IsFinished())
+    if (unlockingCount > 0 && lockAnimation != nullptr && !lockAnimation->IsFinished())
     {
-        if (!gLockAnimation->HasCurrentFrame())
-        {
-            gLockAnimation->Begin();
-        }
-        gLockAnimation->Update(msDelta);
-        if (AnimationSound* sound = gLockAnimation->TakeCurrentFrameSound())
+        lockAnimation->Update(msDelta);
+        if (AnimationSound* sound = lockAnimation->TakeCurrentFrameSound())
         {
             sound->Play(gSoundEffectsVolume);
         }
@@ -208,10 +228,10 @@ void Button::Draw(double xOffset, double yOffset)
             distance = Truncated(distance + gLockSprite->GetWidth() + 2);
             gLockSprite->Draw(Vector2(tx - distance, ty - 9));
         }
-        for (int i = 0; i < unlockingCount && gLockAnimation != nullptr; i++)
+        for (int i = 0; i < unlockingCount && lockAnimation != nullptr; i++)
         {
-            distance = Truncated(distance + gLockAnimation->GetSize().x + 2);
-            gLockAnimation->Draw(Vector2(tx - distance, ty - 9));
+            distance = Truncated(distance + lockAnimation->GetSize().x + 2);
+            lockAnimation->Draw(Vector2(tx - distance, ty - 9));
         }
     }
     else if (isCheckMarked && gCheckMarkImage != nullptr)
@@ -235,18 +255,11 @@ void ButtonArray::Initialize(Font* font, Image* checkMarkImage)
         sprites->AddSprite(LockSpriteId(cell), LockSheetId,
                            Rectangle(40 * ((cell - 1) % 5), 36 * ((cell - 1) / 5), 40, 36));
     }
-    gLockAnimation = shared->GetAnimationManager()->CreateAnimation("__LockAnimation");
-    for (int cell = 1; cell < LockFrameCount; cell++)
-    {
-        gLockAnimation->AddFrame(LockFrameMilliseconds, LockSpriteId(cell));
-        if (cell == UnlockingSoundFrame)
-        {
-            gLockAnimation->SetLastFrameSound("Unlocking");
-        }
-    }
-    // Held for ever: the lock is gone.
-    gLockAnimation->AddFrame(0, LockSpriteId(LockFrameCount));
+    // The shared manager holds the lock animation under its name; the Buttons play copies of their own, so that
+    // one option being unlocked never moves another's lock.
+    AddLockFrames(*shared->GetAnimationManager()->CreateAnimation("__LockAnimation"));
     gLockSprite = sprites->GetSpriteFromId(LockSpriteId(1));
+    gHasLockArt = true;
 }
 
 ButtonArray::ButtonArray(unsigned maxVisibleButtons, int x, int y, int width, int height, int margin)

@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+class Animation;
 class Font;
 class Image;
 class Sprite;
@@ -38,14 +39,15 @@ public:
     static void Initialize(Font* font);
 
     Button(int id, const std::string& text);
+    ~Button();
     Button(const Button&) = delete;
     Button& operator=(const Button&) = delete;
 
     // Hidden, slid out to the right, eases not started, no mouse state.
     void Reset();
-    // Slides in (after the show ease's start delay), restarting the shared lock animation when locks are removed.
+    // Slides in (after the show ease's start delay), starting its lock animation when locks are removed.
     void Show();
-    // In place at once, the shared lock animation moved to its held frame when locks are removed.
+    // In place at once; its lock animation, when locks are removed, plays once the Button is updated (shown).
     void ShowImmediately();
     void Hide();
     // Slid in, not sliding out, and any unlocking animation at its held frame: the Button takes the mouse.
@@ -65,6 +67,8 @@ public:
     LinearEase& GetShowEase() { return showEase; }
     LinearEase& GetHideEase() { return hideEase; }
     Sprite* GetIconSprite() const { return iconSprite; }
+    // Null until a Button with unlocking locks is shown.
+    Animation* GetLockAnimation() const { return lockAnimation.get(); }
 
     int id;
     std::string iconSpriteId;
@@ -84,7 +88,11 @@ public:
     double clipRight = 0;
 
 private:
+    void BeginLockAnimation();
+
     Sprite* iconSprite = nullptr;  // owned by the Case's sprite manager
+    // Each Button's own, so that options unlocked together each play their unlock and its sound.
+    std::unique_ptr<Animation> lockAnimation;
     LinearEase showEase;
     LinearEase hideEase;
 };
@@ -93,8 +101,8 @@ class ButtonArray : public ButtonEventListener
 {
 public:
     // Called once at start-up, after the shared case resources exist: the font of the Button texts and the check
-    // mark (either may be null: it is then neither measured nor drawn). Builds the lock sprites and the shared lock
-    // animation, which plays "Unlocking" on its sixth frame.
+    // mark (either may be null: it is then neither measured nor drawn). Builds the lock sprites and registers the lock
+    // animation, which plays "Unlocking" on its sixth frame; each unlocking Button plays a copy of its own.
     static void Initialize(Font* font, Image* checkMarkImage);
 
     ButtonArray(unsigned maxVisibleButtons, int x, int y, int width, int height, int margin);

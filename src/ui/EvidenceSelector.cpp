@@ -12,6 +12,9 @@
 #include "shell/MouseHelper.h"
 #include "ui/WidgetState.h"
 
+#include <algorithm>
+#include <iterator>
+
 namespace
 {
 
@@ -176,7 +179,12 @@ Tab& EvidenceSelector::ActionTab()
 
 bool EvidenceSelector::IsAtRest() const
 {
-    return slideInEase.GetIsFinished() && !slideOutEase.GetIsStarted();
+    // The tabs slide 50 ms longer than the panel: the cells wait for them, so that no part takes a click before all
+    // of it has arrived.
+    const Tab* const tabs[] = {&presentTab, &combineWithTab, &combineTab, &cancelTab, &toProfilesTab, &toEvidenceTab};
+    const bool tabsArrived =
+        std::none_of(std::begin(tabs), std::end(tabs), [](const Tab* tab) { return tab->IsSliding(); });
+    return slideInEase.GetIsFinished() && !slideOutEase.GetIsStarted() && tabsArrived;
 }
 
 void EvidenceSelector::Reset()
@@ -401,6 +409,10 @@ void EvidenceSelector::Update(int msDelta)
     {
         slideInEase.Update(msDelta);
         xOffset = static_cast<int>(slideInEase.GetCurrentValue());
+        return;
+    }
+    if (!IsAtRest())
+    {
         return;
     }
 

@@ -146,7 +146,10 @@ void PromptOverlay::Update(int msDelta)
         {
             fadeOutEase.Update(msDelta);
             opacity = fadeOutEase.GetCurrentValue();
-            isShown = !fadeOutEase.GetIsFinished();
+            if (fadeOutEase.GetIsFinished())
+            {
+                isShown = false;
+            }
         }
         return;
     }
@@ -233,6 +236,9 @@ void PromptOverlay::Reset()
     }
     opacity = 0;
     isShown = false;
+    // Neither fade goes on: a reset prompt stays hidden, and takes no input, until it is begun again.
+    fadeInEase.Reset();
+    fadeOutEase.Reset();
 }
 
 void PromptOverlay::ResetFadeOut()

@@ -37,7 +37,7 @@ public:
     void Begin(const std::string& initialText);
     void Update(int msDelta);
     void Draw();
-    // Hidden at once.
+    // Hidden at once, and it stays hidden until begun again (also when reset during a fade).
     void Reset();
     // Makes the fade-out not started again: a listener that calls it from its handler keeps the prompt on screen at
     // full opacity, taking answers again.

@@ -324,6 +324,13 @@ void Selector::Update(int msDelta)
     UpdateScrolling(msDelta);
 }
 
+void Selector::ResetMouseState()
+{
+    hoverIndex = -1;
+    upArrow.Reset();
+    downArrow.Reset();
+}
+
 void Selector::SelectFirstItem()
 {
     firstVisibleIndex = 0;

@@ -107,6 +107,8 @@ public:
     void UpdateSelection();
     void UpdateScrolling(int msDelta);
     void Update(int msDelta);
+    // Ends the hover of the rows and the arrows, for owners that stop updating the list under a modal prompt.
+    void ResetMouseState();
     void Draw();
 
     // One row or header as the list lays them out from the top row on, only those that fit.

@@ -60,6 +60,8 @@ public:
     std::string GetClickSoundId();
     int GetRowY() const;
     bool IsPulseVisible() const;
+    // Sliding in or out; it takes no mouse meanwhile.
+    bool IsSliding() const;
     Rectangle GetClickRect() const { return clickRect; }
     int GetSlideOffset() const { return slideOffset; }
     bool GetIsHidden() const { return isHidden; }
@@ -88,7 +90,6 @@ private:
     };
     Layout ComputeLayout(double xOffset, double yOffset) const;
     Image* GetImage() const;
-    bool IsSliding() const;
 
     int x;
     TabPosition position;

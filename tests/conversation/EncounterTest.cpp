@@ -364,7 +364,8 @@ protected:
     void OpenSelector(Encounter& encounter)
     {
         ClickTab(encounter, encounter.GetPresentEvidenceTab());
-        Run(encounter, 600);
+        // The topics leave, then the selector and its tabs arrive (300 ms).
+        Run(encounter, 650);
         ASSERT_TRUE(encounter.GetEvidenceSelector().isShowing);
         ASSERT_TRUE(encounter.GetEvidenceSelector().IsAtRest());
         ASSERT_EQ(encounter.GetCurrentButtonArray(), nullptr);

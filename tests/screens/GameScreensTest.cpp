@@ -1,7 +1,8 @@
 // The game screen and the selection screens in the game as start-up leaves it, headless: the loading text, a case
 // that cannot be loaded, closing the game during a load and an unload, and a run from the title through the case
 // selection into the sample case, a save under a name, loading that save (an unreadable save left out of the list),
-// back to the title, and Load Game from there; the case's full-size picture and deleting saves.
+// back to the title, and Load Game from there; the case's full-size picture and deleting saves; the list's arrows and
+// hover under a prompt and under the full-size picture.
 #include "case/Case.h"
 #include "case/CommonCaseResources.h"
 #include "foundation/Font.h"
@@ -17,6 +18,7 @@
 
 #include <SDL.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 
@@ -279,6 +281,78 @@ TEST_F(GameScreensTest, FromTheTitleACaseIsStartedSavedUnderANameLoadedAndLeft)
     EXPECT_TRUE(gSaveFilePathToLoad.empty());
     RunFor(200);
     EXPECT_TRUE(game->IsCaseLoaded());
+}
+
+// The save screen's list of a case with many saves scrolls; under the save-name prompt and under the full-size
+// picture a click on its down arrow does nothing, and the button that opened the prompt is hovered no longer.
+TEST_F(GameScreensTest, TheListsArrowsTakeNoClickUnderAPromptOrTheFullSizePicture)
+{
+    TitleScreen* title = StartAtTheTitle();
+    ASSERT_NE(title, nullptr);
+    ClickOn(title->GetNewGameButton());
+    ASSERT_TRUE(RunUntil([this] { return Current<SelectionScreen>() != nullptr; }));
+    SelectionScreen* cases = Current<SelectionScreen>();
+    ASSERT_TRUE(FadedIn(cases));
+    ClickOn(cases->GetStartCaseButton());
+    ASSERT_TRUE(RunUntil([this] { return Current<GameScreen>() != nullptr; }));
+    GameScreen* game = Current<GameScreen>();
+    ASSERT_TRUE(RunUntil([game] { return game->IsCaseLoaded() && Case::GetInstance()->GetCurrentArea() != nullptr; }));
+    RunFor(500);
+    const std::string saveFolder = FileFunctions::GetSaveFolderPathForCase(Case::GetInstance()->GetCaseUuid());
+    for (int i = 1; i <= 8; i++)
+    {
+        ASSERT_TRUE(Case::GetInstance()->SaveToSaveFile(saveFolder, ".sav", "Save " + std::to_string(i)));
+    }
+
+    gScreenManager->ShowOverlayScreen("SaveScreen");
+    SelectionScreen* save = Overlay();
+    ASSERT_TRUE(FadedIn(save));
+    Selector* list = save->GetSelector();
+    ASSERT_EQ(list->GetItemCount(), 9);
+    ASSERT_NE(save->GetFullSizeImage(), nullptr) << "the New Save row carries the case's full-size picture";
+    RunFrame();
+    ASSERT_TRUE(list->GetDownArrow().isEnabled) << "the list is longer than it shows";
+    const Rectangle down = list->GetDownArrow().GetClickRect();
+    const auto clickDown = [&] {
+        mouse.Click(Vector2(down.x + down.width / 2, down.y + down.height / 2));
+        RunFrame();
+    };
+
+    // A row hovered when the prompt comes up (the Save Game button raises its click to the screen) is highlighted
+    // no longer.
+    const std::vector<Selector::Placement> rows = list->LayOut();
+    const auto second = std::find_if(rows.begin(), rows.end(), [](const auto& row) { return row.globalIndex == 1; });
+    ASSERT_NE(second, rows.end());
+    mouse.MoveTo(Vector2(193 + 124, second->top + 12));
+    RunFrame();
+    ASSERT_EQ(list->GetHoverIndex(), 1);
+    save->OnImageButtonClicked(save->GetSaveGameButton());
+    ASSERT_TRUE(save->GetSaveNamePrompt()->isShown);
+    RunFrame();
+    EXPECT_EQ(list->GetHoverIndex(), -1) << "no hover under the prompt";
+    RunFor(400);
+    clickDown();
+    RunFrame();
+    EXPECT_EQ(list->GetFirstVisibleIndex(), 0u) << "under the prompt";
+    EXPECT_FALSE(list->GetDownArrow().isMouseOver);
+    TextInputHelper::HandleKey(SDLK_ESCAPE);
+    ASSERT_TRUE(RunUntil([save] { return !save->GetSaveNamePrompt()->isShown; }, 100));
+    clickDown();
+    ASSERT_EQ(list->GetFirstVisibleIndex(), 1u) << "the arrow scrolls once the prompt has gone";
+
+    mouse.Click(Vector2(526 + 123, 77 + 69));
+    RunFrame();
+    ASSERT_TRUE(RunUntil([save] { return save->GetFullSizeOpacity() >= 1; }, 100));
+    clickDown();
+    EXPECT_EQ(list->GetFirstVisibleIndex(), 1u) << "the click only hides the picture";
+    ASSERT_TRUE(RunUntil([save] { return save->GetFullSizeOpacity() < 1; }, 100));
+    clickDown();
+    EXPECT_EQ(list->GetFirstVisibleIndex(), 1u) << "nor while it fades";
+    ASSERT_TRUE(RunUntil([save] { return save->GetFullSizeOpacity() == 0.0; }, 100));
+    clickDown();
+    EXPECT_EQ(list->GetFirstVisibleIndex(), 2u);
+    ClickOn(save->GetBackButton());
+    ASSERT_TRUE(RunUntil([this] { return gScreenManager->GetOverlayScreen() == nullptr; }, 100));
 }
 
 TEST_F(GameScreensTest, TheFullSizePictureTakesTheNextClickAndSavesAreDeletedOnYesButNeverTheAutosave)

@@ -9,6 +9,8 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -98,7 +100,8 @@ TEST_F(PerUserFilesTest, SavedOptionsHoldAllSevenKeysInOrderAndReadBack)
     EXPECT_EQ(FileFunctions::GetConfiguration(), gChanged);
 }
 
-TEST_F(PerUserFilesTest, OptionsAreReadAllOrNothing)
+// A value that does not read costs that setting alone (its default), never the others the player had set.
+TEST_F(PerUserFilesTest, OptionsAreReadValueByValue)
 {
     struct ConfigCase
     {
@@ -108,30 +111,54 @@ TEST_F(PerUserFilesTest, OptionsAreReadAllOrNothing)
     };
     const std::string open = std::string(gDeclaration) + "<Configurations>";
     const std::string close = "</Configurations>";
-    Configuration onlyVoice = gChanged;
-    onlyVoice.voiceVolume = 0.75;
-    Configuration trueOnly = gChanged;
-    trueOnly.enableTutorials = true;
-    Configuration clamped = gChanged;
-    clamped.backgroundMusicVolume = 1;
-    clamped.soundEffectsVolume = 0;
+    auto changed = [](auto&& edit) {
+        Configuration configuration = gChanged;
+        edit(configuration);
+        return configuration;
+    };
+    const Configuration onlyVoice = changed([](Configuration& c) { c.voiceVolume = 0.75; });
     const ConfigCase cases[] = {
         {"only one key changes only that option", open + "<VoiceVolume>0.75</VoiceVolume>" + close, onlyVoice},
-        {"an empty EnableHints changes nothing",
-         open + "<EnableTutorials>true</EnableTutorials><EnableHints></EnableHints><VoiceVolume>0.75</VoiceVolume>" +
+        {"one number that does not convert among good ones falls back to its default alone",
+         open + "<EnableTutorials>true</EnableTutorials><EnableHints>true</EnableHints>"
+                "<BackgroundMusicVolume>0.4</BackgroundMusicVolume><SoundEffectsVolume>1e999</SoundEffectsVolume>"
+                "<VoiceVolume>0.75</VoiceVolume>" +
              close,
-         gChanged},
+         changed([](Configuration& c) {
+             c.enableTutorials = true;
+             c.enableHints = true;
+             c.backgroundMusicVolume = 0.4;
+             c.soundEffectsVolume = 0.67;
+             c.voiceVolume = 0.75;
+         })},
+        {"an empty EnableHints falls back to its default alone",
+         open + "<EnableHints></EnableHints><EnableFullscreen>false</EnableFullscreen><VoiceVolume>0.75</VoiceVolume>" +
+             close,
+         changed([](Configuration& c) {
+             c.enableHints = true;
+             c.enableFullscreen = false;
+             c.voiceVolume = 0.75;
+         })},
+        {"two bad values each fall back, the good one between them is kept",
+         open + "<EnableFullscreen/><BackgroundMusicVolume>0.4</BackgroundMusicVolume>"
+                "<SoundEffectsVolume>loud</SoundEffectsVolume>" +
+             close,
+         changed([](Configuration& c) {
+             c.enableFullscreen = false;
+             c.backgroundMusicVolume = 0.4;
+             c.soundEffectsVolume = 0.67;
+         })},
         {"True and 1 read as false",
          open + "<EnableTutorials>true</EnableTutorials><EnableFullscreen>True</EnableFullscreen>"
                 "<EnableSkippingUnseenDialog>1</EnableSkippingUnseenDialog>" +
              close,
          Configuration{true, false, false, false, 0.9, 0.1, 0.3}},
-        {"exactly true reads as true", open + "<EnableTutorials>true</EnableTutorials>" + close, trueOnly},
-        {"volumes are clamped to 0..1",
+        {"volumes of 5 and -1 are clamped to 0..1",
          open + "<BackgroundMusicVolume>5</BackgroundMusicVolume><SoundEffectsVolume>-1</SoundEffectsVolume>" + close,
-         clamped},
-        {"a volume that is no number changes nothing",
-         open + "<EnableTutorials>true</EnableTutorials><VoiceVolume>loud</VoiceVolume>" + close, gChanged},
+         changed([](Configuration& c) {
+             c.backgroundMusicVolume = 1;
+             c.soundEffectsVolume = 0;
+         })},
         {"another root changes nothing", std::string(gDeclaration) + "<Options><VoiceVolume>0.75</VoiceVolume></Options>",
          gChanged},
         {"a malformed file changes nothing", open + "<VoiceVolume>0.75</VoiceVolume>", gChanged},
@@ -145,6 +172,52 @@ TEST_F(PerUserFilesTest, OptionsAreReadAllOrNothing)
         WriteWholeFile(ConfigPath(), c.contents);
         FileFunctions::LoadConfigurations();
         EXPECT_EQ(FileFunctions::GetConfiguration(), c.expected);
+    }
+}
+
+// Each file holds a good document followed by zero bytes (where reading stops), made sparse so that nothing is
+// written: at its bound it is read, one byte past it the file is treated as absent.
+TEST_F(PerUserFilesTest, EachFileIsTreatedAsAbsentPastItsSizeBound)
+{
+    struct BoundCase
+    {
+        const char* name;
+        std::string path;
+        size_t maxBytes;
+        std::string document;
+        std::function<void()> load;
+        std::function<bool()> isRead;
+    };
+    const BoundCase cases[] = {
+        {"options", ConfigPath(), gConfigFileMaxBytes,
+         "<Configurations><VoiceVolume>0.75</VoiceVolume></Configurations>", FileFunctions::LoadConfigurations,
+         [] { return gVoiceVolume == 0.75; }},
+        {"completed cases", CompletedPath(), gCompletedCasesFileMaxBytes,
+         "<CompletedCaseList><Case><UUID>A</UUID></Case></CompletedCaseList>", FileFunctions::LoadCompletedCases,
+         [] { return gCompletedCaseUuids == std::vector<std::string>{"A"}; }},
+        {"seen dialog", SeenListPath(gCaseA), gDialogSeenListFileMaxBytes,
+         "<DialogsSeenList><Dialog><Id>Intro</Id></Dialog></DialogsSeenList>",
+         [] { FileFunctions::LoadDialogSeenList(gCaseA); },
+         [] { return gDialogsSeenList == std::vector<std::string>{"Intro"}; }},
+    };
+    for (const BoundCase& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        for (const size_t size : {c.maxBytes, c.maxBytes + 1})
+        {
+            SCOPED_TRACE(size);
+            FileFunctions::SetConfiguration(gChanged);
+            gCompletedCaseUuids = {"kept"};
+            gDialogsSeenList = {"Earlier"};
+            WriteWholeFile(c.path, std::string(gDeclaration) + c.document);
+            std::filesystem::resize_file(c.path, size);
+            c.load();
+            EXPECT_EQ(c.isRead(), size == c.maxBytes);
+        }
+        // Absent: the options and the completed cases keep what memory holds; a case's seen list starts empty.
+        EXPECT_EQ(FileFunctions::GetConfiguration(), gChanged);
+        EXPECT_EQ(gCompletedCaseUuids, std::vector<std::string>{"kept"});
+        EXPECT_EQ(gDialogsSeenList.empty(), c.path == SeenListPath(gCaseA));
     }
 }
 

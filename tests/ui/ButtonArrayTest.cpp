@@ -3,7 +3,6 @@
 // shown, scrolling, the BACK tab, the unlocking animation, and the marks drawn beside the text.
 #include "ui/ButtonArray.h"
 
-#include "case/AnimationManager.h"
 #include "case/Case.h"
 #include "case/CommonCaseResources.h"
 #include "case/SpriteManager.h"
@@ -64,8 +63,6 @@ protected:
         ButtonArray::Initialize(font, checkMark.get());
         CommonCaseResources::GetInstance()->GetSpriteManager()->AddImage("__LockSpriteSheet",
                                                                          SolidImage(200, 144, 255, 0, 255));
-        lockAnimation = CommonCaseResources::GetInstance()->GetAnimationManager()->GetAnimationFromId(
-            "__LockAnimation");
         EventProviders::AddListener(EventProviders::ButtonArrayEventListeners, &recorder);
         // The Case's sprites draw nothing while pictures wait for their textures.
         display.FinishTextures();
@@ -94,7 +91,6 @@ protected:
     std::unique_ptr<Image> tabImage;
     std::unique_ptr<Image> checkMark;
     Font* font = nullptr;
-    Animation* lockAnimation = nullptr;
     ChoiceRecorder recorder;
 };
 
@@ -392,13 +388,64 @@ TEST_F(ButtonArrayTest, AnOptionBeingUnlockedWaitsForItsLockWhileTheNextOneCanBe
     Run(array, 150);
     EXPECT_EQ(sounds.Count("Unlocking"), 1) << "frame 6 is reached 5 x 42 ms after the slide-in";
     Run(array, 600);
-    ASSERT_TRUE(lockAnimation->IsFinished());
-    EXPECT_EQ(lockAnimation->GetFrameIndex(), 19);
+    ASSERT_NE(unlocking.GetLockAnimation(), nullptr);
+    ASSERT_TRUE(unlocking.GetLockAnimation()->IsFinished());
+    EXPECT_EQ(unlocking.GetLockAnimation()->GetFrameIndex(), 19);
     EXPECT_TRUE(unlocking.IsReady());
     EXPECT_EQ(sounds.Count("Unlocking"), 1);
     ClickOn(array, next);
     ASSERT_EQ(recorder.choices.size(), 1u);
     EXPECT_EQ(recorder.choices[0].second, 4);
+}
+
+// The shown option's unlock is not moved by another one beyond the slots, which plays its own once scrolled in.
+TEST_F(ButtonArrayTest, TwoOptionsUnlockedWithOneBeyondTheSlotsEachPlayTheirOwnUnlockAndSound)
+{
+    std::vector<ButtonArrayLoadParameters> options = Options(5);
+    options[1].unlockingCount = 1;
+    options[4].unlockingCount = 1;
+    ButtonArray array;
+    array.Load(options);
+    array.Show();
+    ASSERT_EQ(array.GetFirstVisibleIndex(), 1u);
+    const Button& shown = *array.GetVisibleButton(0);
+    const Button& beyond = *array.GetButtons()[4];
+    ASSERT_EQ(shown.id, 1);
+    ASSERT_NE(shown.GetLockAnimation(), nullptr);
+    ASSERT_NE(beyond.GetLockAnimation(), nullptr);
+    ASSERT_NE(shown.GetLockAnimation(), beyond.GetLockAnimation());
+
+    Run(array, 300);
+    EXPECT_EQ(shown.GetLockAnimation()->GetFrameIndex(), 0) << "the unlock begins once the option has slid in";
+    EXPECT_EQ(sounds.Count("Unlocking"), 0);
+    Run(array, 250);
+    EXPECT_EQ(sounds.Count("Unlocking"), 1) << "frame 6 of the shown option's own unlock";
+    EXPECT_GE(shown.GetLockAnimation()->GetFrameIndex(), 5);
+    EXPECT_FALSE(shown.GetLockAnimation()->IsFinished());
+    EXPECT_FALSE(shown.IsReady());
+    display.Clear();
+    array.Draw();
+    EXPECT_EQ(display.PixelAt(shown.x - 42, shown.y - 9), Rgb(255, 0, 255)) << "the lock is drawn while it opens";
+
+    Run(array, 600);
+    EXPECT_TRUE(shown.GetLockAnimation()->IsFinished());
+    EXPECT_EQ(shown.GetLockAnimation()->GetFrameIndex(), 19);
+    EXPECT_TRUE(shown.IsReady());
+    EXPECT_EQ(sounds.Count("Unlocking"), 1);
+    EXPECT_EQ(beyond.GetLockAnimation()->GetFrameIndex(), 0) << "beyond the slots, its unlock waits";
+
+    for (unsigned expected : {2u, 3u})
+    {
+        const Rectangle down = array.GetDownArrow().GetClickRect();
+        mouse.Click(Vector2(down.x + 10, down.y + 10));
+        array.Update(25);
+        mouse.EndFrame();
+        ASSERT_EQ(array.GetFirstVisibleIndex(), expected);
+    }
+    ASSERT_EQ(array.GetVisibleButton(1), &beyond);
+    Run(array, 900);
+    EXPECT_TRUE(beyond.GetLockAnimation()->IsFinished());
+    EXPECT_EQ(sounds.Count("Unlocking"), 2) << "scrolled into view, it plays its own unlock and sound";
 }
 
 TEST_F(ButtonArrayTest, LocksCheckMarksAndIconsAreDrawnLeftOfTheText)

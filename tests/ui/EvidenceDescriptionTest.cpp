@@ -21,6 +21,7 @@ protected:
     EvidenceDescriptionTest() : background(SolidImage(842, 135, 0, 64, 0))
     {
         Case::DeleteInstance();
+        // Left registered afterwards, as the headless display leaves them: later tests draw sprites through them.
         CaseDataServices::Register();
         casefakes::RegisterFakeContent(true);
         nameFont = display.GetFont("EvidenceSelectorNameFont");
@@ -43,7 +44,6 @@ protected:
     {
         casefakes::RunAllSteps();
         Case::DeleteInstance();
-        CaseDataServices::Unregister();
         casefakes::RegisterFakeContent(false);
     }
 

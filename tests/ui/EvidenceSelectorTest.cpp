@@ -52,6 +52,7 @@ protected:
           cornerImage(SolidImage(20, 20, 255, 255, 0)), descriptionImage(SolidImage(842, 135, 0, 64, 0))
     {
         Case::DeleteInstance();
+        // Left registered afterwards, as the headless display leaves them: later tests draw sprites through them.
         CaseDataServices::Register();
         casefakes::RegisterFakeContent(true);
         Arrow::Initialize(arrowHorizontal.get(), arrowVertical.get());
@@ -68,7 +69,6 @@ protected:
         EventProviders::RemoveListener(EventProviders::EvidenceSelectorEventListeners, &recorder);
         casefakes::RunAllSteps();
         Case::DeleteInstance();
-        CaseDataServices::Unregister();
         casefakes::RegisterFakeContent(false);
     }
 
@@ -352,6 +352,54 @@ TEST_F(EvidenceSelectorTest, NoInputIsTakenWhileSliding)
     selector.HandleClick();
     Frame(selector);
     EXPECT_EQ(selector.GetSelectedEvidenceId(), "E0") << "nor while sliding out";
+}
+
+// The panel slides for 250 ms and its tabs for 300 ms: neither its cells nor its tabs take a click before all of it
+// has arrived, and the frame that ends the tabs' slide takes input.
+TEST_F(EvidenceSelectorTest, NothingTakesAClickUntilThePanelAndItsTabsHaveArrived)
+{
+    std::vector<Item> items = NumberedItems(3);
+    items.push_back({"P0", true});
+    LoadEvidence(items);
+    for (bool throughHandleClick : {false, true})
+    {
+        SCOPED_TRACE(throughHandleClick);
+        const int soundsBefore = sounds.Count("ButtonClick2") + sounds.Count("ButtonClick3");
+        EvidenceSelector selector(true);
+        selector.Begin();
+        selector.Show();
+        // One 25 ms frame with a click in the rectangle, on either input path.
+        const auto frameWithClick = [&](Rectangle rect) {
+            if (throughHandleClick)
+            {
+                Frame(selector);
+                mouse.Click(Vector2(rect.x + 5, rect.y + 5));
+                selector.HandleClick();
+                mouse.EndFrame();
+            }
+            else
+            {
+                mouse.Click(Vector2(rect.x + 5, rect.y + 5));
+                Frame(selector);
+            }
+        };
+        for (int frame = 1; frame < 12; frame++)
+        {
+            SCOPED_TRACE(frame * 25);
+            frameWithClick(frame % 2 == 1 ? selector.GetCell(1).clickRect : selector.GetToProfilesTab().GetClickRect());
+            ASSERT_EQ(selector.GetSelectedEvidenceId(), "E0");
+            ASSERT_FALSE(selector.GetIsShowingProfiles());
+        }
+        EXPECT_EQ(selector.GetXOffset(), 0) << "the panel itself has arrived after 250 ms";
+        EXPECT_FALSE(selector.IsAtRest());
+        EXPECT_EQ(sounds.Count("ButtonClick2") + sounds.Count("ButtonClick3"), soundsBefore);
+
+        frameWithClick(selector.GetCell(1).clickRect);
+        EXPECT_TRUE(selector.IsAtRest());
+        EXPECT_EQ(selector.GetSelectedEvidenceId(), "E1") << "300 ms: the cells take clicks";
+        frameWithClick(selector.GetToProfilesTab().GetClickRect());
+        EXPECT_TRUE(selector.GetIsShowingProfiles()) << "and so do the tabs";
+    }
 }
 
 TEST_F(EvidenceSelectorTest, CombiningPicksAFirstItemThenAsksForThePair)

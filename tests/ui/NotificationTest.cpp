@@ -22,6 +22,7 @@ protected:
           changeArrow(SolidImage(32, 40, 255, 255, 0)), evidenceBackground(SolidImage(842, 135, 0, 64, 0))
     {
         Case::DeleteInstance();
+        // Left registered afterwards, as the headless display leaves them: later tests draw sprites through them.
         CaseDataServices::Register();
         casefakes::RegisterFakeContent(true);
         font = display.GetFont("DialogFont");
@@ -36,7 +37,6 @@ protected:
     {
         casefakes::RunAllSteps();
         Case::DeleteInstance();
-        CaseDataServices::Unregister();
         casefakes::RegisterFakeContent(false);
     }
 

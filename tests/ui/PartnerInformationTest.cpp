@@ -22,6 +22,7 @@ protected:
     PartnerInformationTest() : background(SolidImage(840, 270, 0, 0, 96))
     {
         Case::DeleteInstance();
+        // Left registered afterwards, as the headless display leaves them: later tests draw sprites through them.
         CaseDataServices::Register();
         casefakes::RegisterFakeContent(true);
         nameFont = display.GetFont("TabFont");
@@ -37,7 +38,6 @@ protected:
     {
         casefakes::RunAllSteps();
         Case::DeleteInstance();
-        CaseDataServices::Unregister();
         casefakes::RegisterFakeContent(false);
     }
 

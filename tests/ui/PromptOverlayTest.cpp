@@ -357,4 +357,48 @@ TEST_F(PromptOverlayTest, ResetHidesAtOnce)
     EXPECT_DOUBLE_EQ(prompt->GetOpacity(), 0);
 }
 
+// Reset during either fade: the updates after it neither show the prompt again nor let it take a click, until the
+// next Begin.
+TEST_F(PromptOverlayTest, APromptResetDuringAFadeStaysHiddenAfterAnUpdate)
+{
+    struct FadeCase
+    {
+        const char* name;
+        bool answerFirst;  // reset while fading out after an answer, else while fading in
+    };
+    for (const FadeCase& c : {FadeCase{"fading in", false}, FadeCase{"fading out", true}})
+    {
+        SCOPED_TRACE(c.name);
+        recorder.answers.clear();
+        auto prompt = YesNo();
+        prompt->Begin("");
+        if (c.answerFirst)
+        {
+            Frame(*prompt, 300);
+            mouse.Click(CentreOf(*prompt->GetButtons()[0]));
+            Frame(*prompt, 16);
+            ASSERT_EQ(recorder.answers.size(), 1u);
+        }
+        Frame(*prompt, 100);
+        prompt->Reset();
+        for (int frame = 0; frame < 30; frame++)
+        {
+            mouse.Click(CentreOf(*prompt->GetButtons()[1]));
+            Frame(*prompt, 16);
+            ASSERT_FALSE(prompt->isShown) << "frame " << frame;
+            ASSERT_DOUBLE_EQ(prompt->GetOpacity(), 0);
+        }
+        EXPECT_EQ(recorder.answers.size(), c.answerFirst ? 1u : 0u);
+
+        mouse.WaitOutDoubleClick();
+        prompt->Begin("");
+        EXPECT_TRUE(prompt->isShown);
+        Frame(*prompt, 300);
+        mouse.Click(CentreOf(*prompt->GetButtons()[1]));
+        Frame(*prompt, 16);
+        ASSERT_FALSE(recorder.answers.empty());
+        EXPECT_EQ(recorder.answers.back().second, "No") << "begun again, it answers as before";
+    }
+}
+
 }
