@@ -5,6 +5,7 @@
 #include "platform/FileSystem.h"
 #include "platform/Platform.h"
 
+#include <algorithm>
 #include <cctype>
 #include <cmath>
 #include <cstdint>
@@ -109,11 +110,12 @@ void MakeVideo(const ManifestEntry& entry, const std::string& posterPath, const 
 {
     CheckFilterSafe(labelFontPath);
     const std::string total = std::to_string(entry.frameCount);
-    const int fontSize = std::max(12, std::min(entry.height / 6, entry.width / 12));
+    // Small, in the upper left corner, so that what the game draws over a video stays legible.
+    const int fontSize = std::max(9, std::min({14, entry.height / 8, entry.width / 12}));
     const std::string drawText = "drawtext=fontfile=" + labelFontPath + ":text='frame %{frame_num} of " + total +
                                  (entry.loops ? ", looping" : "") + "':start_number=1:fontsize=" +
                                  std::to_string(fontSize) +
-                                 ":fontcolor=white:box=1:boxcolor=black@0.6:x=(w-text_w)/2:y=h-text_h-h/12";
+                                 ":fontcolor=white:box=1:boxcolor=black@0.6:x=4:y=4";
     std::vector<std::string> arguments = {"-nostdin", "-loglevel", "error", "-y", "-loop", "1", "-framerate",
                                           "1000/" + std::to_string(entry.milliseconds), "-i", posterPath};
     if (entry.hasAlpha)

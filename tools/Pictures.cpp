@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
 namespace content
 {
@@ -56,6 +57,16 @@ unsigned Shaded(unsigned rgba, double factor)
     auto channel = [&](int shift) {
         const double v = ((rgba >> shift) & 0xFF) * factor;
         return static_cast<unsigned>(std::clamp(v, 0.0, 255.0)) << shift;
+    };
+    return channel(24) | channel(16) | channel(8) | (rgba & 0xFF);
+}
+
+// Towards white by the share, keeping alpha: a lighter shade that shows on black too.
+unsigned Lightened(unsigned rgba, double share)
+{
+    auto channel = [&](int shift) {
+        const double v = (rgba >> shift) & 0xFF;
+        return static_cast<unsigned>(std::clamp(v + (255 - v) * share, 0.0, 255.0)) << shift;
     };
     return channel(24) | channel(16) | channel(8) | (rgba & 0xFF);
 }
@@ -148,50 +159,58 @@ TTF_Font* LabelWriter::FontOfSize(int points)
     return font;
 }
 
-void LabelWriter::Draw(SDL_Surface* target, const SDL_Rect& area, const std::string& firstLine,
-                       const std::string& secondLine, bool darkText)
+void LabelWriter::DrawInCorner(SDL_Surface* target, const SDL_Rect& area, const std::string& text, unsigned colour)
 {
-    const int lines = secondLine.empty() ? 1 : 2;
-    const int usableWidth = area.w - 4;
-    const int usableHeight = area.h - 2;
-    // The largest size whose lines fit, at most a third of the height per line so small labels stay readable.
-    int points = std::clamp(usableHeight * 2 / (3 * lines), 1, 48);
-    for (; points >= 6; --points)
+    // Small enough to stay out of the way of the game's own text, large enough to read in a screenshot.
+    constexpr int LargestPoints = 11;
+    constexpr int SmallestPoints = 6;
+    constexpr int Inset = 4;
+    const int usableWidth = area.w - 2 * Inset;
+    const int usableHeight = area.h - 2 * Inset;
+    const size_t blank = text.find(' ');
+    std::vector<std::vector<std::string>> layouts = {{text}};
+    if (blank != std::string::npos)
     {
-        TTF_Font* font = FontOfSize(points);
-        int w1 = 0, w2 = 0, h = 0;
-        TTF_SizeUTF8(font, firstLine.c_str(), &w1, &h);
-        if (lines == 2)
-        {
-            TTF_SizeUTF8(font, secondLine.c_str(), &w2, &h);
-        }
-        if (std::max(w1, w2) <= usableWidth && TTF_FontLineSkip(font) * lines <= usableHeight)
-        {
-            break;
-        }
+        layouts.push_back({text.substr(0, blank), text.substr(blank + 1)});
+        layouts.push_back({text.substr(0, blank)});
     }
-    if (points < 6)
+    for (const std::vector<std::string>& lines : layouts)
     {
-        return;
-    }
-    TTF_Font* font = FontOfSize(points);
-    const SDL_Color colour = darkText ? SDL_Color{20, 20, 20, 255} : SDL_Color{250, 250, 250, 255};
-    const int lineHeight = TTF_FontLineSkip(font);
-    int y = area.y + (area.h - lineHeight * lines) / 2;
-    for (const std::string* line : {&firstLine, &secondLine})
-    {
-        if (line->empty())
+        for (int points = std::min(LargestPoints, std::max(SmallestPoints, usableHeight / 3)); points >= SmallestPoints;
+             --points)
         {
-            continue;
+            TTF_Font* font = FontOfSize(points);
+            int widest = 0;
+            for (const std::string& line : lines)
+            {
+                int width = 0;
+                int height = 0;
+                TTF_SizeUTF8(font, line.c_str(), &width, &height);
+                widest = std::max(widest, width);
+            }
+            const int lineHeight = TTF_FontLineSkip(font);
+            if (widest > usableWidth || lineHeight * static_cast<int>(lines.size()) > usableHeight)
+            {
+                continue;
+            }
+            // A shade of the picture's own colour: it reads when looked for and recedes behind drawn text.
+            const unsigned shade = IsLight(colour) ? Shaded(colour, 0.5) : Lightened(colour, 0.45);
+            const SDL_Color textColour{static_cast<Uint8>(shade >> 24), static_cast<Uint8>((shade >> 16) & 0xFF),
+                                       static_cast<Uint8>((shade >> 8) & 0xFF), 255};
+            int y = area.y + area.h - Inset - lineHeight * static_cast<int>(lines.size());
+            for (const std::string& line : lines)
+            {
+                SurfacePtr rendered(TTF_RenderUTF8_Blended(font, line.c_str(), textColour));
+                if (!rendered)
+                {
+                    throw QuillmereException(std::string("Couldn't draw a label: ") + TTF_GetError());
+                }
+                SDL_Rect place{area.x + area.w - Inset - rendered->w, y, rendered->w, rendered->h};
+                SDL_BlitSurface(rendered.get(), nullptr, target, &place);
+                y += lineHeight;
+            }
+            return;
         }
-        SurfacePtr text(TTF_RenderUTF8_Blended(font, line->c_str(), colour));
-        if (!text)
-        {
-            throw QuillmereException(std::string("Couldn't draw a label: ") + TTF_GetError());
-        }
-        SDL_Rect place{area.x + (area.w - text->w) / 2, y, text->w, text->h};
-        SDL_BlitSurface(text.get(), nullptr, target, &place);
-        y += lineHeight;
     }
 }
 
@@ -223,7 +242,7 @@ SurfacePtr DrawPicture(const ManifestEntry& entry, LabelWriter& labels)
             FillFramed(surface.get(), rect, cellColour);
             char number[16];
             SDL_snprintf(number, sizeof number, "%02d", cell.number);
-            labels.Draw(surface.get(), rect, number, "", IsLight(cellColour));
+            labels.DrawInCorner(surface.get(), rect, number, cellColour);
             SetAlpha(surface.get(), rect, 0xFF);
         }
         return surface;
@@ -231,8 +250,7 @@ SurfacePtr DrawPicture(const ManifestEntry& entry, LabelWriter& labels)
     const SDL_Rect area = entry.area.width > 0 ? SDL_Rect{entry.area.x, entry.area.y, entry.area.width, entry.area.height}
                                                : SDL_Rect{0, 0, entry.width, entry.height};
     FillFramed(surface.get(), area, colour);
-    labels.Draw(surface.get(), area, StemOf(entry.path), SizeText(entry.width, entry.height),
-                IsLight(colour) && (colour & 0xFF) > 0x80);
+    labels.DrawInCorner(surface.get(), area, StemOf(entry.path) + " " + SizeText(entry.width, entry.height), colour);
     SetAlpha(surface.get(), area, colour & 0xFF);
     return surface;
 }
@@ -243,12 +261,12 @@ SurfacePtr DrawVideoPoster(const ManifestEntry& entry, LabelWriter& labels)
     const unsigned colour = entry.hasAlpha ? (ColourOf(entry) & 0xFFFFFF00) | 0xA0 : ColourOf(entry);
     const SDL_Rect area{0, 0, entry.width, entry.height};
     FillFramed(surface.get(), area, colour);
-    // The upper two thirds name the video; the encoder writes the frame number below.
-    const SDL_Rect labelArea{0, 0, entry.width, entry.height * 2 / 3};
-    labels.Draw(surface.get(), labelArea, StemOf(entry.path),
-                SizeText(entry.width, entry.height) + ", " + std::to_string(entry.frameCount) + " frames of " +
-                    std::to_string(entry.milliseconds) + " ms",
-                IsLight(colour));
+    // The encoder writes the frame number in the upper left corner.
+    labels.DrawInCorner(surface.get(), area,
+                        StemOf(entry.path) + " " + SizeText(entry.width, entry.height) + ", " +
+                            std::to_string(entry.frameCount) + " frames of " + std::to_string(entry.milliseconds) +
+                            " ms",
+                        colour);
     return surface;
 }
 

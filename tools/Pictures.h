@@ -1,4 +1,4 @@
-// Draws the generated pictures: labelled coloured rectangles, numbered sheet cells and video posters.
+// Draws the generated pictures: coloured rectangles labelled in a corner, numbered sheet cells and video posters.
 #pragma once
 
 #include "ContentManifest.h"
@@ -19,7 +19,8 @@ struct SurfaceDeleter
 };
 using SurfacePtr = std::unique_ptr<SDL_Surface, SurfaceDeleter>;
 
-// Labels are drawn in one font at whatever size fits; the font file is read once.
+// Labels are drawn small in one font, so that the text the game draws over a picture stays legible; the font file is
+// read once per size.
 class LabelWriter
 {
 public:
@@ -28,9 +29,9 @@ public:
     LabelWriter(const LabelWriter&) = delete;
     LabelWriter& operator=(const LabelWriter&) = delete;
 
-    // Draws the lines centred in the rectangle, as large as fits (nothing when even the smallest size does not).
-    void Draw(SDL_Surface* target, const SDL_Rect& area, const std::string& firstLine, const std::string& secondLine,
-              bool darkText);
+    // Draws the text in small letters in the lower right corner of the rectangle, on one line when it fits, else
+    // broken at its first blank onto two, else only its first word; nothing when even that does not fit.
+    void DrawInCorner(SDL_Surface* target, const SDL_Rect& area, const std::string& text, unsigned colour);
 
 private:
     TTF_Font* FontOfSize(int points);

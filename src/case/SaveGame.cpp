@@ -311,6 +311,13 @@ Metadata ReadMetadata(const std::string& filePath)
     XmlReader reader;
     reader.ParseXmlContent(ReadFileText(filePath));
     reader.StartElement("CaseMetadata");
+    Metadata metadata = ReadMetadata(reader);
+    reader.EndElement();
+    return metadata;
+}
+
+Metadata ReadMetadata(XmlReader& reader)
+{
     Metadata metadata;
     metadata.saveName = reader.ReadTextElement("SaveName");
     const std::string timestamp = reader.ReadTextElement("Timestamp");
@@ -320,7 +327,6 @@ Metadata ReadMetadata(const std::string& filePath)
     {
         throw QuillmereException("Could not convert \"" + timestamp + "\" to target type");
     }
-    reader.EndElement();
     return metadata;
 }
 

@@ -64,5 +64,7 @@ struct Metadata
 // Reads "SaveName" and "Timestamp" of the save file on disk ("Screenshot" is read by XmlReader::ReadPngElement);
 // throws QuillmereException when they are missing or malformed.
 Metadata ReadMetadata(const std::string& filePath);
+// The same two elements from a reader that has "CaseMetadata" open, the timestamp as all of its 64 bits.
+Metadata ReadMetadata(XmlReader& reader);
 
 }

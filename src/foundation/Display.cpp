@@ -3,6 +3,8 @@
 
 #include "foundation/ResourceLoader.h"
 
+#include <cmath>
+
 uint16_t gScreenWidth = 960;
 uint16_t gScreenHeight = 540;
 
@@ -19,6 +21,48 @@ SDL_Window* gWindow = nullptr;
 SDL_Renderer* gRenderer = nullptr;
 
 SDL_threadID gMainThreadId = 0;
+
+Letterbox ComputeLetterbox(int drawableWidth, int drawableHeight)
+{
+    Letterbox letterbox;
+    if (drawableWidth <= 0 || drawableHeight <= 0)
+    {
+        // A minimised window has nothing to draw into; the mapping stays one to one until it has.
+        return letterbox;
+    }
+    // Compared as cross products, so that an exact 16:9 area is never taken for a wider one by rounding.
+    if (static_cast<int64_t>(drawableWidth) * gScreenHeight > static_cast<int64_t>(drawableHeight) * gScreenWidth)
+    {
+        letterbox.scale = static_cast<double>(drawableHeight) / gScreenHeight;
+        letterbox.horizontalOffset =
+            static_cast<uint16_t>(std::floor((drawableWidth - gScreenWidth * letterbox.scale) * 0.5 + 0.5));
+    }
+    else
+    {
+        letterbox.scale = static_cast<double>(drawableWidth) / gScreenWidth;
+        letterbox.verticalOffset =
+            static_cast<uint16_t>(std::floor((drawableHeight - gScreenHeight * letterbox.scale) * 0.5 + 0.5));
+    }
+    return letterbox;
+}
+
+bool FitLetterboxToRenderer()
+{
+    int width = 0;
+    int height = 0;
+    if (gRenderer == nullptr || SDL_GetRendererOutputSize(gRenderer, &width, &height) != 0 || width <= 0 ||
+        height <= 0)
+    {
+        return false;
+    }
+    const Letterbox letterbox = ComputeLetterbox(width, height);
+    const bool changed = letterbox.scale != gScreenScale || letterbox.horizontalOffset != gHorizontalOffset ||
+                         letterbox.verticalOffset != gVerticalOffset;
+    gScreenScale = letterbox.scale;
+    gHorizontalOffset = letterbox.horizontalOffset;
+    gVerticalOffset = letterbox.verticalOffset;
+    return changed;
+}
 
 bool IsMainThread()
 {

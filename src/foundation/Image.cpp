@@ -313,7 +313,6 @@ Image::Display Image::CurrentDisplay()
     display.isThumbnailMode = gIsThumbnailMode;
     display.thumbnailWidth = gThumbnailWidth;
     display.thumbnailHeight = gThumbnailHeight;
-    display.isFullscreen = gIsFullscreen;
     display.screenScale = gScreenScale;
     display.horizontalOffset = gHorizontalOffset;
     display.verticalOffset = gVerticalOffset;
@@ -394,7 +393,7 @@ std::optional<Image::DrawRectangles> Image::ComputeDrawRectangles(Vector2 positi
         scaleX = display.thumbnailWidth / screenWidth;
         scaleY = display.thumbnailHeight / screenHeight;
     }
-    else if (display.isFullscreen)
+    else
     {
         scaleX = display.screenScale;
         scaleY = display.screenScale;

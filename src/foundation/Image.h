@@ -66,7 +66,6 @@ public:
         bool isThumbnailMode = false;
         double thumbnailWidth = 246;
         double thumbnailHeight = 138;
-        bool isFullscreen = false;
         double screenScale = 1;
         double horizontalOffset = 0;
         double verticalOffset = 0;

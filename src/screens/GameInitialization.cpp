@@ -29,7 +29,6 @@
 #include <SDL.h>
 #include <SDL_ttf.h>
 
-#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
@@ -172,25 +171,6 @@ const StartupTimings& GetLastStartupTimings()
     return gLastStartupTimings;
 }
 
-Letterbox ComputeLetterbox(int desktopWidth, int desktopHeight)
-{
-    Letterbox letterbox;
-    // Compared as cross products, so that an exact 16:9 desktop is never taken for a wider one by rounding.
-    if (static_cast<int64_t>(desktopWidth) * gScreenHeight > static_cast<int64_t>(desktopHeight) * gScreenWidth)
-    {
-        letterbox.scale = static_cast<double>(desktopHeight) / gScreenHeight;
-        letterbox.horizontalOffset =
-            static_cast<uint16_t>(std::floor((desktopWidth - gScreenWidth * letterbox.scale) * 0.5 + 0.5));
-    }
-    else
-    {
-        letterbox.scale = static_cast<double>(desktopWidth) / gScreenWidth;
-        letterbox.verticalOffset =
-            static_cast<uint16_t>(std::floor((desktopHeight - gScreenHeight * letterbox.scale) * 0.5 + 0.5));
-    }
-    return letterbox;
-}
-
 bool InitializeGame()
 {
     if (gScreenManager != nullptr)
@@ -234,18 +214,7 @@ bool InitializeGame()
     CommonCaseResources::GetInstance();
     StartMakingFonts();
 
-    SDL_DisplayMode desktop;
-    if (SDL_GetDesktopDisplayMode(0, &desktop) != 0)
-    {
-        // Without a desktop size the window's own size stands in: no scaling, no margins.
-        desktop.w = gScreenWidth;
-        desktop.h = gScreenHeight;
-    }
     SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "0");
-    const Letterbox letterbox = ComputeLetterbox(desktop.w, desktop.h);
-    gScreenScale = letterbox.scale;
-    gHorizontalOffset = letterbox.horizontalOffset;
-    gVerticalOffset = letterbox.verticalOffset;
 
     gWindow = SDL_CreateWindow(gWindowTitle.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, gScreenWidth,
                                gScreenHeight,
@@ -260,6 +229,12 @@ bool InitializeGame()
     {
         return FailStartUp("Couldn't create a renderer");
     }
+    // Fitted to the window the player has, not to the desktop: a desktop can refuse or delay fullscreen. The frame
+    // loop fits it again whenever that size changes.
+    gScreenScale = 1.0;
+    gHorizontalOffset = 0;
+    gVerticalOffset = 0;
+    FitLetterboxToRenderer();
     gLastStartupTimings.sdlAndWindow = stopwatch.Lap();
 
     PreloadCommonAudio();

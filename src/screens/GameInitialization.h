@@ -12,18 +12,6 @@ class ScreenManager;
 extern const std::array<const char*, 2> gCommonBgmIds;
 extern const std::array<const char*, 13> gCommonSfxIds;
 
-// How the virtual screen is fitted into a desktop in fullscreen: the scale from virtual to desktop pixels and the
-// margins on the one axis where the aspect ratios differ.
-struct Letterbox
-{
-    double scale = 1.0;
-    uint16_t horizontalOffset = 0;
-    uint16_t verticalOffset = 0;
-};
-
-// A desktop wider than the virtual screen's 16:9 gets margins left and right; any other gets them top and bottom.
-Letterbox ComputeLetterbox(int desktopWidth, int desktopHeight);
-
 // How long the parts of the last start-up took, in milliseconds (the start-up benchmark reads them).
 struct StartupTimings
 {

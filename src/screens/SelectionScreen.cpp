@@ -5,6 +5,7 @@
 #include "case/AudioManager.h"
 #include "case/Case.h"
 #include "case/CommonCaseResources.h"
+#include "case/SaveGame.h"
 #include "foundation/AudioPlayer.h"
 #include "foundation/Color.h"
 #include "foundation/EventProviders.h"
@@ -37,6 +38,9 @@ namespace
 
 const int DescriptionWidth = 248;
 const int RightColumnCentre = 649;
+// A failed save or load leaves the player where they were, told so; the file on disk and the game are as before.
+const char* const SaveFailedText = "The game couldn't be saved.\nYour saves are as they were.";
+const char* const LoadFailedText = "This save couldn't be loaded.\nThe case goes on as it was.";
 const char* const IncompatibleFormat =
     "This case is incompatible with this version of Quillmere.\n\nCurrent version: %s\nRequired version: %s\n\n"
     "Please update to the latest version to play this case.";
@@ -98,8 +102,9 @@ std::unique_ptr<SaveLoadSelectorItem> ReadSaveLoadSelectorItem(const std::string
     XmlReader reader(saveFilePath);
     reader.StartElement("CaseMetadata");
     auto item = std::make_unique<SaveLoadSelectorItem>();
-    item->saveName = reader.ReadTextElement("SaveName");
-    item->timestamp = static_cast<int64_t>(reader.ReadIntElement("Timestamp"));
+    const SaveGame::Metadata metadata = SaveGame::ReadMetadata(reader);
+    item->saveName = metadata.saveName;
+    item->timestamp = metadata.timestamp;
     item->screenshot = reader.ReadPngElement("Screenshot");
     reader.EndElement();
     item->description = FormatSaveTime(item->timestamp);
@@ -137,13 +142,16 @@ SelectionScreen::SelectionScreen(SelectionScreenMode mode)
     : selector(std::make_unique<Selector>(193, 76, 248, 377)), mode(mode),
       deletePrompt(std::make_unique<PromptOverlay>("Really delete save?", false)),
       saveNamePrompt(std::make_unique<PromptOverlay>("Enter save name:", true)),
-      incompatiblePrompt(std::make_unique<PromptOverlay>("", false))
+      incompatiblePrompt(std::make_unique<PromptOverlay>("", false)),
+      failurePrompt(std::make_unique<PromptOverlay>("", false))
 {
     deletePrompt->AddButton("Yes");
     deletePrompt->AddButton("No");
     deletePrompt->LayOutButtons();
     incompatiblePrompt->AddButton("OK");
     incompatiblePrompt->LayOutButtons();
+    failurePrompt->AddButton("OK");
+    failurePrompt->LayOutButtons();
     EventProviders::AddListener(EventProviders::ImageButtonEventListeners, this);
     EventProviders::AddListener(EventProviders::PromptOverlayEventListeners, this);
     EventProviders::AddListener(EventProviders::SelectorEventListeners, this);
@@ -219,6 +227,7 @@ void SelectionScreen::Init()
     deletePrompt->Reset();
     saveNamePrompt->Reset();
     incompatiblePrompt->Reset();
+    failurePrompt->Reset();
     fullSizeShowEase.Reset();
     fullSizeHideEase.Reset();
     showingSaves = false;
@@ -376,6 +385,12 @@ void SelectionScreen::BeginFadeOut()
     fadeOutEase.Begin();
 }
 
+void SelectionScreen::ShowFailure(const char* text)
+{
+    failurePrompt->SetHeaderText(text);
+    failurePrompt->Begin("");
+}
+
 void SelectionScreen::OnImageButtonClicked(ImageButton* sender)
 {
     if (sender == nullptr)
@@ -418,7 +433,10 @@ void SelectionScreen::OnImageButtonClicked(ImageButton* sender)
                 const CaseResult result = running->LoadFromSaveFile(selectedPath);
                 if (!result.succeeded)
                 {
+                    // Nothing of the save was applied: the player stays on this screen with the case as it was.
                     std::cerr << "Couldn't load the save " << selectedPath << ": " << result.message << std::endl;
+                    ShowFailure(LoadFailedText);
+                    return;
                 }
                 gCaseFilePathToLoad.clear();
             }
@@ -483,7 +501,11 @@ void SelectionScreen::OnPromptOverlayValueReturned(PromptOverlay* sender, std::s
         }
         if (!Case::GetInstance()->SaveToSaveFile(selectedPath, saveSuffix, value))
         {
+            // The previous file is intact; the player stays on this screen and may try again or go back.
             std::cerr << "Couldn't write the save \"" << value << "\"." << std::endl;
+            saveNamePrompt->Reset();
+            ShowFailure(SaveFailedText);
+            return;
         }
         BeginFadeOut();
         gCaseFilePathToLoad.clear();
@@ -545,7 +567,8 @@ void SelectionScreen::EndHover()
 
 PromptOverlay* SelectionScreen::ShownPrompt() const
 {
-    for (PromptOverlay* prompt : {deletePrompt.get(), saveNamePrompt.get(), incompatiblePrompt.get()})
+    for (PromptOverlay* prompt :
+         {deletePrompt.get(), saveNamePrompt.get(), incompatiblePrompt.get(), failurePrompt.get()})
     {
         if (prompt->isShown)
         {

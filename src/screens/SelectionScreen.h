@@ -78,6 +78,7 @@ public:
     PromptOverlay* GetSaveNamePrompt() const { return saveNamePrompt.get(); }
     PromptOverlay* GetDeletePrompt() const { return deletePrompt.get(); }
     PromptOverlay* GetIncompatiblePrompt() const { return incompatiblePrompt.get(); }
+    PromptOverlay* GetFailurePrompt() const { return failurePrompt.get(); }
 
 private:
     bool IsReady() const;
@@ -87,6 +88,8 @@ private:
     void ListCases();
     void BeginFadeOut();
     void ClearSelection();
+    // The "OK" prompt telling the player that a save or a load failed.
+    void ShowFailure(const char* text);
     PromptOverlay* ShownPrompt() const;
     // Clears the hover and pressed states of the list and the buttons.
     void EndHover();
@@ -127,4 +130,5 @@ private:
     std::unique_ptr<PromptOverlay> deletePrompt;
     std::unique_ptr<PromptOverlay> saveNamePrompt;
     std::unique_ptr<PromptOverlay> incompatiblePrompt;
+    std::unique_ptr<PromptOverlay> failurePrompt;
 };

@@ -15,6 +15,7 @@
 
 #include <SDL_ttf.h>
 
+#include <cstdio>
 #include <utility>
 
 bool gQuitRequested = false;
@@ -45,6 +46,7 @@ void MainLoop::RunFrame()
     {
         HandleEvent(event);
     }
+    FollowDrawableSize();
     RaiseWindowOnRequest();
 
     // At most one piece of main-thread work per frame, textures first, so that loading never stalls a frame long.
@@ -109,8 +111,40 @@ void MainLoop::ToggleFullscreenIfRequested()
             SDL_SetWindowSize(gWindow, gScreenWidth, gScreenHeight);
         }
     }
-    // The scale and the letterbox were computed for the desktop at start-up and stay as they are.
+    // The letterbox follows once the window has its new size, which the desktop may give later or never.
     gToggleFullscreenRequested = false;
+}
+
+void MainLoop::LeaveUnansweredFullscreen()
+{
+    if (gWindow == nullptr)
+    {
+        return;
+    }
+    const bool isRecordedFullscreen = (SDL_GetWindowFlags(gWindow) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
+    platform::WindowPixelSize recorded;
+    SDL_GetWindowSize(gWindow, &recorded.width, &recorded.height);
+    const std::optional<platform::WindowPixelSize> actual = platform::GetWindowSystemSize(gWindow);
+    if (!unansweredFullscreen.Observe(isRecordedFullscreen, recorded, actual, Clock::GetTicks()))
+    {
+        return;
+    }
+    std::fprintf(stderr, "The desktop did not make the window fullscreen (it is %dx%d); it stays a window.\n",
+                 actual->width, actual->height);
+    SDL_SetWindowFullscreen(gWindow, 0);
+    SDL_SetWindowSize(gWindow, gScreenWidth, gScreenHeight);
+}
+
+void MainLoop::FollowDrawableSize()
+{
+    LeaveUnansweredFullscreen();
+    // Polled rather than taken from the resize events, so that every way the size changes is caught in one place;
+    // the events of this frame have already brought SDL's record of the size up to date.
+    if (FitLetterboxToRenderer())
+    {
+        // The pointer has not moved, but the virtual point under it has.
+        PassMouseState();
+    }
 }
 
 void MainLoop::PassMouseState()

@@ -5,6 +5,8 @@
 // queues, of which the loop does at most one texture or one step per frame.
 #pragma once
 
+#include "shell/UnansweredFullscreen.h"
+
 #include <SDL.h>
 
 #include <cstdint>
@@ -33,6 +35,12 @@ public:
 
 private:
     void ToggleFullscreenIfRequested();
+    // Fits the letterbox to the window's drawable size when that has changed (fullscreen entered, left or refused,
+    // or the window resized by the desktop).
+    void FollowDrawableSize();
+    // Leaves SDL's fullscreen when the desktop has not given the window its size: the window stays as it is, and the
+    // player's choice (gIsFullscreen) too.
+    void LeaveUnansweredFullscreen();
     void HandleEvent(const SDL_Event& event);
     void PassMouseState();
     void Draw();
@@ -46,6 +54,7 @@ private:
     // Milliseconds; negative before the first frame.
     double previousFrameStart = -1.0;
     double carriedFraction = 0.0;
+    UnansweredFullscreen unansweredFullscreen;
 };
 
 // After the loop: waits for the background threads, deletes the shared case resources, runs ShutdownGame, and

@@ -1,4 +1,4 @@
-// The mouse state: the click, double-click and hold rules, the fullscreen mapping and the queries.
+// The mouse state: the click, double-click and hold rules, the letterbox mapping and the queries.
 #include "shell/MouseHelper.h"
 
 #include "foundation/Clock.h"
@@ -33,12 +33,9 @@ struct MouseState
 
 MouseState gMouse;
 
+// Through the same letterbox as drawing, in either window mode.
 Vector2 ToVirtualScreen(int x, int y)
 {
-    if (!gIsFullscreen)
-    {
-        return Vector2(x, y);
-    }
     // Signed arithmetic: a point in the letterbox lies left of or above the virtual screen.
     const double virtualX = std::trunc((static_cast<double>(x) - gHorizontalOffset) / gScreenScale);
     const double virtualY = std::trunc((static_cast<double>(y) - gVerticalOffset) / gScreenScale);

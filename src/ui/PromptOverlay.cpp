@@ -36,10 +36,6 @@ int TextWidth(const Font* font, const std::string& text)
 // The caret goes straight to the renderer, so it is mapped to window pixels as images are.
 SDL_Rect ToWindowPixels(int x, int y, int width, int height)
 {
-    if (!gIsFullscreen)
-    {
-        return SDL_Rect{x, y, width, height};
-    }
     auto scaled = [](double value, double offset) { return static_cast<int>(gScreenScale * value + offset + 0.5); };
     return SDL_Rect{scaled(x, gHorizontalOffset), scaled(y, gVerticalOffset), scaled(width, 0), scaled(height, 0)};
 }

@@ -81,6 +81,9 @@ void Selector::Initialize(Image* leftDivider, Image* selectionHighlight, Image* 
     gLeftDivider = leftDivider;
     gSelectionHighlight = selectionHighlight;
     gCompletedStar = completedStar;
+    // The fonts of an earlier start-up went with its font registry: they are looked up again in the new one.
+    gLargeFont = nullptr;
+    gMediumFont = nullptr;
 }
 
 bool Selector::LoadFonts()

@@ -40,14 +40,17 @@ enum class Mode
     ThumbnailAndFullscreen,
 };
 
+// A window of the virtual screen's size maps one to one; a fullscreen window of 1920 by 1200 letterboxes.
 Image::Display MakeDisplay(Mode mode)
 {
     Image::Display display;
-    display.isFullscreen = mode == Mode::Fullscreen || mode == Mode::ThumbnailAndFullscreen;
     display.isThumbnailMode = mode == Mode::Thumbnail || mode == Mode::ThumbnailAndFullscreen;
-    display.screenScale = 2;
-    display.horizontalOffset = 0;
-    display.verticalOffset = 60;
+    if (mode == Mode::Fullscreen || mode == Mode::ThumbnailAndFullscreen)
+    {
+        display.screenScale = 2;
+        display.horizontalOffset = 0;
+        display.verticalOffset = 60;
+    }
     return display;
 }
 

@@ -24,37 +24,6 @@ namespace
 
 using screenstest::GameStartupTest;
 
-struct LetterboxCase
-{
-    int width;
-    int height;
-    double scale;
-    uint16_t horizontalOffset;
-    uint16_t verticalOffset;
-};
-
-const LetterboxCase gLetterboxCases[] = {
-    {1920, 1080, 2.0, 0, 0},
-    {1920, 1200, 2.0, 0, 60},
-    {2560, 1080, 2.0, 320, 0},
-    {1366, 768, 768.0 / 540.0, 0, 0},
-    {960, 540, 1.0, 0, 0},
-    {1280, 1024, 1280.0 / 960.0, 0, 152},
-    {3440, 1440, 1440.0 / 540.0, 440, 0},
-};
-
-TEST(LetterboxTest, TheVirtualScreenFitsTheDesktopWithMarginsOnOneAxisOnly)
-{
-    for (const LetterboxCase& c : gLetterboxCases)
-    {
-        SCOPED_TRACE(std::to_string(c.width) + "x" + std::to_string(c.height));
-        const Letterbox letterbox = ComputeLetterbox(c.width, c.height);
-        EXPECT_DOUBLE_EQ(letterbox.scale, c.scale);
-        EXPECT_EQ(letterbox.horizontalOffset, c.horizontalOffset);
-        EXPECT_EQ(letterbox.verticalOffset, c.verticalOffset);
-    }
-}
-
 TEST_F(GameStartupTest, AfterStartUpTheLogoScreenIsCurrentAndNoScreenCameBefore)
 {
     ASSERT_TRUE(InitializeGame());
@@ -87,15 +56,16 @@ TEST_F(GameStartupTest, AfterStartUpTheLogoScreenIsCurrentAndNoScreenCameBefore)
     EXPECT_EQ(SDL_ShowCursor(SDL_QUERY), SDL_DISABLE);
 }
 
-TEST_F(GameStartupTest, TheLetterboxComesFromTheDesktop)
+TEST_F(GameStartupTest, TheLetterboxFitsTheWindowNotTheDesktop)
 {
     ASSERT_TRUE(InitializeGame());
     SDL_DisplayMode desktop;
     ASSERT_EQ(SDL_GetDesktopDisplayMode(0, &desktop), 0);
-    const Letterbox expected = ComputeLetterbox(desktop.w, desktop.h);
-    EXPECT_DOUBLE_EQ(gScreenScale, expected.scale);
-    EXPECT_EQ(gHorizontalOffset, expected.horizontalOffset);
-    EXPECT_EQ(gVerticalOffset, expected.verticalOffset);
+    ASSERT_FALSE(desktop.w == 960 && desktop.h == 540) << "the desktop must differ from the window for this test";
+    // A 960 by 540 window maps one to one, whatever the desktop's size.
+    EXPECT_DOUBLE_EQ(gScreenScale, 1.0);
+    EXPECT_EQ(gHorizontalOffset, 0);
+    EXPECT_EQ(gVerticalOffset, 0);
 }
 
 TEST_F(GameStartupTest, FullscreenFromTheSettingsOpensTheWindowFullscreen)
@@ -109,6 +79,14 @@ TEST_F(GameStartupTest, FullscreenFromTheSettingsOpensTheWindowFullscreen)
     ASSERT_TRUE(InitializeGame());
     EXPECT_TRUE(gIsFullscreen);
     EXPECT_NE(SDL_GetWindowFlags(gWindow) & SDL_WINDOW_FULLSCREEN_DESKTOP, 0u);
+    // The letterbox is that of the window the player has, whatever size the desktop gave it.
+    int width = 0;
+    int height = 0;
+    ASSERT_EQ(SDL_GetRendererOutputSize(gRenderer, &width, &height), 0);
+    const Letterbox expected = ComputeLetterbox(width, height);
+    EXPECT_DOUBLE_EQ(gScreenScale, expected.scale);
+    EXPECT_EQ(gHorizontalOffset, expected.horizontalOffset);
+    EXPECT_EQ(gVerticalOffset, expected.verticalOffset);
 }
 
 TEST_F(GameStartupTest, TheAudioLayerHasTheConfiguredLevelsBeforeTheMenuMusicPlays)

@@ -1,10 +1,13 @@
 // The game screen and the selection screens in the game as start-up leaves it, headless: the loading text, a case
 // that cannot be loaded, closing the game during a load and an unload, and a run from the title through the case
 // selection into the sample case, a save under a name, loading that save (an unreadable save left out of the list),
-// back to the title, and Load Game from there; the case's full-size picture and deleting saves; the list's arrows and
-// hover under a prompt and under the full-size picture.
+// back to the title, and Load Game from there; the case's full-size picture and deleting saves; a save of 2039 listed
+// with its date, and a save that cannot be written and a load that fails, each told in a prompt that leaves the
+// player where they were; the list's arrows and hover under a prompt and under the full-size picture.
 #include "case/Case.h"
 #include "case/CommonCaseResources.h"
+#include "case/FlagManager.h"
+#include "case/SaveGame.h"
 #include "foundation/Font.h"
 #include "foundation/FontManager.h"
 #include "screens/GameScreen.h"
@@ -84,6 +87,83 @@ protected:
     SelectionScreen* Overlay() const
     {
         return dynamic_cast<SelectionScreen*>(gScreenManager->GetOverlayScreen());
+    }
+
+    // From the title through the case selection into the sample case, standing in its first location; the case's
+    // title, or empty when any of it fails.
+    std::string StartTheSampleCase()
+    {
+        TitleScreen* title = StartAtTheTitle();
+        if (title == nullptr)
+        {
+            return "";
+        }
+        ClickOn(title->GetNewGameButton());
+        if (!RunUntil([this] { return Current<SelectionScreen>() != nullptr; }) || !FadedIn(Current<SelectionScreen>()))
+        {
+            return "";
+        }
+        SelectionScreen* cases = Current<SelectionScreen>();
+        const std::string caseTitle = cases->GetShownTitle();
+        ClickOn(cases->GetStartCaseButton());
+        if (!RunUntil([this] { return Current<GameScreen>() != nullptr; }))
+        {
+            return "";
+        }
+        GameScreen* game = Current<GameScreen>();
+        if (!RunUntil([game] { return game->IsCaseLoaded() && Case::GetInstance()->GetCurrentArea() != nullptr; }))
+        {
+            return "";
+        }
+        RunFor(500);
+        return caseTitle;
+    }
+
+    // The save screen over the location, its Save Game clicked and the name prompt faded in with the text typed
+    // after the name it offers; Enter is left to the caller.
+    SelectionScreen* TypeSaveName(const std::string& row, const std::string& typed)
+    {
+        gScreenManager->ShowOverlayScreen("SaveScreen");
+        SelectionScreen* save = Overlay();
+        if (!FadedIn(save) || !SelectRow(save->GetSelector(), row))
+        {
+            return nullptr;
+        }
+        ClickOn(save->GetSaveGameButton());
+        if (!save->GetSaveNamePrompt()->isShown)
+        {
+            return nullptr;
+        }
+        RunFor(400);
+        TextInputHelper::OnTextInput(typed);
+        return save;
+    }
+
+    // The case's saves on disk, the autosave left out.
+    static std::vector<std::string> NamedSaves(const std::string& caseUuid)
+    {
+        std::vector<std::string> saves;
+        for (const std::string& path : FileFunctions::GetSaveFilePathsForCase(caseUuid))
+        {
+            if (!FileFunctions::IsAutosaveFile(path))
+            {
+                saves.push_back(path);
+            }
+        }
+        return saves;
+    }
+
+    // The load screen over the location with the case's saves listed, or null.
+    SelectionScreen* OpenSaves(const std::string& caseTitle)
+    {
+        gScreenManager->ShowOverlayScreen("LoadScreen");
+        SelectionScreen* load = Overlay();
+        if (!FadedIn(load) || !SelectRow(load->GetSelector(), caseTitle))
+        {
+            return nullptr;
+        }
+        ClickOn(load->GetSelectCaseButton());
+        return load->IsShowingSaves() ? load : nullptr;
     }
 
     // The row titled so in the selector, clicked when it is not selected already.
@@ -442,6 +522,124 @@ TEST_F(GameScreensTest, TheFullSizePictureTakesTheNextClickAndSavesAreDeletedOnY
     RunFor(400);
     EXPECT_FALSE(load->GetDeletePrompt()->isShown);
     EXPECT_EQ(FileFunctions::GetSaveFilePathsForCase(uuid).size(), 1u);
+}
+
+// Saves are written at a fixed moment of 15 June 2039, past the 32-bit seconds of 2038.
+int64_t In2039()
+{
+    return 2191752000;
+}
+
+class FixedTimestamp
+{
+public:
+    explicit FixedTimestamp(SaveGame::TimestampSource source) { SaveGame::SetTimestampSource(source); }
+    ~FixedTimestamp() { SaveGame::SetTimestampSource(nullptr); }
+    FixedTimestamp(const FixedTimestamp&) = delete;
+    FixedTimestamp& operator=(const FixedTimestamp&) = delete;
+};
+
+TEST_F(GameScreensTest, ASaveFrom2039IsListedWithItsDateAndASaveThatCannotBeWrittenIsReportedKeepingTheOldOne)
+{
+    const FixedTimestamp in2039(In2039);
+    const std::string caseTitle = StartTheSampleCase();
+    ASSERT_FALSE(caseTitle.empty());
+
+    SelectionScreen* save = TypeSaveName("New Save", " Lamp");
+    ASSERT_NE(save, nullptr);
+    TextInputHelper::HandleKey(SDLK_RETURN);
+    ASSERT_TRUE(RunUntil([this] { return gScreenManager->GetOverlayScreen() == nullptr; }, 100));
+    const std::string uuid = Case::GetInstance()->GetCaseUuid();
+    const std::vector<std::string> paths = NamedSaves(uuid);
+    ASSERT_EQ(paths.size(), 1u);
+    const std::string before = testsupport::ReadWholeFile(paths.front());
+
+    // Overwriting it on a full disk: the player is told, stays on the save screen, and the old save is as it was.
+    save = TypeSaveName("Save 1 Lamp", " Again");
+    ASSERT_NE(save, nullptr);
+    {
+        testsupport::ScopedFileSizeLimit fullDisk(64);
+        TextInputHelper::HandleKey(SDLK_RETURN);
+        ASSERT_TRUE(RunUntil([save] { return save->GetFailurePrompt()->isShown; }, 10));
+    }
+    EXPECT_FALSE(save->GetSaveNamePrompt()->isShown);
+    const auto& lines = save->GetFailurePrompt()->GetHeaderLines();
+    ASSERT_FALSE(lines.empty());
+    EXPECT_EQ(lines.front(), "The game couldn't be saved.");
+    ASSERT_EQ(save->GetFailurePrompt()->GetButtons().size(), 1u);
+    EXPECT_EQ(save->GetFailurePrompt()->GetButtons().front()->text, "OK");
+    RunFor(400);
+    EXPECT_EQ(Overlay(), save) << "no fade-out as if it had worked";
+    EXPECT_EQ(save->GetFadeOpacity(), 0.0);
+    ClickPromptButton(save->GetFailurePrompt(), "OK");
+    ASSERT_TRUE(RunUntil([save] { return !save->GetFailurePrompt()->isShown; }, 100));
+    RunFor(200);
+    EXPECT_EQ(Overlay(), save) << "OK leaves the player on the save screen";
+    EXPECT_TRUE(save->IsShowingSaves());
+    EXPECT_EQ(NamedSaves(uuid), paths);
+    EXPECT_EQ(testsupport::ReadWholeFile(paths.front()), before);
+    ClickOn(save->GetBackButton());
+    ASSERT_TRUE(RunUntil([this] { return gScreenManager->GetOverlayScreen() == nullptr; }, 100));
+
+    // The load screen lists the save of 2039 with its date.
+    SelectionScreen* load = OpenSaves(caseTitle);
+    ASSERT_NE(load, nullptr);
+    ASSERT_TRUE(SelectRow(load->GetSelector(), "Save 1 Lamp"));
+    Selector* rows = load->GetSelector();
+    auto* row = dynamic_cast<SaveLoadSelectorItem*>(rows->GetItem(rows->GetSelectedIndex()));
+    ASSERT_NE(row, nullptr);
+    EXPECT_EQ(row->timestamp, In2039());
+    EXPECT_EQ(row->description, FormatSaveTime(In2039()));
+    EXPECT_NE(row->description.find("2039."), std::string::npos) << row->description;
+    EXPECT_NE(row->description.find("June"), std::string::npos) << row->description;
+}
+
+TEST_F(GameScreensTest, ALoadOfTheCaseInPlayThatFailsIsReportedAndTheCaseGoesOnAsItWas)
+{
+    const std::string caseTitle = StartTheSampleCase();
+    ASSERT_FALSE(caseTitle.empty());
+    SelectionScreen* save = TypeSaveName("New Save", " Torn");
+    ASSERT_NE(save, nullptr);
+    TextInputHelper::HandleKey(SDLK_RETURN);
+    ASSERT_TRUE(RunUntil([this] { return gScreenManager->GetOverlayScreen() == nullptr; }, 100));
+    Case* running = Case::GetInstance();
+    const std::vector<std::string> paths = NamedSaves(running->GetCaseUuid());
+    ASSERT_EQ(paths.size(), 1u);
+
+    // The save lists (its metadata is whole) but names a location the case lacks, so it cannot be applied.
+    std::string text = testsupport::ReadWholeFile(paths.front());
+    const size_t start = text.find("<CurrentLocationId>");
+    const size_t end = text.find("</CurrentLocationId>");
+    ASSERT_NE(start, std::string::npos);
+    ASSERT_NE(end, std::string::npos);
+    text.replace(start, end - start, "<CurrentLocationId>NoSuchLocation");
+    testsupport::WriteWholeFile(paths.front(), text);
+
+    running->GetFlagManager()->SetFlag("SetSinceTheSave");
+    CaseArea* area = running->GetCurrentArea();
+    SelectionScreen* load = OpenSaves(caseTitle);
+    ASSERT_NE(load, nullptr);
+    ASSERT_TRUE(SelectRow(load->GetSelector(), "Save 1 Torn"));
+    ClickOn(load->GetLoadGameButton());
+    ASSERT_TRUE(load->GetFailurePrompt()->isShown);
+    const auto& lines = load->GetFailurePrompt()->GetHeaderLines();
+    ASSERT_FALSE(lines.empty());
+    EXPECT_EQ(lines.front(), "This save couldn't be loaded.");
+    RunFor(400);
+    EXPECT_EQ(Overlay(), load) << "no fade-out as if it had worked";
+    ClickPromptButton(load->GetFailurePrompt(), "OK");
+    ASSERT_TRUE(RunUntil([load] { return !load->GetFailurePrompt()->isShown; }, 100));
+    RunFor(200);
+    EXPECT_EQ(Overlay(), load) << "OK leaves the player on the load screen";
+    EXPECT_TRUE(load->IsShowingSaves());
+
+    // Nothing of the save was applied, and the case was neither ended nor unloaded.
+    EXPECT_EQ(Case::GetInstance(), running);
+    EXPECT_FALSE(running->GetIsFinished());
+    EXPECT_EQ(running->GetCurrentArea(), area);
+    EXPECT_TRUE(running->GetFlagManager()->IsFlagSet("SetSinceTheSave"));
+    EXPECT_TRUE(std::filesystem::exists(paths.front()));
+    EXPECT_TRUE(Current<GameScreen>()->IsCaseLoaded());
 }
 
 }

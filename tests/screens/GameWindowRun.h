@@ -42,13 +42,21 @@ public:
                "for i in 1 2 3 4 5 6; do " + tool + " click " + title + " 60 60; sleep 1; done; sleep 3; ";
     }
 
-    // Runs the script under a 1280 by 720 virtual X server, stopped after the seconds; whether it ended with zero.
-    static bool Run(const std::string& script, int seconds)
+    // Runs the script under a virtual X server of that size (1280 by 720 unless given), stopped after the seconds;
+    // whether it ended with zero.
+    static bool Run(const std::string& script, int seconds, const std::string& screenSize = "1280x720")
     {
         return platform::GetProcessStarter().Start("/usr/bin/timeout",
                                                    {std::to_string(seconds), "/usr/bin/xvfb-run", "-a", "-s",
-                                                    "-screen 0 1280x720x24", "/bin/sh", "-c", script},
+                                                    "-screen 0 " + screenSize + "x24", "/bin/sh", "-c", script},
                                                    true, false);
+    }
+
+    // The opening of a script whose X server has a window manager (Debian's openbox, from scripts/install-deps),
+    // which honours or delays fullscreen as a desktop does; its own output goes to the log too.
+    std::string StartWindowManager() const
+    {
+        return "/usr/bin/openbox >>'" + log + "' 2>&1 & sleep 2; ";
     }
 
     std::string Steps() const { return testsupport::ReadWholeFile(log); }

@@ -128,6 +128,9 @@ protected:
         gQuitRequested = false;
         gToggleFullscreenRequested = false;
         gIsFullscreen = false;
+        gScreenScale = 1.0;
+        gHorizontalOffset = 0;
+        gVerticalOffset = 0;
         gCurrentScreenId.clear();
         gPreviousScreenId.clear();
         MouseHelper::Init();
@@ -403,17 +406,71 @@ TEST_F(MainLoopTest, TogglingFullscreenTwiceEndsInAWindowOfTheVirtualScreensSize
     loop.RunFrame();
     EXPECT_TRUE(gIsFullscreen);
     EXPECT_FALSE(gToggleFullscreenRequested);
+    // Whatever size the desktop gave the window, the letterbox is that of the window.
+    loop.RunFrame();
+    int width = 0;
+    int height = 0;
+    ASSERT_EQ(SDL_GetRendererOutputSize(gRenderer, &width, &height), 0);
+    const Letterbox fullscreen = ComputeLetterbox(width, height);
+    EXPECT_DOUBLE_EQ(gScreenScale, fullscreen.scale);
+    EXPECT_EQ(gHorizontalOffset, fullscreen.horizontalOffset);
+    EXPECT_EQ(gVerticalOffset, fullscreen.verticalOffset);
     SDL_SetWindowSize(gWindow, 640, 360);
     gToggleFullscreenRequested = true;
     loop.RunFrame();
     EXPECT_FALSE(gIsFullscreen);
     EXPECT_FALSE(gToggleFullscreenRequested);
     EXPECT_EQ(SDL_GetWindowFlags(gWindow) & SDL_WINDOW_FULLSCREEN_DESKTOP, 0u);
-    int width = 0;
-    int height = 0;
     SDL_GetWindowSize(gWindow, &width, &height);
     EXPECT_EQ(width, 960);
     EXPECT_EQ(height, 540);
+    loop.RunFrame();
+    EXPECT_DOUBLE_EQ(gScreenScale, 1.0);
+    EXPECT_EQ(gHorizontalOffset, 0);
+    EXPECT_EQ(gVerticalOffset, 0);
+}
+
+TEST_F(MainLoopTest, TheLetterboxFollowsAResizedWindowAndTheMouseIsMappedThroughIt)
+{
+    // A button of the virtual screen, as a screen checks it during its update.
+    const Rectangle button(400, 300, 160, 40);
+    std::vector<bool> clicks;
+    logoScreen->onUpdate = [&](ProbeScreen&) { clicks.push_back(MouseHelper::IsClicked(button)); };
+    MainLoop loop = MakeLoop();
+    PushMotion(480, 270);
+    loop.RunFrame();
+    EXPECT_EQ(MouseHelper::GetMousePosition(), Vector2(480, 270));
+
+    // The desktop makes the window 1920 by 1200: scale 2, 60 pixels above and below. The pointer has not moved, but
+    // the virtual point under it has, at once.
+    SDL_SetWindowSize(gWindow, 1920, 1200);
+    loop.RunFrame();
+    EXPECT_DOUBLE_EQ(gScreenScale, 2.0);
+    EXPECT_EQ(gHorizontalOffset, 0);
+    EXPECT_EQ(gVerticalOffset, 60);
+    EXPECT_EQ(MouseHelper::GetMousePosition(), Vector2(240, 105));
+
+    // A click at the button's centre in window pixels hits it; one where the button would be unscaled does not.
+    const struct
+    {
+        int x;
+        int y;
+        bool hits;
+    } presses[] = {{960, 700, true}, {480, 320, false}, {801, 661, true}, {799, 700, false}};
+    for (const auto& press : presses)
+    {
+        SCOPED_TRACE(std::to_string(press.x) + "," + std::to_string(press.y));
+        clicks.clear();
+        PushMotion(press.x, press.y);
+        PushButton(SDL_BUTTON_LEFT, true);
+        loop.RunFrame();
+        PushButton(SDL_BUTTON_LEFT, false);
+        loop.RunFrame();
+        ASSERT_EQ(clicks.size(), 2u);
+        EXPECT_EQ(clicks.back(), press.hits);
+        clock.Advance(1000);
+        loop.RunFrame();
+    }
 }
 
 class LoggingWaiter : public ShutdownWaiter

@@ -310,11 +310,26 @@ TEST_F(MouseHelperTest, FullscreenMapsWindowPointsThroughTheLetterbox)
         clock.Advance(1000);
     }
 
-    // A window of the same desktop in windowed mode takes window pixels as they are.
+    // Back in a window of the virtual screen's size, the letterbox maps window pixels as they are.
     gIsFullscreen = false;
+    gScreenScale = 1.0;
+    gVerticalOffset = 0;
     MouseHelper::UpdateState(false, 960, 600, true);
     EXPECT_EQ(MouseHelper::GetMousePosition(), Vector2(960, 600));
     EXPECT_FALSE(MouseHelper::IsMouseInScreen());
+}
+
+TEST_F(MouseHelperTest, AWindowResizedByTheDesktopMapsThroughItsLetterboxInWindowedModeToo)
+{
+    // The window mode is not what counts: a 1000 by 700 window letterboxes at 1000 / 960 with 69 pixels above.
+    gIsFullscreen = false;
+    gScreenScale = 1000.0 / 960.0;
+    gVerticalOffset = 69;
+    MouseHelper::UpdateState(false, 501, 350, true);
+    EXPECT_EQ(MouseHelper::GetMousePosition(), Vector2(480, 269));
+    EXPECT_TRUE(MouseHelper::IsMouseInScreen());
+    MouseHelper::UpdateState(false, 500, 20, true);
+    EXPECT_FALSE(MouseHelper::IsMouseInScreen()) << "the margin above the picture";
 }
 
 TEST_F(MouseHelperTest, WiderDesktopMapsThroughTheSideMargins)

@@ -10,6 +10,7 @@
 
 #include "WidgetTestFixture.h"
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -230,6 +231,42 @@ TEST_F(TabTest, ALabelWiderThanTheTabIsCutToIt)
     }
     EXPECT_TRUE(textInside);
     EXPECT_FALSE(textOutside);
+}
+
+TEST_F(TabTest, TheLongestLabelsFitTheirTabWithAMarginOnBothSides)
+{
+    // The game's longest tab texts and the sample case's longest speaker, as the tab font of common.dat draws them.
+    const char* const labels[] = {"INSPECTOR MARLOW", "PRESENT EVIDENCE", "END INTERROGATION", "THE LAMPLIGHTER",
+                                  "PRESS FOR INFO", "BACK TO TOPICS"};
+    constexpr int Margin = 10;
+    for (const char* label : labels)
+    {
+        SCOPED_TRACE(label);
+        // Inside the tab picture's 3-pixel frame, 177 pixels are left for the text.
+        EXPECT_LE(display.GetFont("TabFont")->GetWidth(label) + 2 * Margin, 177);
+
+        display.Clear();
+        Tab tab(300, true, label, false, TabPosition::UpperRow);
+        tab.Draw();
+        const std::vector<uint8_t> pixels = display.ReadPixels();
+        int leftmost = 960;
+        int rightmost = -1;
+        for (int y = 325; y < 363; y++)
+        {
+            for (int x = 300; x < 483; x++)
+            {
+                const uint8_t* p = &pixels[(y * 960 + x) * 4];
+                if (p[1] != 0 || p[2] != 0)  // white text on the red picture
+                {
+                    leftmost = std::min(leftmost, x);
+                    rightmost = std::max(rightmost, x);
+                }
+            }
+        }
+        ASSERT_GE(rightmost, 0) << "the label is drawn";
+        EXPECT_GE(leftmost, 300 + 3 + Margin);
+        EXPECT_LE(rightmost, 300 + 183 - 3 - Margin);
+    }
 }
 
 TEST_F(TabTest, AnIconStandsLeftOfTheTextItsBottom3PixelsAboveTheTabs)

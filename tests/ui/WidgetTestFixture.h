@@ -2,6 +2,7 @@
 // for, and solid pictures made on the spot.
 #pragma once
 
+#include "case/CaseDataServices.h"
 #include "foundation/EventProviders.h"
 #include "foundation/Image.h"
 #include "shell/MouseHelper.h"
@@ -20,6 +21,9 @@ protected:
     WidgetTest() : display(testsupport::HeadlessDisplay::Get())
     {
         display.Clear();
+        // The shared display's services, which a test that registers fakes of its own removes when it ends: the
+        // shared sprites (tab and button icons) are found through them.
+        CaseDataServices::Register();
         EventProviders::Initialize();
         gMouseOverText.clear();
     }

@@ -3,6 +3,8 @@
 //
 //   GameWindowTool wait TITLE SECONDS        exit 0 once a window of that title is shown
 //   GameWindowTool click TITLE X Y           a left click at window pixel (X, Y)
+//   GameWindowTool clickvirtual TITLE X Y    a left click where point (X, Y) of the 960 by 540 picture is shown when
+//                                            it is fitted into the window's size, centred (as a player sees it)
 //   GameWindowTool screenshot TITLE FILE     the window's pixels as a PNG file
 //   GameWindowTool waitcolour TITLE X Y RRGGBB SECONDS
 //                                            exit 0 once pixel (X, Y) is near that colour (checked at least once)
@@ -13,6 +15,7 @@
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -132,6 +135,22 @@ int Click(Display* display, Window window, int x, int y)
     return 0;
 }
 
+// The window pixel that shows the picture's point when the picture is scaled to fit the window and centred. Worked
+// out here on its own, from what the window manager made of the window, so that the game's own sums are checked.
+int ClickVirtual(Display* display, Window window, int x, int y)
+{
+    XWindowAttributes attributes;
+    if (XGetWindowAttributes(display, window, &attributes) == 0 || attributes.width <= 0 || attributes.height <= 0)
+    {
+        return 1;
+    }
+    const double scale = std::min(attributes.width / 960.0, attributes.height / 540.0);
+    const double left = (attributes.width - 960 * scale) / 2;
+    const double top = (attributes.height - 540 * scale) / 2;
+    return Click(display, window, static_cast<int>(left + (x + 0.5) * scale),
+                 static_cast<int>(top + (y + 0.5) * scale));
+}
+
 struct Rgb
 {
     Uint8 red;
@@ -222,7 +241,7 @@ int main(int argc, char* argv[])
 {
     if (argc < 3)
     {
-        std::fprintf(stderr, "usage: GameWindowTool wait|click|screenshot|waitcolour|close TITLE ...\n");
+        std::fprintf(stderr, "usage: GameWindowTool wait|click|clickvirtual|screenshot|waitcolour|close TITLE ...\n");
         return 2;
     }
     Display* display = XOpenDisplay(nullptr);
@@ -247,6 +266,10 @@ int main(int argc, char* argv[])
     else if (command == "click" && argc == 5)
     {
         result = Click(display, window, std::atoi(argv[3]), std::atoi(argv[4]));
+    }
+    else if (command == "clickvirtual" && argc == 5)
+    {
+        result = ClickVirtual(display, window, std::atoi(argv[3]), std::atoi(argv[4]));
     }
     else if (command == "screenshot" && argc == 4)
     {

@@ -88,6 +88,44 @@ TEST_F(ContentBuilderTest, EveryPictureDecodesAtItsListedSize)
     EXPECT_GT(checked, 0);
 }
 
+TEST_F(ContentBuilderTest, EveryPictureKeepsItsColourWithItsNameInSmallLettersInTheLowerRightCorner)
+{
+    int labelled = 0;
+    for (const ManifestEntry& entry : contenttest::CommonManifest())
+    {
+        // Pictures large enough to carry their name and size on one line, drawn whole (no area= left clear).
+        if (entry.kind != EntryKind::Image || entry.area.width > 0 || entry.width < 240 || entry.height < 40)
+        {
+            continue;
+        }
+        SCOPED_TRACE(entry.path);
+        const std::optional<contenttest::DecodedPicture> picture =
+            contenttest::DecodePicture(Archive().at(entry.path));
+        ASSERT_TRUE(picture.has_value());
+        const unsigned fill = picture->ColourAt(entry.width / 2, entry.height / 2);
+        // Text the game draws over the picture meets its colour alone: everything but the corner is the fill,
+        // inside a frame of 2 pixels.
+        const int cornerLeft = entry.width - 220;
+        const int cornerTop = entry.height - 24;
+        int labelPixels = 0;
+        for (int y = 2; y < entry.height - 2; ++y)
+        {
+            for (int x = 2; x < entry.width - 2; ++x)
+            {
+                const bool inCorner = x >= cornerLeft && y >= cornerTop;
+                if (picture->ColourAt(x, y) != fill)
+                {
+                    ASSERT_TRUE(inCorner) << "a label pixel at " << x << "," << y;
+                    ++labelPixels;
+                }
+            }
+        }
+        EXPECT_GT(labelPixels, 20) << "the name and size are written in the corner";
+        ++labelled;
+    }
+    EXPECT_GT(labelled, 10);
+}
+
 TEST_F(ContentBuilderTest, SheetCellsAreDrawnAndTheRestOfTheSheetIsClear)
 {
     for (const ManifestEntry& entry : contenttest::CommonManifest())

@@ -106,14 +106,16 @@ std::optional<DecodedPicture> DecodePicture(const std::string& bytes)
     {
         return std::nullopt;
     }
-    DecodedPicture picture{rgba->w, rgba->h, {}};
+    DecodedPicture picture{rgba->w, rgba->h, {}, {}};
     picture.alpha.reserve(static_cast<size_t>(rgba->w) * rgba->h);
+    picture.colours.reserve(static_cast<size_t>(rgba->w) * rgba->h);
     for (int y = 0; y < rgba->h; ++y)
     {
         const auto* row = static_cast<const unsigned char*>(rgba->pixels) + y * rgba->pitch;
         for (int x = 0; x < rgba->w; ++x)
         {
             picture.alpha.push_back(row[4 * x + 3]);
+            picture.colours.push_back((row[4 * x] << 16) | (row[4 * x + 1] << 8) | row[4 * x + 2]);
         }
     }
     SDL_FreeSurface(rgba);

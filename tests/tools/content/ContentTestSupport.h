@@ -29,8 +29,10 @@ struct DecodedPicture
     int width = 0;
     int height = 0;
     std::vector<unsigned char> alpha;  // one value per pixel, row by row
+    std::vector<unsigned> colours;     // 0xRRGGBB per pixel, row by row
 
     unsigned char AlphaAt(int x, int y) const { return alpha[static_cast<size_t>(y) * width + x]; }
+    unsigned ColourAt(int x, int y) const { return colours[static_cast<size_t>(y) * width + x]; }
 };
 // Decodes with SDL2_image; nullopt when the bytes are not a picture.
 std::optional<DecodedPicture> DecodePicture(const std::string& bytes);
