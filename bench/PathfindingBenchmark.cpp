@@ -1,7 +1,9 @@
 // Path searches on a 1920 by 1080 room of about twenty obstacles (an open diagonal, a U-shaped trap, a goal walled
-// in inside a walled room, and the same goal in a room that only its bounds close): the heap-and-hash search against
-// the list-scanning one, with their expansions and peak heap use, and the p99 of whole threaded and synchronous
-// requests.
+// in inside a walled room, and the same goal in a room that only its bounds close): the search against the search as
+// it stood before and against the list-scanning one, each checked to find the same path first, with their expansions,
+// cost per expansion and peak heap use; and the p99 of whole threaded and synchronous requests and of a request's
+// work on the calling thread.
+#include "BaselinePathSearch.h"
 #include "ListPathSearch.h"
 #include "PathfindingRooms.h"
 #include "field/FieldCharacter.h"
@@ -137,6 +139,53 @@ void BM_HeapSearch(benchmark::State& state)
     }
     state.SetLabel(RoomName(state.range(0)));
     state.counters["expansions"] = search.GetExpansionCount();
+    state.counters["per_expansion"] = benchmark::Counter(search.GetExpansionCount(),
+                                                         benchmark::Counter::kIsIterationInvariantRate |
+                                                             benchmark::Counter::kInvert);
+    state.counters["peak_bytes"] = static_cast<double>(peak);
+}
+
+// A walk to a goal out of reach now ends at the reachable point nearest to it, where the search before put the goal
+// in place of the nearest expanded point: the two paths are the same up to that point.
+bool AreTheSamePaths(const Path& before, const Path& now, bool reachedGoal)
+{
+    if (reachedGoal)
+    {
+        return before == now;
+    }
+    if (before.empty())
+    {
+        return now.size() <= 1;
+    }
+    return (now.size() == before.size() || now.size() == before.size() + 1) &&
+           std::equal(before.begin(), before.end() - 1, now.begin());
+}
+
+// The search as it stood before: the same points expanded, the same path.
+void BM_BeforeSearch(benchmark::State& state)
+{
+    const PathfindingRequest request = MakeRoom(state.range(0));
+    baseline::BaselinePathSearch before(request, PathSearch::gMaxThreadedExpansions);
+    PathSearch after(request, PathSearch::gMaxThreadedExpansions);
+    const Vector2 destination = after.FindNearestFreePoint(request.destination);
+    const Path afterPath = after.FindPath(request.start, destination);
+    if (before.FindNearestFreePoint(request.destination) != destination ||
+        !AreTheSamePaths(before.FindPath(request.start, destination), afterPath, after.ReachedGoal()) ||
+        before.GetExpansionCount() != after.GetExpansionCount())
+    {
+        state.SkipWithError("the search before and the search now found different paths");
+        return;
+    }
+    const long long peak = PeakBytesOf([&] { benchmark::DoNotOptimize(before.FindPath(request.start, destination)); });
+    for (auto _ : state)
+    {
+        benchmark::DoNotOptimize(before.FindPath(request.start, destination));
+    }
+    state.SetLabel(RoomName(state.range(0)));
+    state.counters["expansions"] = before.GetExpansionCount();
+    state.counters["per_expansion"] = benchmark::Counter(before.GetExpansionCount(),
+                                                         benchmark::Counter::kIsIterationInvariantRate |
+                                                             benchmark::Counter::kInvert);
     state.counters["peak_bytes"] = static_cast<double>(peak);
 }
 
@@ -183,6 +232,23 @@ void BM_ThreadedRequest(benchmark::State& state)
     state.counters["p99_us"] = P99Microseconds(microseconds);
 }
 
+// The work of a whole request without the thread around it (which a loaded machine makes wait for a processor): the
+// walk's start and destination, the search and the smoothing, each iteration timed on its own for the p99.
+void BM_RequestWork(benchmark::State& state)
+{
+    const PathfindingRequest room = MakeRoom(state.range(0));
+    std::vector<double> microseconds;
+    for (auto _ : state)
+    {
+        const auto begin = std::chrono::steady_clock::now();
+        benchmark::DoNotOptimize(Pathfinder::SearchPath(room, PathSearch::gMaxThreadedExpansions));
+        microseconds.push_back(
+            std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - begin).count());
+    }
+    state.SetLabel(RoomName(state.range(0)));
+    state.counters["p99_us"] = P99Microseconds(microseconds);
+}
+
 // The partner following the player, searched on the calling thread with the smaller cap: from the player's side
 // around a pillar, and out of the U.
 void BM_SynchronousRequest(benchmark::State& state)
@@ -219,7 +285,9 @@ void BM_SynchronousRequest(benchmark::State& state)
 
 }
 
+BENCHMARK(BM_BeforeSearch)->DenseRange(0, 3)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_HeapSearch)->DenseRange(0, 3)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_ListSearch)->DenseRange(0, 3)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ThreadedRequest)->DenseRange(0, 3)->Unit(benchmark::kMicrosecond)->Iterations(1000);
+BENCHMARK(BM_RequestWork)->DenseRange(0, 3)->Unit(benchmark::kMicrosecond)->Iterations(1000);
 BENCHMARK(BM_SynchronousRequest)->DenseRange(0, 1)->Unit(benchmark::kMicrosecond)->Iterations(2000);

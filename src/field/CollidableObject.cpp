@@ -104,14 +104,25 @@ bool CollidableObject::TestCollision(const CollidableObject& a, const Vector2& p
     {
         for (const Vector2& axis : *axes)
         {
+            double minA = 0;
+            double maxA = 0;
+            double minB = 0;
+            double maxB = 0;
+            Project(a, axis, minA, maxA);
+            Project(b, axis, minB, maxB);
+            const double p = offset.Dot(axis);
             double distance = 0;
-            if (!OverlapsOnAxis(a, b, offset, axis, distance))
+            if (!OverlapsOnProjections(minA, maxA, minB, maxB, p, distance))
             {
                 return false;
             }
             if (distance < 0)
             {
-                const Vector2 entryAxis = (axis * distance).Dot(offset) < 0 ? axis * -1 : axis;
+                // The push goes the short way out: towards the side of b that a's middle is on. (Where the
+                // polygons' positions lie says nothing of it: a polygon's corners may all lie on one side of its
+                // position, as the sample case's walls have them, and a was then pushed on through b.)
+                const bool isBeforeB = minA + maxA + 2 * p < minB + maxB;
+                const Vector2 entryAxis = isBeforeB ? axis : axis * -1;
                 // Once an axis has only touched (distance 0), overlapping axes no longer replace it.
                 if (result->overlapDistance < 0 && distance > result->overlapDistance)
                 {

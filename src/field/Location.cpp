@@ -555,6 +555,7 @@ void Location::Begin(const std::string& previousLocationId)
         }
     }
 
+    KeepPlayerAndPartnerInsideWalkableBounds();
     PrepareScene();
 
     if (!pendingArrivalSfxId.empty())
@@ -577,6 +578,18 @@ void Location::Begin(const std::string& previousLocationId)
     isAutosavePending = false;
     anySaveFilesExist = FileFunctions::AnySaveFilesExist();
     FindTransitionUnderPlayer();
+}
+
+// Start positions and saves from older content may lie outside the picture.
+void Location::KeepPlayerAndPartnerInsideWalkableBounds()
+{
+    for (FieldCharacter* character : {playerCharacter, partnerCharacter.get()})
+    {
+        if (character != nullptr)
+        {
+            character->position = GetWalkablePosition(character);
+        }
+    }
 }
 
 // Listening starts on entry, on the main thread: the constructor runs on the case-loading thread.
@@ -657,9 +670,11 @@ void Location::SaveToSaveFile(XmlWriter& writer)
 {
     const auto writePlacement = [&](const char* prefix, const FieldCharacter* character) {
         const std::string name(prefix);
+        // A save never puts a character out of the picture, wherever a cutscene or an old save left it.
+        const Vector2 position = GetWalkablePosition(character);
         writer.StartElement(name + "CharacterPosition");
-        writer.WriteDoubleElement("X", character->position.x);
-        writer.WriteDoubleElement("Y", character->position.y);
+        writer.WriteDoubleElement("X", position.x);
+        writer.WriteDoubleElement("Y", position.y);
         writer.EndElement();
         writer.WriteTextElement(name + "CharacterDirection", CharacterDirectionToString(character->direction));
         writer.WriteTextElement(name + "FieldCharacterDirection",
@@ -740,6 +755,7 @@ void Location::LoadFromSaveFile(XmlReader& reader)
         partnerCharacter->SetStanding();
         PlacePartnerBehindPlayer();
     }
+    KeepPlayerAndPartnerInsideWalkableBounds();
     if (hasBgm)
     {
         pendingBgm = savedBgm;

@@ -178,6 +178,11 @@ public:
     Sprite* GetBackgroundSprite();
     // The background's size; the screen's while there is no background sprite.
     Rectangle GetBounds();
+    // Where the character's anchor point may be: its figure (the click rectangle) stays in the picture. A figure
+    // wider or taller than the picture stands at its middle on that axis.
+    Rectangle GetWalkableBounds(const FieldCharacter* character);
+    // The character's position moved by the least that brings its anchor point inside its walkable bounds.
+    Vector2 GetWalkablePosition(const FieldCharacter* character);
 
     // Movement and interaction.
     bool IsPlayerWithinInteractionRange() const;
@@ -273,6 +278,7 @@ private:
     void RefreshPartnerCharacter();
     void PlaceCharacter(FieldCharacter* character, const StartPosition& start);
     void PlacePartnerBehindPlayer();
+    void KeepPlayerAndPartnerInsideWalkableBounds();
     void PrepareScene();
     Vector2 ClampCamera(Vector2 offset);
     void CenterCameraOn(Vector2 point);

@@ -11,6 +11,7 @@
 #include "field/HitBox.h"
 #include "shell/MouseHelper.h"
 
+#include <algorithm>
 #include <cmath>
 #include <numbers>
 
@@ -25,6 +26,8 @@ constexpr double gSteeringWalkDeadZone = 1500 / gFrameRate;
 constexpr double gSteeringRunDeadZone = 3000 / gFrameRate;
 // The player's feet follow the held mouse point itself.
 constexpr double gSteeringOffsetY = 0;
+// A step that brings a walker less than this part of its length nearer to its waypoint ends its walk.
+constexpr double gLeastProgress = 0.01;
 
 double SpeedOf(FieldCharacterState state)
 {
@@ -117,6 +120,41 @@ void Location::FindTransitionUnderPlayer()
     }
 }
 
+// ---- Walkable bounds ----
+
+Rectangle Location::GetWalkableBounds(const FieldCharacter* character)
+{
+    const Rectangle picture = GetBounds();
+    const Rectangle& figure = character->GetClickRect();
+    const double anchorY = character->GetAnchorPosition();
+    // How far the figure reaches from the anchor point on each side; the anchor point itself stays in the picture.
+    const double left = std::fmax(0, figure.width / 2);
+    const double above = std::fmax(0, anchorY - figure.y);
+    const double below = std::fmax(0, figure.y + figure.height - anchorY);
+    const auto axis = [](double low, double size, double before, double after, double& from, double& extent) {
+        from = low + before;
+        extent = size - before - after;
+        if (extent < 0)
+        {
+            from += extent / 2;
+            extent = 0;
+        }
+    };
+    Rectangle walkable;
+    axis(picture.x, picture.width, left, left, walkable.x, walkable.width);
+    axis(picture.y, picture.height, above, below, walkable.y, walkable.height);
+    return walkable;
+}
+
+Vector2 Location::GetWalkablePosition(const FieldCharacter* character)
+{
+    const Rectangle walkable = GetWalkableBounds(character);
+    const Vector2 anchor = character->GetAnchorPoint();
+    const Vector2 inside(std::clamp(anchor.x, walkable.x, walkable.x + walkable.width),
+                         std::clamp(anchor.y, walkable.y, walkable.y + walkable.height));
+    return inside == anchor ? character->position : character->position + (inside - anchor);
+}
+
 // ---- Path requests ----
 
 PathfindingRequest Location::MakePathfindingRequest(FieldCharacter* character, Vector2 destination,
@@ -129,7 +167,7 @@ PathfindingRequest Location::MakePathfindingRequest(FieldCharacter* character, V
     request.start = character->GetAnchorPoint();
     request.destination = destination;
     request.movementState = movement;
-    request.bounds = bounds.width != 0 ? bounds : const_cast<Location*>(this)->GetBounds();
+    request.bounds = const_cast<Location*>(this)->GetWalkableBounds(character);
     const FieldCharacter* partner = partnerCharacter.get();
     const auto* target = dynamic_cast<const ZOrderableObject*>(targetedElement);
     const auto isTarget = [&](const ZOrderableObject* object) { return target != nullptr && object == target; };
@@ -466,7 +504,10 @@ void Location::UpdateFloorClickAndSteering()
     const bool isHeldRunning = !isHeld && MouseHelper::IsMouseHeldAfterDoubleClick();
     if (isHeld || isHeldRunning)
     {
+        const Rectangle walkable = GetWalkableBounds(playerCharacter);
         Vector2 target = MouseWorldPoint(cameraOffset) + Vector2(0, gSteeringOffsetY);
+        target = Vector2(std::clamp(target.x, walkable.x, walkable.x + walkable.width),
+                         std::clamp(target.y, walkable.y, walkable.y + walkable.height));
         const Vector2 anchor = playerCharacter->GetAnchorPoint();
         if ((target - anchor).Length() < (isHeld ? gSteeringWalkDeadZone : gSteeringRunDeadZone))
         {
@@ -531,7 +572,8 @@ void Location::MoveCharacter(FieldCharacter* character, double speed, int msDelt
         return;
     }
     const Vector2 direction = (waypoint - anchor).Normalize();
-    character->position += direction * (msDelta * speed / 1000);
+    const double step = msDelta * speed / 1000;
+    character->position += direction * step;
     character->SetState(state);
 
     const auto pushOut = [&](auto* other) {
@@ -561,6 +603,7 @@ void Location::MoveCharacter(FieldCharacter* character, double speed, int msDelt
     {
         pushOut(static_cast<const Crowd*>(crowd.get()));
     }
+    character->position = GetWalkablePosition(character);
 
     const Vector2 newAnchor = character->GetAnchorPoint();
     const Vector2 toWaypoint = (waypoint - newAnchor).Normalize();
@@ -588,6 +631,17 @@ void Location::MoveCharacter(FieldCharacter* character, double speed, int msDelt
                 character->SetState(FieldCharacterState::Standing);
                 return;
             }
+        }
+        // Held back by what it walks against (or by the edge of the picture), the character would walk in place
+        // for ever: its walk ends here instead.
+        const double progress = (waypoint - anchor).Length() - (waypoint - newAnchor).Length();
+        if (!isSteered && step > 0 && progress < gLeastProgress * step)
+        {
+            path.clear();
+            waypoint = Vector2(-1, -1);
+            state = FieldCharacterState::Standing;
+            character->SetState(FieldCharacterState::Standing);
+            return;
         }
         character->FaceVector(toWaypoint);
         return;
@@ -696,6 +750,7 @@ void Location::UpdatePartnerFollowing(int msDelta)
             const double step = std::max(0.001, std::min(msDelta * SpeedOf(playerState) / 1000, d - s));
             const Vector2 direction = (playerAnchor - partnerAnchor).Normalize();
             partner->position += direction * step;
+            partner->position = GetWalkablePosition(partner);
             partner->SetState(playerState);
             partner->FaceVector(direction);
         }

@@ -1,16 +1,16 @@
-// The searches of one path request. The grid search keeps its open points in a heap keyed by (f, order of entry) and
-// every point it has seen, with what it was found to be, in one table of grid cells backed by a hash table: it
-// expands the points in exactly the order of a search that scans lists, at a cost that grows with n log n instead of
-// n squared, and tests each point against the obstacles once.
+// The searches of one path request. The grid search keeps its open points in a heap keyed by (f, order of entry),
+// each point knowing its place in it, and every point it has seen, with what it was found to be, in one table of grid
+// cells backed by a hash table: it expands the points in exactly the order of a search that scans lists, at a cost
+// that grows with n log n instead of n squared, and tests each point against the obstacles once.
 #include "field/PathSearch.h"
 
 #include "field/HitBox.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstring>
 #include <limits>
-#include <queue>
 #include <unordered_map>
 #include <utility>
 
@@ -35,6 +35,10 @@ constexpr int gCornersOfNeighbour[8][2] = {
 // since x * x + y * y is then exactly 400 or 800.
 const double gStraightStepLength = std::sqrt(gGridStep * gGridStep);
 const double gDiagonalStepLength = std::sqrt(gGridStep * gGridStep + gGridStep * gGridStep);
+// The length of each neighbour's whole step, in the order the neighbours are taken.
+constexpr bool gIsDiagonal[8] = {true, false, true, false, false, true, false, true};
+const double gStepLengths[8] = {gDiagonalStepLength, gStraightStepLength, gDiagonalStepLength, gStraightStepLength,
+                                gStraightStepLength, gDiagonalStepLength, gStraightStepLength, gDiagonalStepLength};
 
 double StepLength(Vector2 step)
 {
@@ -67,20 +71,6 @@ struct PointHash
         uint64_t hash = xBits * 0x9E3779B97F4A7C15ull;
         hash ^= yBits + 0x7F4A7C159E3779B9ull + (hash << 6) + (hash >> 2);
         return static_cast<std::size_t>(hash ^ (hash >> 31));
-    }
-};
-
-struct HeapEntry
-{
-    double f;
-    // Order of entry into the open list: the tie-break of equal f.
-    int32_t order;
-    int32_t node;
-
-    // std::priority_queue keeps the greatest on top; the lowest (f, order) must come first.
-    bool operator<(const HeapEntry& other) const
-    {
-        return f > other.f || (f == other.f && order > other.order);
     }
 };
 
@@ -123,11 +113,13 @@ struct PathSearch::PairBuckets
     std::vector<uint32_t> squareStarts;
     std::vector<uint32_t> squarePairs;
 
-    // The square of an anchor point, or -1 outside them all.
+    // The square of an anchor point, or -1 outside them all. Multiplying instead of dividing can put a point within
+    // rounding of a square's edge in the square beside it; the margin has filed its pairs there too.
     int64_t SquareOf(Vector2 anchorPoint) const
     {
-        const double column = (anchorPoint.x - origin.x) / squareSize;
-        const double row = (anchorPoint.y - origin.y) / squareSize;
+        const double squaresPerPixel = 1 / squareSize;
+        const double column = (anchorPoint.x - origin.x) * squaresPerPixel;
+        const double row = (anchorPoint.y - origin.y) * squaresPerPixel;
         if (!(column >= 0 && column < static_cast<double>(columns) && row >= 0 && row < static_cast<double>(rows)))
         {
             return -1;
@@ -136,33 +128,50 @@ struct PathSearch::PairBuckets
     }
 };
 
-struct PathSearch::Node
-{
-    enum class State
-    {
-        Blocked,
-        // Tested free, not yet reached.
-        Free,
-        Open,
-        Closed,
-    };
-
-    Vector2 point;
-    State state;
-    int32_t order = 0;
-    int32_t cameFrom = -1;
-    double g = 0;
-    double h = 0;
-    double f = 0;
-};
-
-// Finds a point's node: a dense table of the grid cells around the start, each holding the node of the first point
-// that fell in it, and a hash table for everything else (the goal, points off the grid by rounding, points outside
-// the table). A point is found only when both coordinates are exactly equal.
-class PathSearch::PointIndex
+// Every point the grid search meets, found by its exact coordinates, with what was found about it, and the open
+// list. Grid points near the start have the node of their cell in a dense table: the node of cell i is node i, and a
+// cell's eight neighbours are at fixed offsets, so that the points beside a point lie beside it in memory. A ring of
+// cells that hold no node closes the table. Points off their cell by rounding, points outside the table and the goal
+// have nodes after the cells'. Only what tells a point apart (its coordinates and flags) is kept for every point met;
+// the scores only for points that were reached.
+class PathSearch::SearchGrid
 {
 public:
-    PointIndex(Vector2 origin, const Rectangle& bounds) : origin(origin)
+    enum Flag : uint8_t
+    {
+        Present = 1,
+        Ring = 2,
+        Snapped = 4,
+        InBounds = 8,
+        Tested = 16,
+        Blocked = 32,
+        Open = 64,
+        Closed = 128,
+    };
+
+    // Plain records, so that a table of them is made without setting every entry.
+    struct PointInfo
+    {
+        double x;
+        double y;
+        uint8_t flags;
+
+        Vector2 Point() const { return Vector2(x, y); }
+        bool Is(Vector2 point) const { return x == point.x && y == point.y; }
+    };
+
+    // Left unset until the point is reached.
+    struct Scores
+    {
+        double g;
+        double h;
+        int32_t cameFrom;
+        // Order of entry into the open list: the tie-break of equal f.
+        int32_t order;
+        int32_t heapPosition;
+    };
+
+    SearchGrid(Vector2 origin, const Rectangle& bounds) : origin(origin)
     {
         const auto span = [](double from, double to, double origin, int64_t& first, int64_t& count) {
             const double low = std::floor((from - origin) / gGridStep);
@@ -177,85 +186,259 @@ public:
         };
         int64_t firstColumn = 0;
         int64_t firstRow = 0;
-        span(bounds.x, bounds.x + bounds.width, origin.x, firstColumn, columns);
-        span(bounds.y, bounds.y + bounds.height, origin.y, firstRow, rows);
-        columnShift = 0.5 - static_cast<double>(firstColumn);
-        rowShift = 0.5 - static_cast<double>(firstRow);
-        if (columns <= 0 || rows <= 0)
+        int64_t innerColumns = 0;
+        int64_t innerRows = 0;
+        span(bounds.x, bounds.x + bounds.width, origin.x, firstColumn, innerColumns);
+        span(bounds.y, bounds.y + bounds.height, origin.y, firstRow, innerRows);
+        if (innerColumns <= 0 || innerRows <= 0)
         {
-            columns = 0;
-            rows = 0;
+            innerColumns = 0;
+            innerRows = 0;
         }
-        cells.assign(static_cast<std::size_t>(columns * rows), Cell{});
+        // The ring takes the first and the last column and row.
+        columns = innerColumns + 2;
+        rows = innerRows + 2;
+        columnShift = 1.5 - static_cast<double>(firstColumn);
+        rowShift = 1.5 - static_cast<double>(firstRow);
+        const auto width = static_cast<int32_t>(columns);
+        cellOffsets = {-width - 1, -width, -width + 1, -1, 1, width - 1, width, width + 1};
+        cellCount = static_cast<int32_t>(columns * rows);
+        // Only the flags are set: an entry's other fields are read only once its flags say it is present.
+        nodeCount = cellCount;
+        Reserve(cellCount + gRoomForOthers);
+        for (int64_t row = 0; row < rows; row++)
+        {
+            const bool ringRow = row == 0 || row == rows - 1;
+            for (int64_t column = 0; column < columns; column++)
+            {
+                const bool ring = ringRow || column == 0 || column == columns - 1;
+                info[row * columns + column].flags = ring ? Ring : 0;
+            }
+        }
+        heap.reserve(static_cast<std::size_t>(cellCount) + 64);
     }
 
-    std::size_t GetCellCount() const { return cells.size(); }
+    bool IsCell(int32_t node) const { return node < cellCount; }
 
-    int32_t Find(Vector2 point) const
+    PointInfo& Info(int32_t node) { return info[node]; }
+    Scores& ScoresOf(int32_t node) { return scores[node]; }
+
+    // The node of a grid point in a cell beside a node held by a cell; -1 when the cell holds another point.
+    int32_t FindBeside(int32_t cell, int k, Vector2 point, Vector2 goal, const Rectangle& bounds)
     {
-        const int64_t index = CellOf(point);
-        if (index >= 0)
+        const int32_t beside = cell + cellOffsets[static_cast<std::size_t>(k)];
+        PointInfo& met = info[beside];
+        if ((met.flags & (Present | Ring)) == 0)
         {
-            const Cell& cell = cells[static_cast<std::size_t>(index)];
-            if (cell.node < 0)
-            {
-                return -1;
-            }
-            if (cell.point == point)
-            {
-                return cell.node;
-            }
+            Fill(met, point, goal, bounds);
+            return beside;
         }
-        const auto found = overflow.find(point);
-        return found == overflow.end() ? -1 : found->second;
+        return (met.flags & Present) != 0 && met.Is(point) ? beside : -1;
     }
 
-    void Insert(Vector2 point, int32_t node)
+    // The node of any point, made the first time the point is met.
+    int32_t Find(Vector2 point, Vector2 goal, const Rectangle& bounds)
     {
-        const int64_t index = CellOf(point);
-        if (index >= 0 && cells[static_cast<std::size_t>(index)].node < 0)
+        const int32_t cell = CellOf(point);
+        if (cell >= 0)
         {
-            cells[static_cast<std::size_t>(index)] = Cell{point, node};
+            PointInfo& met = info[cell];
+            if ((met.flags & Present) == 0)
+            {
+                Fill(met, point, goal, bounds);
+                return cell;
+            }
+            if (met.Is(point))
+            {
+                return cell;
+            }
+        }
+        const auto [entry, isNew] = overflow.try_emplace(point, 0);
+        if (isNew)
+        {
+            entry->second = AddOther(point, goal, bounds);
+        }
+        return entry->second;
+    }
+
+    // A node after the cells' (the goal's own, apart from every point met, is one).
+    int32_t AddOther(Vector2 point, Vector2 goal, const Rectangle& bounds)
+    {
+        if (nodeCount == capacity)
+        {
+            Reserve(capacity * 2);
+        }
+        const int32_t node = nodeCount++;
+        Fill(info[node], point, goal, bounds);
+        return node;
+    }
+
+    // The open list: a binary heap of nodes by (f, order), each node knowing its place so that a cheaper way to it
+    // moves it up instead of adding it again. f is never negative, so its bits order as the numbers do.
+    bool IsOpenEmpty() const { return heap.empty(); }
+
+    void PushOrDecrease(int32_t node, double f, int32_t order)
+    {
+        const HeapEntry entry{KeyOf(f), order, node};
+        if ((Info(node).flags & Open) == 0)
+        {
+            Info(node).flags |= Open;
+            heap.push_back(entry);
+            SiftUp(static_cast<int32_t>(heap.size()) - 1, entry);
         }
         else
         {
-            overflow.emplace(point, node);
+            SiftUp(ScoresOf(node).heapPosition, entry);
         }
+    }
+
+    int32_t PopLowest()
+    {
+        const int32_t node = heap.front().node;
+        const HeapEntry last = heap.back();
+        heap.pop_back();
+        if (!heap.empty())
+        {
+            SiftDown(0, last);
+        }
+        Info(node).flags = static_cast<uint8_t>((Info(node).flags & ~Open) | Closed);
+        return node;
     }
 
 private:
     // Large enough for a 7680 px room; larger bounds keep the table to this size around the start.
     static constexpr int64_t gMaxCellsPerSide = 384;
+    static constexpr double gCellsPerPixel = 1 / gGridStep;
 
-    // Any cell will do for a point as long as the same point always gets the same one: exact equality decides.
-    int64_t CellOf(Vector2 point) const
+    struct HeapEntry
+    {
+        uint64_t key;
+        int32_t order;
+        int32_t node;
+    };
+
+    static uint64_t KeyOf(double f)
+    {
+        // Adding 0 turns a -0 into +0.
+        const double positive = f + 0.0;
+        uint64_t bits = 0;
+        std::memcpy(&bits, &positive, sizeof bits);
+        return bits;
+    }
+
+    // Without branches: which of two children comes first is as likely one as the other.
+    static bool IsBefore(const HeapEntry& a, const HeapEntry& b)
+    {
+        return (a.key < b.key) | ((a.key == b.key) & (a.order < b.order));
+    }
+
+    void Place(int32_t position, const HeapEntry& entry)
+    {
+        heap[static_cast<std::size_t>(position)] = entry;
+        ScoresOf(entry.node).heapPosition = position;
+    }
+
+    void SiftUp(int32_t position, const HeapEntry& entry)
+    {
+        while (position > 0)
+        {
+            const int32_t parent = (position - 1) / 2;
+            if (!IsBefore(entry, heap[static_cast<std::size_t>(parent)]))
+            {
+                break;
+            }
+            Place(position, heap[static_cast<std::size_t>(parent)]);
+            position = parent;
+        }
+        Place(position, entry);
+    }
+
+    void SiftDown(int32_t position, const HeapEntry& entry)
+    {
+        const auto size = static_cast<int32_t>(heap.size());
+        while (true)
+        {
+            int32_t child = 2 * position + 1;
+            if (child >= size)
+            {
+                break;
+            }
+            const bool hasRight = child + 1 < size;
+            const HeapEntry& left = heap[static_cast<std::size_t>(child)];
+            const HeapEntry& right = heap[static_cast<std::size_t>(child + hasRight)];
+            child += static_cast<int32_t>(hasRight & IsBefore(right, left));
+            if (!IsBefore(heap[static_cast<std::size_t>(child)], entry))
+            {
+                break;
+            }
+            Place(position, heap[static_cast<std::size_t>(child)]);
+            position = child;
+        }
+        Place(position, entry);
+    }
+
+    // The inner cell a point rounds to, or -1 outside them.
+    int32_t CellOf(Vector2 point) const
     {
         const double column = (point.x - origin.x) * gCellsPerPixel + columnShift;
         const double row = (point.y - origin.y) * gCellsPerPixel + rowShift;
         // Written so that a not-a-number falls outside too; truncation rounds down from here on.
-        if (!(column >= 0 && column < static_cast<double>(columns) && row >= 0 && row < static_cast<double>(rows)))
+        if (!(column >= 1 && column < static_cast<double>(columns - 1) && row >= 1 &&
+              row < static_cast<double>(rows - 1)))
         {
             return -1;
         }
-        return static_cast<int64_t>(row) * columns + static_cast<int64_t>(column);
+        return static_cast<int32_t>(static_cast<int64_t>(row) * columns + static_cast<int64_t>(column));
     }
 
-    static constexpr double gCellsPerPixel = 1 / gGridStep;
+    static void Fill(PointInfo& met, Vector2 point, Vector2 goal, const Rectangle& bounds)
+    {
+        met.x = point.x;
+        met.y = point.y;
+        met.flags = static_cast<uint8_t>(Present | (IsWithinGoalWindow(point, goal) ? Snapped : 0) |
+                                         (IsInsideBounds(point, bounds) ? InBounds : 0));
+    }
+
+    // Room for the nodes of this many points, the nodes made so far kept.
+    void Reserve(int32_t count)
+    {
+        auto moreInfo = std::unique_ptr<PointInfo[]>(new PointInfo[static_cast<std::size_t>(count)]);
+        auto moreScores = std::unique_ptr<Scores[]>(new Scores[static_cast<std::size_t>(count)]);
+        if (infoStorage != nullptr)
+        {
+            std::memcpy(moreInfo.get(), infoStorage.get(), sizeof(PointInfo) * static_cast<std::size_t>(nodeCount));
+            std::memcpy(moreScores.get(), scoresStorage.get(), sizeof(Scores) * static_cast<std::size_t>(nodeCount));
+        }
+        infoStorage = std::move(moreInfo);
+        scoresStorage = std::move(moreScores);
+        info = infoStorage.get();
+        scores = scoresStorage.get();
+        capacity = count;
+    }
+
+    // Points off their cell by rounding are rare; the goal is one.
+    static constexpr int32_t gRoomForOthers = 256;
 
     Vector2 origin;
-    // Half a cell less the first cell, so that points round to their nearest cell.
+    // One and a half cells less the first inner cell, so that points round to their nearest cell past the ring.
     double columnShift = 0;
     double rowShift = 0;
     int64_t columns = 0;
     int64_t rows = 0;
-    // The point is kept beside its node so that a look-up stays inside the table, which neighbours share.
-    struct Cell
-    {
-        Vector2 point;
-        int32_t node = -1;
-    };
-    std::vector<Cell> cells;
+    int32_t cellCount = 0;
+    // Cells first, then the other points; the pointers are the storages' own, read on every step.
+    int32_t nodeCount = 0;
+    int32_t capacity = 0;
+    std::unique_ptr<PointInfo[]> infoStorage;
+    std::unique_ptr<Scores[]> scoresStorage;
+    PointInfo* info = nullptr;
+    Scores* scores = nullptr;
     std::unordered_map<Vector2, int32_t, PointHash> overflow;
+    std::vector<HeapEntry> heap;
+
+public:
+    // From a cell to the cells of its neighbours, in the order the neighbours are taken.
+    std::array<int32_t, 8> cellOffsets{};
 };
 
 PathSearch::PathSearch(const PathfindingRequest& request, int maxExpansions,
@@ -557,9 +740,20 @@ void PathSearch::CollectFreePoints(Vector2 p, std::vector<OverlapEntry>& pairs, 
         {
             continue;
         }
-        const Vector2 candidate = points.back() + entry.axis * entry.distance;
-        if (IsInsideBounds(candidate, request.bounds))
+        // The push-out the hit-box test gives (the short way out), then both ways that clear the pair along the
+        // same axis: beside an obstacle at the edge of the bounds the short way leaves them, and the long way is
+        // the way out.
+        Vector2 candidates[3] = {points.back() + entry.axis * entry.distance, Vector2(NAN, NAN), Vector2(NAN, NAN)};
+        ClearingPushes(p, entry, candidates[1], candidates[2]);
+        for (int k = 0; k < 3; k++)
         {
+            const Vector2 candidate = candidates[k];
+            const bool isRepeat = (k > 0 && (candidate - candidates[0]).Length() < gSamePushTolerance) ||
+                                  (k > 1 && (candidate - candidates[1]).Length() < gSamePushTolerance);
+            if (isRepeat || !IsInsideBounds(candidate, request.bounds))
+            {
+                continue;
+            }
             points.push_back(candidate);
             pairs.push_back(entry);
             CollectFreePoints(candidate, pairs, points, found, tests);
@@ -567,6 +761,50 @@ void PathSearch::CollectFreePoints(Vector2 p, std::vector<OverlapEntry>& pairs, 
             pairs.pop_back();
         }
     }
+}
+
+void PathSearch::ClearingPushes(Vector2 anchorPoint, const OverlapEntry& entry, Vector2& alongAxis,
+                                Vector2& againstAxis) const
+{
+    const double axisSquare = entry.axis.Dot(entry.axis);
+    if (entry.object == nullptr || entry.otherObject == nullptr || !(axisSquare > 0) ||
+        request.characterHitBox == nullptr)
+    {
+        return;
+    }
+    const CollidableObject* obstaclePolygon = nullptr;
+    Vector2 obstaclePlacement;
+    for (const PathfindingObstacle& obstacle : request.obstacles)
+    {
+        if (obstacle.hitBox == nullptr || obstaclePolygon != nullptr)
+        {
+            continue;
+        }
+        for (const auto& polygon : obstacle.hitBox->collidableObjectList)
+        {
+            if (polygon.get() == entry.otherObject)
+            {
+                obstaclePolygon = polygon.get();
+                obstaclePlacement = obstacle.position + polygon->position;
+                break;
+            }
+        }
+    }
+    if (obstaclePolygon == nullptr)
+    {
+        return;
+    }
+    const Vector2 characterPlacement = anchorPoint - request.anchorOffset + entry.object->position;
+    double minA = 0;
+    double maxA = 0;
+    double minB = 0;
+    double maxB = 0;
+    CollidableObject::Project(*entry.object, entry.axis, minA, maxA);
+    CollidableObject::Project(*obstaclePolygon, entry.axis, minB, maxB);
+    const double a = characterPlacement.Dot(entry.axis);
+    const double b = obstaclePlacement.Dot(entry.axis);
+    alongAxis = anchorPoint + entry.axis * ((maxB + b - (minA + a)) / axisSquare);
+    againstAxis = anchorPoint - entry.axis * ((maxA + a - (minB + b)) / axisSquare);
 }
 
 Vector2 PathSearch::FindNearestFreePoint(Vector2 target)
@@ -598,60 +836,52 @@ Path PathSearch::FindPath(Vector2 start, Vector2 goal)
 {
     expansionCount = 0;
     reachedCap = false;
+    reachedGoal = false;
     if (!IsFinite(start) || !IsFinite(goal))
     {
         return {};
     }
 
-    PointIndex nodeOfPoint(start, request.bounds);
-    std::vector<Node> nodes;
-    // Room for every grid point of the bounds and its rim, without growing, up to what the cap can reach.
-    nodes.reserve(std::min(nodeOfPoint.GetCellCount() + 1024, static_cast<std::size_t>(maxExpansions) * 9 + 16));
-    std::priority_queue<HeapEntry> open;
+    SearchGrid grid(start, request.bounds);
+    const Rectangle& bounds = request.bounds;
+    using Flag = SearchGrid::Flag;
+    const auto isBlocked = [&](int32_t node) {
+        SearchGrid::PointInfo& tested = grid.Info(node);
+        if ((tested.flags & Flag::Tested) == 0)
+        {
+            tested.flags =
+                static_cast<uint8_t>(tested.flags | Flag::Tested | (IsBlocked(tested.Point()) ? Flag::Blocked : 0));
+        }
+        return (tested.flags & Flag::Blocked) != 0;
+    };
     int32_t nextOrder = 0;
-    const auto addNode = [&](Vector2 point, Node::State state) {
-        const auto index = static_cast<int32_t>(nodes.size());
-        nodes.push_back(Node{point, state});
-        nodeOfPoint.Insert(point, index);
-        return index;
-    };
+    // Every neighbour within half a step of the goal is the goal itself, one node apart from the points met.
+    int32_t goalNode = -1;
 
-    // Each point is tested once; what it was found to be stays in its node. The start enters the open list
-    // untested, so it is tested on its own for when a step passes by it.
-    const bool startBlocked = IsBlocked(start);
-    const auto resolve = [&](Vector2 point) {
-        const int32_t known = nodeOfPoint.Find(point);
-        return known >= 0 ? known : addNode(point, IsBlocked(point) ? Node::State::Blocked : Node::State::Free);
-    };
-    const auto isFreeNode = [&](int32_t node) {
-        return node == 0 ? !startBlocked : nodes[node].state != Node::State::Blocked;
-    };
-
-    const int32_t startNode = addNode(start, Node::State::Open);
-    nodes[startNode].order = nextOrder++;
-    nodes[startNode].h = (start - goal).Length();
-    nodes[startNode].f = nodes[startNode].h;
-    open.push(HeapEntry{nodes[startNode].f, nodes[startNode].order, startNode});
+    const int32_t startNode = grid.Find(start, goal, bounds);
+    {
+        SearchGrid::Scores& scores = grid.ScoresOf(startNode);
+        scores.g = 0;
+        scores.h = (start - goal).Length();
+        scores.cameFrom = -1;
+        scores.order = nextOrder++;
+        grid.PushOrDecrease(startNode, scores.h, scores.order);
+    }
 
     int32_t closest = -1;
     double closestDistance = std::numeric_limits<double>::infinity();
+    // Its square, so that a point no nearer is passed over without a square root.
+    double closestSquare = closestDistance;
     int32_t end = -1;
-    while (!open.empty())
+    while (!grid.IsOpenEmpty())
     {
         if (expansionCount >= maxExpansions)
         {
             reachedCap = true;
             break;
         }
-        const HeapEntry top = open.top();
-        open.pop();
-        // An entry is stale once its point is closed or has been reached more cheaply since.
-        if (nodes[top.node].state != Node::State::Open || nodes[top.node].f != top.f)
-        {
-            continue;
-        }
-        const int32_t current = top.node;
-        const Vector2 currentPoint = nodes[current].point;
+        const int32_t current = grid.PopLowest();
+        const Vector2 currentPoint = grid.Info(current).Point();
         if (IsWithinGoalWindow(currentPoint, goal))
         {
             end = current;
@@ -661,79 +891,112 @@ Path PathSearch::FindPath(Vector2 start, Vector2 goal)
         {
             return {};
         }
-        const double distanceToGoal = (goal - currentPoint).Length();
-        if (distanceToGoal < closestDistance)
+        const double toGoalX = goal.x - currentPoint.x;
+        const double toGoalY = goal.y - currentPoint.y;
+        const double square = toGoalX * toGoalX + toGoalY * toGoalY;
+        if (square < closestSquare)
         {
-            closest = current;
-            closestDistance = distanceToGoal;
+            const double distanceToGoal = std::sqrt(square);
+            if (distanceToGoal < closestDistance)
+            {
+                closest = current;
+                closestDistance = distanceToGoal;
+                closestSquare = square;
+            }
         }
-        nodes[current].state = Node::State::Closed;
         expansionCount++;
 
-        // Every neighbour is looked up (and tested, the first time) before any is taken: the tests do not depend on
-        // the order, and the four straight ones serve as the corners of the diagonal ones.
-        Vector2 points[8];
+        // Every neighbour's point is looked up before any is taken: the four straight ones serve as the corners of
+        // the diagonal ones. Only grid points are expanded (the goal ends the search), so a node held by a cell has
+        // its neighbours in the cells beside it, unless rounding made one of them a point of its own.
+        int32_t points[8];
         int32_t neighbours[8];
-        bool snapped[8];
+        const bool isCell = grid.IsCell(current);
         for (int k = 0; k < 8; k++)
         {
-            points[k] = Vector2(currentPoint.x + gNeighbourOffsets[k][0], currentPoint.y + gNeighbourOffsets[k][1]);
-            snapped[k] = IsWithinGoalWindow(points[k], goal);
-            const Vector2 n = snapped[k] ? goal : points[k];
-            // The bounds keep a search for an unreachable goal finite; the goal itself may lie outside them.
-            neighbours[k] = (n == goal || IsInsideBounds(n, request.bounds)) ? resolve(n) : -1;
+            const Vector2 point(currentPoint.x + gNeighbourOffsets[k][0], currentPoint.y + gNeighbourOffsets[k][1]);
+            int32_t node = isCell ? grid.FindBeside(current, k, point, goal, bounds) : -1;
+            if (node < 0)
+            {
+                node = grid.Find(point, goal, bounds);
+            }
+            points[k] = node;
+            const uint8_t flags = grid.Info(node).flags;
+            if ((flags & Flag::Snapped) != 0)
+            {
+                if (goalNode < 0)
+                {
+                    goalNode = grid.AddOther(goal, goal, bounds);
+                }
+                neighbours[k] = goalNode;
+            }
+            else
+            {
+                // The bounds keep a search for an unreachable goal finite; the goal itself may lie outside them.
+                neighbours[k] = (flags & Flag::InBounds) != 0 ? node : -1;
+            }
         }
+        // A whole grid step is exactly 20 on each axis unless rounding shortened it; then its length is worked out.
+        const bool isWholeStep = currentPoint.x + gGridStep - currentPoint.x == gGridStep &&
+                                 currentPoint.x - gGridStep - currentPoint.x == -gGridStep &&
+                                 currentPoint.y + gGridStep - currentPoint.y == gGridStep &&
+                                 currentPoint.y - gGridStep - currentPoint.y == -gGridStep;
+        const double g = grid.ScoresOf(current).g;
         for (int k = 0; k < 8; k++)
         {
-            int32_t neighbour = neighbours[k];
-            if (neighbour < 0 || !isFreeNode(neighbour))
+            const int32_t neighbour = neighbours[k];
+            // A closed point is passed over whatever else holds for it; the tests below have no effect but their
+            // cost, so it is passed over first.
+            if (neighbour < 0 || (grid.Info(neighbour).flags & Flag::Closed) != 0 || isBlocked(neighbour))
             {
                 continue;
             }
-            const Vector2 n = nodes[neighbour].point;
+            const Vector2 n = grid.Info(neighbour).Point();
             // A step that changes both coordinates passes between the two points that change only one; the
             // character's box sweeps across both, so both must be free, or the step would cut an obstacle's corner.
-            if (n.x != currentPoint.x && n.y != currentPoint.y)
+            // Whole steps change a coordinate exactly when the neighbour's offset does.
+            const bool isWhole = isWholeStep && neighbour != goalNode;
+            if (isWhole ? gIsDiagonal[k] : (n.x != currentPoint.x && n.y != currentPoint.y))
             {
-                const int* corners = gCornersOfNeighbour[k];
-                const auto cornerIsFree = [&](int corner, Vector2 point) {
-                    const int32_t known =
-                        (corner >= 0 && !snapped[k] && neighbours[corner] >= 0 && !snapped[corner])
-                            ? neighbours[corner]
-                            : resolve(point);
-                    return isFreeNode(known);
-                };
-                if (!cornerIsFree(corners[0], Vector2(n.x, currentPoint.y)) ||
-                    !cornerIsFree(corners[1], Vector2(currentPoint.x, n.y)))
+                if (neighbour != goalNode)
+                {
+                    // The two points are those of the straight neighbours beside this one.
+                    if (isBlocked(points[gCornersOfNeighbour[k][0]]) ||
+                        isBlocked(points[gCornersOfNeighbour[k][1]]))
+                    {
+                        continue;
+                    }
+                }
+                else if (isBlocked(grid.Find(Vector2(n.x, currentPoint.y), goal, bounds)) ||
+                         isBlocked(grid.Find(Vector2(currentPoint.x, n.y), goal, bounds)))
                 {
                     continue;
                 }
             }
-            if (nodes[neighbour].state == Node::State::Closed)
+            const uint8_t flags = grid.Info(neighbour).flags;
+            const double t = g + (isWhole ? gStepLengths[k] : StepLength(n - currentPoint));
+            SearchGrid::Scores& scores = grid.ScoresOf(neighbour);
+            if ((flags & Flag::Open) != 0)
             {
-                continue;
-            }
-            const double t = nodes[current].g + StepLength(n - currentPoint);
-            if (nodes[neighbour].state == Node::State::Open)
-            {
-                if (!(nodes[neighbour].g > t))
+                if (!(scores.g > t))
                 {
                     continue;
                 }
             }
             else
             {
-                nodes[neighbour].state = Node::State::Open;
-                nodes[neighbour].order = nextOrder++;
-                nodes[neighbour].h = (goal - n).Length();
+                scores.order = nextOrder++;
+                // As Vector2::Length works it out.
+                const double hx = goal.x - n.x;
+                const double hy = goal.y - n.y;
+                scores.h = std::sqrt(hx * hx + hy * hy);
             }
-            Node& node = nodes[neighbour];
-            node.cameFrom = current;
-            node.g = t;
-            node.f = t + node.h;
-            open.push(HeapEntry{node.f, node.order, neighbour});
+            scores.cameFrom = current;
+            scores.g = t;
+            grid.PushOrDecrease(neighbour, t + scores.h, scores.order);
         }
     }
+    reachedGoal = end >= 0;
     if (end < 0)
     {
         end = closest;
@@ -742,21 +1005,84 @@ Path PathSearch::FindPath(Vector2 start, Vector2 goal)
     {
         return {};
     }
-    return ReconstructPath(nodes, end, goal);
+    if (reachedGoal)
+    {
+        return ReconstructPath(grid, end, goal);
+    }
+    // Out of reach: the walk ends at the expanded point nearest to the goal, and from there as far on towards the
+    // goal as the way is free, so that the character stands instead of walking on against what is in the way.
+    const Vector2 nearestExpanded = grid.Info(end).Point();
+    Path path = ReconstructPath(grid, end, nearestExpanded);
+    const Vector2 nearer = WalkOnTowards(nearestExpanded, goal);
+    if (!(nearer == nearestExpanded))
+    {
+        path.push_back(nearer);
+    }
+    return path;
 }
 
-Path PathSearch::ReconstructPath(const std::vector<Node>& nodes, int32_t end, Vector2 last)
+Vector2 PathSearch::WalkOnTowards(Vector2 from, Vector2 goal) const
+{
+    const double length = std::fmin((goal - from).Length(), gMaxWalkOn);
+    const Vector2 direction = (goal - from).Normalize();
+    Vector2 reached = from;
+    for (double travelled = 1; travelled <= length; travelled += 1)
+    {
+        const Vector2 point = from + direction * travelled;
+        if (!IsInsideBounds(point, request.bounds) || IsBlocked(point))
+        {
+            break;
+        }
+        reached = point;
+    }
+    return reached;
+}
+
+Vector2 PathSearch::ClampToBounds(Vector2 point, const Rectangle& bounds)
+{
+    // The box is half-open: its far edges are not in it, the largest values below them are.
+    const auto clamp = [](double value, double low, double width) {
+        const double high = low + width;
+        if (std::isnan(value))
+        {
+            return value;
+        }
+        if (!(width > 0))
+        {
+            return low;
+        }
+        if (value < low)
+        {
+            return low;
+        }
+        return value < high ? value : std::nextafter(high, low);
+    };
+    return Vector2(clamp(point.x, bounds.x, bounds.width), clamp(point.y, bounds.y, bounds.height));
+}
+
+Vector2 PathSearch::FindWalkableStart(Vector2 start)
+{
+    if (!IsFinite(start))
+    {
+        return start;
+    }
+    const Vector2 inside = ClampToBounds(start, request.bounds);
+    return IsBlocked(inside) ? FindNearestFreePoint(inside) : inside;
+}
+
+Path PathSearch::ReconstructPath(SearchGrid& grid, int32_t end, Vector2 last)
 {
     // Walked back iteratively: a path can be thousands of points long.
     Path path;
-    if (nodes[end].cameFrom < 0)
+    if (grid.ScoresOf(end).cameFrom < 0)
     {
         return path;
     }
     path.push_back(last);
-    for (int32_t node = nodes[end].cameFrom; nodes[node].cameFrom >= 0; node = nodes[node].cameFrom)
+    for (int32_t node = grid.ScoresOf(end).cameFrom; grid.ScoresOf(node).cameFrom >= 0;
+         node = grid.ScoresOf(node).cameFrom)
     {
-        path.push_front(nodes[node].point);
+        path.push_front(grid.Info(node).Point());
     }
     return path;
 }

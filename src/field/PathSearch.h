@@ -66,8 +66,12 @@ public:
     // partner's search, which runs on the main thread, well inside a frame.
     static constexpr int gMaxThreadedExpansions = 16384;
     static constexpr int gMaxSynchronousExpansions = 2048;
-    // The free-point search stops after this many collision tests; each level of it can branch once per axis.
+    // The free-point search stops after this many collision tests; each level of it can branch twice per axis.
     static constexpr int gMaxFreePointTests = 2048;
+    // How far a walk to a goal out of reach goes on past the nearest grid point, two grid steps.
+    static constexpr double gMaxWalkOn = 40;
+    // Push-outs nearer together than this are one.
+    static constexpr double gSamePushTolerance = 1e-9;
 
     // newestRequestId, when given, is watched while the search runs: once it differs from the request's own
     // number, or stopping is set, the search gives up and every later step returns at once.
@@ -83,13 +87,18 @@ public:
     bool TestCharacterCollision(Vector2 anchorPoint, CollisionResult* result = nullptr) const;
     // Samples every 10 px from from towards to; the end point is tested only when it falls on a sample.
     bool IsLineOfSightBlocked(Vector2 from, Vector2 to) const;
-    // The collision-free point nearest to target reached by successive push-outs inside the bounds; the start when
-    // there is none. A free target comes back unchanged.
+    // The collision-free point nearest to target reached by successive push-outs inside the bounds (the hit-box
+    // test's own, and either way along its axis that clears the pair); the start when there is none. A free target
+    // comes back unchanged.
     Vector2 FindNearestFreePoint(Vector2 target);
+    // Where a walk from start begins: the start when it lies inside the bounds and is free; else the free point
+    // nearest to it inside them, which the character steps to first (the start again when there is none).
+    Vector2 FindWalkableStart(Vector2 start);
     // A* over the 20 px grid through start, eight neighbours, ties going to the point that entered the open list
-    // first; a diagonal step is taken only when the two points beside it are free too. The path ends with goal itself, also when the goal could not be reached: the walk then heads for the
-    // expanded point nearest to it. Empty when start lies within 10 px of goal, nothing could be expanded, or the
-    // search was superseded.
+    // first; a diagonal step is taken only when the two points beside it are free too. A reached goal ends the path.
+    // Out of reach (or past the cap), the path ends at the expanded point nearest to the goal and then at the point
+    // up to 40 px on towards the goal that the way is free to. Empty when start lies within 10 px of goal, nothing
+    // nearer could be reached, or the search was superseded.
     Path FindPath(Vector2 start, Vector2 goal);
     // Drops the waypoints that can be skipped in a straight line; consumes the path it is given.
     Path SmoothPath(Vector2 start, Path path) const;
@@ -98,18 +107,20 @@ public:
     static bool IsWithinGoalWindow(Vector2 point, Vector2 goal);
     // Whether the point lies in the half-open box [x, x + width) by [y, y + height).
     static bool IsInsideBounds(Vector2 point, const Rectangle& bounds);
+    // The point of that box nearest to point (its x when the box has no width, and alike for y).
+    static Vector2 ClampToBounds(Vector2 point, const Rectangle& bounds);
 
     // What the last FindPath did: points expanded, and whether the cap ended it.
     int GetExpansionCount() const { return expansionCount; }
     bool ReachedExpansionCap() const { return reachedCap; }
+    bool ReachedGoal() const { return reachedGoal; }
     // Whether the request was superseded or stopped while a step ran.
     bool WasStopped() const { return stopped; }
 
 private:
     struct PreparedPair;
     struct PairBuckets;
-    struct Node;
-    class PointIndex;
+    class SearchGrid;
 
     bool IsBlocked(Vector2 anchorPoint) const;
     bool PairCollides(const PreparedPair& pair, Vector2 anchorPoint) const;
@@ -118,7 +129,13 @@ private:
     // pairs and points are the stacks of the push-outs taken so far; tests counts collision tests against the cap.
     void CollectFreePoints(Vector2 p, std::vector<OverlapEntry>& pairs, std::vector<Vector2>& points,
                            std::vector<Vector2>& found, int& tests);
-    static Path ReconstructPath(const std::vector<Node>& nodes, int32_t end, Vector2 last);
+    static Path ReconstructPath(SearchGrid& grid, int32_t end, Vector2 last);
+    // The anchor points that clear the entry's two polygons by moving along its axis and against it; left as they
+    // are when the obstacle polygon is not found.
+    void ClearingPushes(Vector2 anchorPoint, const OverlapEntry& entry, Vector2& alongAxis, Vector2& againstAxis) const;
+    // The farthest point, in 1 px steps up to gMaxWalkOn, on the straight way from from towards goal that is free and
+    // inside the bounds all along.
+    Vector2 WalkOnTowards(Vector2 from, Vector2 goal) const;
 
     const PathfindingRequest& request;
     const int maxExpansions;
@@ -130,5 +147,6 @@ private:
     std::unique_ptr<PairBuckets> pairBuckets;
     int expansionCount = 0;
     bool reachedCap = false;
+    bool reachedGoal = false;
     bool stopped = false;
 };

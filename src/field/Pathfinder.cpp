@@ -79,17 +79,35 @@ int Pathfinder::RunWorker(void* data)
     return 0;
 }
 
+Path Pathfinder::SearchPath(const PathfindingRequest& request, int maxExpansions,
+                            const std::atomic<int32_t>* newestRequestId, const std::atomic<bool>* stopping)
+{
+    PathSearch search(request, maxExpansions, newestRequestId, stopping);
+    // A character standing inside an obstacle or outside the bounds first steps to the nearest free point inside
+    // them; a destination outside the bounds becomes the nearest point inside.
+    const Vector2 from = search.FindWalkableStart(request.start);
+    const Vector2 destination =
+        search.FindNearestFreePoint(PathSearch::ClampToBounds(request.destination, request.bounds));
+    Path path = search.FindPath(from, destination);
+    if (!(from == request.start) && (path.empty() || !(path.front() == from)))
+    {
+        path.push_front(from);
+    }
+    if (path.empty() || search.WasStopped())
+    {
+        return {};
+    }
+    return search.SmoothPath(request.start, std::move(path));
+}
+
 void Pathfinder::PathfindingWorker(const PathfindingRequest& request, int maxExpansions,
                                    const std::atomic<int32_t>* newestRequestId)
 {
-    PathSearch search(request, maxExpansions, newestRequestId, &stopping);
-    const Vector2 destination = search.FindNearestFreePoint(request.destination);
-    Path path = search.FindPath(request.start, destination);
-    if (path.empty() || search.WasStopped())
+    Path path = SearchPath(request, maxExpansions, newestRequestId, &stopping);
+    if (path.empty())
     {
         return;
     }
-    path = search.SmoothPath(request.start, std::move(path));
     std::lock_guard guard(pathfindingLock);
     if (newestRequestId->load() != request.requestId)
     {

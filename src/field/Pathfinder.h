@@ -47,6 +47,12 @@ public:
     // For a character about to be destroyed: its searches are dropped and its tables forgotten.
     void ForgetCharacter(FieldCharacter* character);
 
+    // What a worker does with one request, on the calling thread: the walk's start and destination, the search and
+    // the smoothing. Empty when there is nothing to walk or the search was superseded or stopped.
+    static Path SearchPath(const PathfindingRequest& request, int maxExpansions,
+                           const std::atomic<int32_t>* newestRequestId = nullptr,
+                           const std::atomic<bool>* stopping = nullptr);
+
     // Whether a worker of this location has not yet ended.
     bool HasRunningSearches();
     // Waits until every worker has ended; their results wait for ApplyFinishedSearches.

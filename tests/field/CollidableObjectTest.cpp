@@ -78,6 +78,39 @@ TEST(CollidableObjectTest, OverlapDistanceIsTheNarrowestOverlap)
     }
 }
 
+TEST(CollidableObjectTest, PushOutGoesTheShortWayWhereverThePolygonsPositionsLie)
+{
+    // A 200 by 20 wall whose corners run from (0, 0), placed by its top-left corner, as the sample case writes its
+    // walls; a 50 by 20 box centred on its position comes down onto it from above, its middle already past the wall's
+    // top edge (and so past the wall's position).
+    CollidableObject wall;
+    wall.vertices = {Vector2(0, 0), Vector2(0, 20), Vector2(200, 20), Vector2(200, 0)};
+    wall.normals = {Vector2(1, 0), Vector2(0, 1)};
+    wall.position = Vector2(500, 250);
+    const auto box = CollidableObject::CreateRectangle(Vector2(-25, -10), Vector2(50, 20));
+    struct PushCase
+    {
+        const char* name;
+        Vector2 boxAt;
+        Vector2 pushedTo;
+    };
+    const PushCase cases[] = {
+        {"from above, 15 px in", Vector2(600, 255), Vector2(600, 240)},
+        {"from below, 15 px in", Vector2(600, 265), Vector2(600, 280)},
+        {"from the left, 20 px in", Vector2(495, 260), Vector2(475, 260)},
+        {"from the right, 20 px in", Vector2(705, 260), Vector2(725, 260)},
+    };
+    for (const PushCase& push : cases)
+    {
+        SCOPED_TRACE(push.name);
+        CollisionResult result;
+        ASSERT_TRUE(CollidableObject::TestCollision(*box, push.boxAt, wall, Vector2(0, 0), &result));
+        const Vector2 pushedTo = push.boxAt + result.overlapAxis * result.overlapDistance;
+        EXPECT_NEAR(pushedTo.x, push.pushedTo.x, 1e-9);
+        EXPECT_NEAR(pushedTo.y, push.pushedTo.y, 1e-9);
+    }
+}
+
 TEST(CollidableObjectTest, EveryAxisOfACollidingPairIsRecordedWithBothPolygons)
 {
     const auto a = Square(0, 0);

@@ -130,7 +130,30 @@ Path FindPath(const PathSearch& collisions, const Rectangle& bounds, Vector2 sta
     {
         *expansions = expanded;
     }
-    return Reconstruct(cameFrom, reached ? end : closest, goal);
+    if (reached)
+    {
+        return Reconstruct(cameFrom, end, goal);
+    }
+    // Out of reach: on to the closest point, then straight on towards the goal while the way is free, 1 px at a time
+    // and 40 px at the most.
+    Path path = Reconstruct(cameFrom, closest, closest);
+    const double length = std::fmin((goal - closest).Length(), 40);
+    Vector2 reachedPoint = closest;
+    for (double travelled = 1; travelled <= length; travelled += 1)
+    {
+        const Vector2 point = closest + (goal - closest).Normalize() * travelled;
+        CollisionResult result;
+        if (!PathSearch::IsInsideBounds(point, bounds) || collisions.TestCharacterCollision(point, &result))
+        {
+            break;
+        }
+        reachedPoint = point;
+    }
+    if (!(reachedPoint == closest))
+    {
+        path.push_back(reachedPoint);
+    }
+    return path;
 }
 
 }

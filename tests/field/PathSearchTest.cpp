@@ -178,6 +178,65 @@ TEST(PathSearchTest, BlockedDestinationMovesToTheNearestPushOutAlongOneAxis)
     }
 }
 
+TEST(PathSearchTest, PointInTheOuterPartOfAWallAtTheBoundsEdgeIsPushedOutOnItsInnerSide)
+{
+    // Walls 100 px thick along the west and the north edges of the bounds. The shorter way out of the outer part of a
+    // wall leaves the bounds; the point goes out the other way, beside the wall's inner face.
+    PathfindingRequest request = EmptyRequest(Vector2(600, 600), Vector2(0, 0), Rectangle(0, 0, 1000, 1000));
+    AddBlock(request, 0, 0, 100, 1000);
+    AddBlock(request, 300, 0, 400, 100);
+    struct WallCase
+    {
+        const char* name;
+        Vector2 target;
+        Vector2 expected;
+    };
+    const WallCase cases[] = {
+        {"west wall", Vector2(20, 500), Vector2(100 + gCharacterWidth / 2, 500)},
+        {"north wall", Vector2(500, 15), Vector2(500, 100 + gCharacterHeight / 2)},
+    };
+    for (const WallCase& wall : cases)
+    {
+        SCOPED_TRACE(wall.name);
+        PathSearch search(request, PathSearch::gMaxThreadedExpansions);
+        ASSERT_TRUE(search.TestCharacterCollision(wall.target));
+        const Vector2 free = search.FindNearestFreePoint(wall.target);
+        EXPECT_NEAR(free.x, wall.expected.x, 1e-9);
+        EXPECT_NEAR(free.y, wall.expected.y, 1e-9);
+        EXPECT_FALSE(search.TestCharacterCollision(free));
+    }
+}
+
+TEST(PathSearchTest, WalkableStartIsTheStartBroughtIntoTheBoundsAndOutOfObstacles)
+{
+    PathfindingRequest request = EmptyRequest(Vector2(0, 0), Vector2(0, 0), Rectangle(100, 100, 800, 600));
+    AddBlock(request, 400, 400, 60, 60);
+    PathSearch search(request, PathSearch::gMaxThreadedExpansions);
+    struct StartCase
+    {
+        const char* name;
+        Vector2 start;
+        Vector2 expected;
+    };
+    const StartCase cases[] = {
+        {"free and inside", Vector2(300, 300), Vector2(300, 300)},
+        {"left of the bounds", Vector2(40, 300), Vector2(100, 300)},
+        {"above and left of them", Vector2(-5, -5), Vector2(100, 100)},
+        // The box is half-open: its far edges are just outside it.
+        {"past the far corner", Vector2(2000, 2000), Vector2(std::nextafter(900.0, 0.0), std::nextafter(700.0, 0.0))},
+        // Nearest way out of the block: 15 px to the left, clear of it by half the character's width.
+        {"inside the block", Vector2(405, 430), Vector2(400 - gCharacterWidth / 2, 430)},
+    };
+    for (const StartCase& start : cases)
+    {
+        SCOPED_TRACE(start.name);
+        const Vector2 walkable = search.FindWalkableStart(start.start);
+        EXPECT_EQ(walkable, start.expected) << Describe({walkable});
+        EXPECT_TRUE(PathSearch::IsInsideBounds(walkable, request.bounds));
+        EXPECT_FALSE(search.TestCharacterCollision(walkable));
+    }
+}
+
 TEST(PathSearchTest, FreeDestinationIsKeptAndNoFreePointFallsBackToTheStart)
 {
     PathfindingRequest request = EmptyRequest(Vector2(50, 50), Vector2(0, 0), Rectangle(0, 0, 200, 200));
@@ -192,7 +251,7 @@ TEST(PathSearchTest, FreeDestinationIsKeptAndNoFreePointFallsBackToTheStart)
     EXPECT_EQ(coveredSearch.FindNearestFreePoint(Vector2(NAN, 130)), covered.start);
 }
 
-TEST(PathSearchTest, WalledInGoalEndsAndHeadsForTheClosestExpandedPoint)
+TEST(PathSearchTest, WalledInGoalEndsAtTheReachablePointNearestToIt)
 {
     for (const bool walled : {true, false})
     {
@@ -201,10 +260,10 @@ TEST(PathSearchTest, WalledInGoalEndsAndHeadsForTheClosestExpandedPoint)
         PathSearch search(request, PathSearch::gMaxThreadedExpansions);
         const Path path = search.FindPath(request.start, request.destination);
         EXPECT_FALSE(search.ReachedExpansionCap());
+        EXPECT_FALSE(search.ReachedGoal());
         ASSERT_GE(path.size(), 2u);
-        EXPECT_EQ(path.back(), request.destination);
 
-        // Flood the grid independently: the closest reachable point is where the path would have ended.
+        // Flood the grid independently: the closest reachable point is where the grid part of the path ends.
         // A diagonal step also needs the two points it passes between to be free.
         std::set<Vector2> seen{request.start};
         std::queue<Vector2> frontier;
@@ -233,18 +292,18 @@ TEST(PathSearchTest, WalledInGoalEndsAndHeadsForTheClosestExpandedPoint)
         {
             closestDistance = std::fmin(closestDistance, (request.destination - p).Length());
         }
-        // The closest point itself (one of them, when several are as near) gives way to the destination; the point
-        // before it stays.
-        const Vector2 beforeLast = path[path.size() - 2];
-        bool besideAClosestPoint = false;
-        for (const Vector2& p : seen)
-        {
-            const double step = (beforeLast - p).Length();
-            besideAClosestPoint = besideAClosestPoint || ((request.destination - p).Length() == closestDistance &&
-                                                          (std::fabs(step - 20) < 1e-9 ||
-                                                           std::fabs(step - 20 * std::sqrt(2.0)) < 1e-9));
-        }
-        EXPECT_TRUE(besideAClosestPoint) << Describe(path);
+        // The walk goes to a closest grid point, then, where the way is free, straight on towards the goal up to
+        // the wall: the end is no farther than the grid point, and the way to it is free all along.
+        const Vector2 end = path.back();
+        const Vector2 gridEnd = seen.count(end) != 0 ? end : path[path.size() - 2];
+        EXPECT_TRUE(seen.count(gridEnd)) << Describe(path);
+        EXPECT_EQ((request.destination - gridEnd).Length(), closestDistance) << Describe(path);
+        EXPECT_LE((request.destination - end).Length(), closestDistance);
+        EXPECT_FALSE(FirstBlockedPointOnLegs(search, request.start, path).has_value()) << Describe(path);
+        // One more pixel on would collide: the character stands against the cell's wall.
+        EXPECT_TRUE(search.TestCharacterCollision(end + (request.destination - end).Normalize() * 1.01));
+        EXPECT_TRUE(Near(gCellBox, end.x, end.y, 40)) << Describe(path);
+        EXPECT_FALSE(Near(gCellBox, end.x, end.y, -20)) << Describe(path);
     }
 }
 
@@ -263,7 +322,9 @@ TEST(PathSearchTest, SearchWithoutWallsOrBoundsEndsAtTheCap)
         EXPECT_TRUE(search.ReachedExpansionCap());
         EXPECT_EQ(search.GetExpansionCount(), cap);
         ASSERT_FALSE(path.empty());
-        EXPECT_EQ(path.back(), request.destination);
+        // The walk heads towards the goal as far as the search reached, and ends there.
+        EXPECT_FALSE(path.back() == request.destination);
+        EXPECT_LT((request.destination - path.back()).Length(), (request.destination - request.start).Length());
     }
 }
 

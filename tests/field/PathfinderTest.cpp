@@ -2,6 +2,7 @@
 // cancelling, waypoints, and a location that goes while its searches run.
 #include "PathfindingRooms.h"
 #include "field/FieldCharacter.h"
+#include "field/PathSearch.h"
 #include "field/Pathfinder.h"
 
 #include <gtest/gtest.h>
@@ -53,6 +54,15 @@ PathfindingRequest LongSearch()
     return request;
 }
 
+// Where a walk of the request ends as the search finds it on its own: the destination when it is in reach, else the
+// reachable point nearest to it.
+Vector2 WalkEnd(const PathfindingRequest& request)
+{
+    PathSearch search(request, PathSearch::gMaxThreadedExpansions);
+    const Path path = search.FindPath(request.start, search.FindNearestFreePoint(request.destination));
+    return path.empty() ? request.start : path.back();
+}
+
 std::vector<std::string> ThreadNames()
 {
     std::vector<std::string> names;
@@ -95,7 +105,7 @@ TEST(PathfinderThreadedTest, OfTwoQuickRequestsOnlyTheNewestIsStored)
         ASSERT_EQ(pathfinder.characterWaypoints.count(player.get()), 1u);
         const Path& rest = pathfinder.characterPaths[player.get()];
         const Vector2 last = rest.empty() ? pathfinder.characterWaypoints[player.get()] : rest.back();
-        EXPECT_EQ(last, second.destination);
+        EXPECT_EQ(last, WalkEnd(second));
     }
 }
 
@@ -116,7 +126,7 @@ TEST(PathfinderThreadedTest, PartnersSearchNeverDropsThePlayersClick)
     pathfinder.ApplyFinishedSearches();
     ASSERT_EQ(pathfinder.characterPaths.count(player.get()), 1u);
     ASSERT_FALSE(pathfinder.characterPaths[player.get()].empty());
-    EXPECT_EQ(pathfinder.characterPaths[player.get()].back(), gCellGoal);
+    EXPECT_EQ(pathfinder.characterPaths[player.get()].back(), WalkEnd(ClosedRoom()));
 }
 
 TEST(PathfinderThreadedTest, ResultsWaitForTheMainThreadAndCancellingDropsThem)

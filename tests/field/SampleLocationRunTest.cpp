@@ -5,6 +5,7 @@
 #include "field/Location.h"
 
 #include "CaseFileFixtures.h"
+#include "FieldXml.h"
 #include "HeadlessDisplay.h"
 #include "PictureFixtures.h"
 #include "ScriptedMouse.h"
@@ -36,6 +37,7 @@
 #include <algorithm>
 #include <cmath>
 #include <filesystem>
+#include <regex>
 #include <string>
 
 namespace
@@ -359,6 +361,212 @@ TEST_F(ThreadedSampleLocationRunTest, AStepEndingJustShortOfAWaypointGoesOnToThe
     ASSERT_TRUE(WalkUntilStanding(20));
     EXPECT_NEAR(player->GetAnchorPoint().x, end.x, 1);
     EXPECT_NEAR(player->GetAnchorPoint().y, end.y, 1);
+}
+
+// Whether the character's figure (its click rectangle) lies wholly in the location's picture.
+bool IsFigureInPicture(Location& location, const FieldCharacter& character)
+{
+    const Rectangle picture = location.GetBounds();
+    const Rectangle& figure = character.GetClickRect();
+    const double left = character.position.x + figure.x;
+    const double top = character.position.y + figure.y;
+    const double tolerance = 1e-9;
+    return left >= picture.x - tolerance && top >= picture.y - tolerance &&
+           left + figure.width <= picture.x + picture.width + tolerance &&
+           top + figure.height <= picture.y + picture.height + tolerance;
+}
+
+// The street corner has no walls at its edges: a click by the top or west edge of the picture walks the inspector
+// only as far as his whole figure stays in it, and he stands there. A save never stores a position out of it.
+TEST_F(ThreadedSampleLocationRunTest, AClickOutsideTheWalkableBoundsWalksToTheNearestPointInsideAndStands)
+{
+    Location& corner = CurrentLocation();
+    for (int frame = 0; frame < 40 && !corner.IsInputAllowed(); ++frame)
+    {
+        Frame();
+    }
+    ASSERT_TRUE(corner.IsInputAllowed());
+    FieldCharacter* player = corner.GetPlayerCharacter();
+    // His figure is 60 px wide and reaches 150 px above his feet and 10 px below them; the picture is 1920 by 540.
+    EXPECT_EQ(corner.GetWalkableBounds(player), Rectangle(30, 150, 1860, 380));
+
+    struct EdgeClick
+    {
+        const char* name;
+        Vector2 click;
+        Vector2 standsAt;
+    };
+    const EdgeClick clicks[] = {
+        {"by the top edge", Vector2(200, 4), Vector2(200, 150)},
+        {"by the west edge", Vector2(3, 420), Vector2(30, 420)},
+        {"in the top west corner", Vector2(1, 1), Vector2(30, 150)},
+    };
+    for (const EdgeClick& edge : clicks)
+    {
+        SCOPED_TRACE(edge.name);
+        ClickWorld(edge.click);
+        ASSERT_TRUE(WalkUntilStanding(200));
+        EXPECT_NEAR(player->GetAnchorPoint().x, edge.standsAt.x, 1);
+        EXPECT_NEAR(player->GetAnchorPoint().y, edge.standsAt.y, 1);
+        EXPECT_TRUE(IsFigureInPicture(corner, *player));
+        ASSERT_NE(corner.GetPartnerCharacter(), nullptr);
+        EXPECT_TRUE(IsFigureInPicture(corner, *corner.GetPartnerCharacter()));
+    }
+
+    // Put out of the picture by other means (a cutscene, an old save), the inspector is saved inside it, where a
+    // click by that corner would have walked him.
+    player->SetAnchorPoint(Vector2(-300, -200));
+    const std::string saved = casefakes::SaveText([&](XmlWriter& writer) { CurrentArea().SaveToSaveFile(writer); });
+    std::smatch position;
+    ASSERT_TRUE(std::regex_search(saved, position,
+                                  std::regex("<PlayerCharacterPosition><X>([^<]*)</X><Y>([^<]*)</Y>")))
+        << saved;
+    const Vector2 savedAnchor =
+        Vector2(std::stod(position[1]), std::stod(position[2])) + (player->GetAnchorPoint() - player->position);
+    EXPECT_NEAR(savedAnchor.x, 30, 1e-9);
+    EXPECT_NEAR(savedAnchor.y, 150, 1e-9);
+    // A save from before, with the inspector out of the picture, reloads him inside it.
+    const std::string outside =
+        std::regex_replace(saved, std::regex("<PlayerCharacterPosition>.*</PlayerCharacterPosition>"),
+                           "<PlayerCharacterPosition><X>-500</X><Y>-400</Y></PlayerCharacterPosition>");
+    auto reader = casefakes::ReaderOn(outside);
+    Area::LoadFromSaveFile(*reader);
+    EXPECT_TRUE(IsFigureInPicture(corner, *player));
+    EXPECT_NEAR(player->GetAnchorPoint().x, 30, 1e-9);
+    EXPECT_NEAR(player->GetAnchorPoint().y, 150, 1e-9);
+}
+
+// A wall as the sample case writes one: its corners from (0, 0), placed by its position at its top-left corner (the
+// push-out of a collision goes away from the polygon's position).
+std::string Wall(double x, double y, double width, double height)
+{
+    using FieldXml::Vector;
+    return FieldXml::Entry("<CollidableObject><Vertices><VertexEntry>" + Vector(0, 0) + "</VertexEntry><VertexEntry>" +
+                           Vector(0, height) + "</VertexEntry><VertexEntry>" + Vector(width, height) +
+                           "</VertexEntry><VertexEntry>" + Vector(width, 0) + "</VertexEntry></Vertices><Normals>"
+                           "<NormalEntry>" + Vector(1, 0) + "</NormalEntry><NormalEntry>" + Vector(0, 1) +
+                           "</NormalEntry></Normals><Position>" + Vector(x, y) + "</Position></CollidableObject>");
+}
+
+// A room over the street corner's picture (1920 by 540) with a wall along its whole west edge, a walled-in cell and a
+// pillar.
+std::string WalkTableLocationXml()
+{
+    const std::string walls = Wall(0, 0, 100, 540) + Wall(500, 250, 200, 20) + Wall(500, 430, 200, 20) +
+                              Wall(500, 250, 20, 200) + Wall(680, 250, 20, 200) + Wall(250, 380, 80, 80);
+    return "<Root><Location><Id>WalkTable</Id><BackgroundSpriteId>SampleStreetCornerBackground</BackgroundSpriteId>" +
+           FieldXml::HitBoxOf(walls) +
+           "<CutsceneIdList/><ForegroundElementList/><HiddenForegroundElementList/><ZoomedViewList/>"
+           "<CharacterList/><CrowdList/><TransitionList/><PreviousLocationIdToStartPositionDictionary/>"
+           "<StartPositionFromMap><StartPosition><Position>" + FieldXml::Vector(360, 150) +
+           "</Position><Direction>Right</Direction><FieldDirection>Side</FieldDirection></StartPosition>"
+           "</StartPositionFromMap><PreviousLocationIdToPartnerStartPositionDictionary/><HeightMapList/>"
+           "<LoopingSoundList/></Location></Root>";
+}
+
+// Every walk ends with the player standing: towards a point out of reach he walks to the reachable point nearest to it;
+// from inside an obstacle he first steps out; a click on the outer half of the wall along the room's edge walks him
+// beside the wall; a click beyond the picture's top walks him to its edge.
+TEST_F(ThreadedSampleLocationRunTest, EveryWalkOfTheWalkTableEndsWithThePlayerStanding)
+{
+    auto reader = casefakes::ReaderOn(WalkTableLocationXml(), "Root");
+    Location room(*reader);
+    room.Begin("");
+    const auto frame = [&] {
+        mouse.Advance(gFrameMs);
+        room.Update(gFrameMs);
+        mouse.EndFrame();
+        room.GetPathfinder().WaitForSearches();
+    };
+    for (int i = 0; i < 12; ++i)
+    {
+        frame();
+    }
+    ASSERT_TRUE(room.IsInputAllowed());
+    FieldCharacter* player = room.GetPlayerCharacter();
+    ASSERT_NE(player, nullptr);
+    // The inspector's hit box is 50 by 20 around his feet.
+    struct Walk
+    {
+        const char* name;
+        Vector2 start;
+        Vector2 click;
+        // Where he must stand, within the tolerance.
+        Vector2 standsAt;
+        double tolerance;
+    };
+    const Walk walks[] = {
+        // The cell's inside is out of reach: he stands against its top wall, the reachable side nearest the point.
+        {"to a point out of reach", Vector2(400, 200), Vector2(600, 350), Vector2(600, 240), 1},
+        {"from inside the pillar", Vector2(290, 420), Vector2(400, 300), Vector2(400, 300), 1},
+        {"on the outer half of the edge wall", Vector2(400, 300), Vector2(20, 300), Vector2(125, 300), 1},
+        {"beyond the picture's top", Vector2(400, 300), Vector2(420, 2), Vector2(420, 150), 1},
+    };
+    for (const Walk& walk : walks)
+    {
+        SCOPED_TRACE(walk.name);
+        player->SetAnchorPoint(walk.start);
+        mouse.WaitOutDoubleClick();
+        mouse.Click(walk.click - room.GetCameraOffset());
+        frame();
+        bool standing = false;
+        for (int i = 0; i < 200 && !standing; ++i)
+        {
+            frame();
+            standing = room.GetMovementState(player) == FieldCharacterState::Standing;
+        }
+        ASSERT_TRUE(standing);
+        const Vector2 stands = player->GetAnchorPoint();
+        EXPECT_NEAR(stands.x, walk.standsAt.x, walk.tolerance) << stands.x << ", " << stands.y;
+        EXPECT_NEAR(stands.y, walk.standsAt.y, walk.tolerance) << stands.x << ", " << stands.y;
+        // He stands clear of every wall, and stays standing.
+        Vector2 pushOut;
+        EXPECT_FALSE(player->IsCollision(room.GetHitBox(), &pushOut));
+        for (int i = 0; i < 10; ++i)
+        {
+            frame();
+        }
+        EXPECT_EQ(room.GetMovementState(player), FieldCharacterState::Standing);
+        EXPECT_EQ(player->GetAnchorPoint(), stands);
+    }
+    room.End();
+}
+
+// A waypoint behind a wall (as when something stepped into the way after the search): the walker is held at the
+// wall and its walk ends there, instead of walking in place against it.
+TEST_F(ThreadedSampleLocationRunTest, AWalkerHeldBackByAWallStandsInsteadOfWalkingInPlace)
+{
+    auto reader = casefakes::ReaderOn(WalkTableLocationXml(), "Root");
+    Location room(*reader);
+    room.Begin("");
+    const auto frame = [&] {
+        mouse.Advance(gFrameMs);
+        room.Update(gFrameMs);
+        mouse.EndFrame();
+    };
+    for (int i = 0; i < 12; ++i)
+    {
+        frame();
+    }
+    ASSERT_TRUE(room.IsInputAllowed());
+    FieldCharacter* player = room.GetPlayerCharacter();
+    Pathfinder& paths = room.GetPathfinder();
+    player->SetAnchorPoint(Vector2(600, 200));
+    paths.characterWaypoints[player] = Vector2(600, 350);
+    paths.characterPaths[player] = Path{Vector2(620, 350)};
+    paths.characterMovementStates[player] = FieldCharacterState::Walking;
+    bool standing = false;
+    for (int i = 0; i < 20 && !standing; ++i)
+    {
+        frame();
+        standing = room.GetMovementState(player) == FieldCharacterState::Standing;
+    }
+    ASSERT_TRUE(standing);
+    EXPECT_NEAR(player->GetAnchorPoint().x, 600, 1e-9);
+    EXPECT_NEAR(player->GetAnchorPoint().y, 240, 1e-6);
+    EXPECT_EQ(paths.characterWaypoints[player].x, -1);
+    EXPECT_TRUE(paths.characterPaths[player].empty());
+    room.End();
 }
 
 TEST_F(ThreadedSampleLocationRunTest, ALockedExitHiddenWhenLockedTakesNoHoverAndAnotherRunsItsConversation)
