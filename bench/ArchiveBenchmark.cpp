@@ -1,5 +1,5 @@
 // Extracting every entry of a 50 MB archive of stored and deflated entries through the resource loader, against the
-// same extraction with libzip directly.
+// same extraction with libzip directly. Before timing, both sides must give every entry's bytes as they were written.
 #include "foundation/ResourceLoader.h"
 
 #include "BenchArchives.h"
@@ -8,6 +8,7 @@
 #include <zip.h>
 
 #include <cstdlib>
+#include <optional>
 #include <random>
 #include <string>
 #include <vector>
@@ -39,6 +40,7 @@ public:
                                                   : static_cast<char>(random());
             }
             names.push_back(entry.name);
+            contents.push_back(entry.contents);
             entries.push_back(std::move(entry));
         }
         path = (folder.Path() / "common.dat").string();
@@ -47,6 +49,7 @@ public:
 
     std::string path;
     std::vector<std::string> names;
+    std::vector<std::string> contents;
 
 private:
     bench::ScratchFolder folder;
@@ -58,9 +61,47 @@ Archive& SharedArchive()
     return archive;
 }
 
+// Whether the resource loader and libzip both give back every entry as written, found once before either is timed.
+bool BothSidesGiveTheWrittenBytes()
+{
+    static const bool agree = [] {
+        Archive& archive = SharedArchive();
+        ResourceLoader* loader = ResourceLoader::GetInstance();
+        int error = 0;
+        zip_t* zip = zip_open(archive.path.c_str(), ZIP_RDONLY, &error);
+        bool same = loader->LoadCommonResources(archive.path) && zip != nullptr;
+        for (size_t i = 0; same && i < archive.names.size(); ++i)
+        {
+            const std::optional<FileBytes> file = loader->ReadFile(archive.names[i]);
+            same = file && std::string(reinterpret_cast<const char*>(file->data.get()), file->size) == archive.contents[i];
+            zip_file_t* entry = same ? zip_fopen(zip, archive.names[i].c_str(), 0) : nullptr;
+            std::string bytes(archive.contents[i].size() + 1, '\0');
+            const zip_int64_t read = entry != nullptr ? zip_fread(entry, bytes.data(), bytes.size()) : -1;
+            if (entry != nullptr)
+            {
+                zip_fclose(entry);
+            }
+            bytes.resize(read < 0 ? 0 : static_cast<size_t>(read));
+            same = same && bytes == archive.contents[i];
+        }
+        if (zip != nullptr)
+        {
+            zip_discard(zip);
+        }
+        ResourceLoader::DestroyInstance();
+        return same;
+    }();
+    return agree;
+}
+
 void ExtractThroughTheResourceLoader(benchmark::State& state)
 {
     Archive& archive = SharedArchive();
+    if (!BothSidesGiveTheWrittenBytes())
+    {
+        state.SkipWithError("the two sides do not give the bytes written");
+        return;
+    }
     ResourceLoader* loader = ResourceLoader::GetInstance();
     if (!loader->LoadCommonResources(archive.path))
     {
@@ -85,6 +126,11 @@ BENCHMARK(ExtractThroughTheResourceLoader)->Unit(benchmark::kMillisecond);
 void ExtractWithLibzipDirectly(benchmark::State& state)
 {
     Archive& archive = SharedArchive();
+    if (!BothSidesGiveTheWrittenBytes())
+    {
+        state.SkipWithError("the two sides do not give the bytes written");
+        return;
+    }
     int error = 0;
     zip_t* zip = zip_open(archive.path.c_str(), ZIP_RDONLY, &error);
     size_t bytes = 0;

@@ -1,10 +1,13 @@
 // Loading a generated 5 MB case through Case::LoadFromXml against an XmlReader walk of the same document, and the
-// main thread's part of the autosave (screenshot and text) with the atomic write's sync measured apart.
+// main thread's part of the autosave (screenshot and text) with the atomic write's sync measured apart. Before timing,
+// the loaded case must hold what the walk reads: its conversations, their actions and names, and the locations'
+// elements.
 #include "case/Case.h"
 #include "case/CaseContent.h"
 #include "case/ContentManager.h"
 #include "case/SaveGame.h"
 #include "conversation/ContentRegistration.h"
+#include "conversation/Conversation.h"
 #include "foundation/Display.h"
 #include "foundation/ResourceLoader.h"
 #include "foundation/XmlReader.h"
@@ -220,9 +223,16 @@ CaseArchive& Archive()
     return archive;
 }
 
+bool SidesAgree();
+
 void LoadThroughCase(benchmark::State& state)
 {
     CaseArchive& archive = Archive();
+    if (!SidesAgree())
+    {
+        state.SkipWithError("the load and the walk read differently");
+        return;
+    }
     for (auto _ : state)
     {
         Case::LoadFromXml(archive.path);
@@ -235,97 +245,174 @@ void LoadThroughCase(benchmark::State& state)
     state.SetLabel(std::to_string(archive.document.size()) + " bytes");
 }
 
-// What the load reads, read by hand and kept nowhere.
+// What both sides must agree on: the conversations, their actions and names, and the locations' elements.
+struct Totals
+{
+    size_t conversations = 0;
+    size_t actions = 0;
+    size_t nameBytes = 0;
+    size_t elementNameBytes = 0;
+    size_t hiddenNameBytes = 0;
+    double positions = 0;
+    bool operator==(const Totals&) const = default;
+};
+
+// What the load reads, read by hand and kept nowhere but in the totals.
+Totals Walk()
+{
+    Totals totals;
+    size_t textBytes = 0;
+    double numbers = 0;
+    XmlReader reader("case.xml");
+    reader.StartElement("Case");
+    reader.StartElement("Content");
+    reader.StartElement("ConversationByIdHashMap");
+    reader.StartList("Entry");
+    while (reader.MoveToNextListItem())
+    {
+        textBytes += reader.ReadTextElement("Id").size();
+        reader.StartElement("Conversation");
+        textBytes += reader.ReadTextElement("Id").size();
+        totals.conversations++;
+        totals.nameBytes += reader.ReadTextElement("Name").size();
+        numbers += reader.ReadBooleanElement("IsEnabled");
+        numbers += reader.ReadBooleanElement("HasBeenCompleted");
+        reader.StartElement("ActionList");
+        reader.StartList("Entry");
+        while (reader.MoveToNextListItem())
+        {
+            totals.actions++;
+            // The action's kind is the one child the entry has, found by name as the reader finds it.
+            if (reader.ElementExists("SetFlagAction"))
+            {
+                reader.StartElement("SetFlagAction");
+                textBytes += reader.ReadTextElement("FlagId").size();
+                reader.EndElement();
+            }
+            else if (reader.ElementExists("PlayBgmAction"))
+            {
+                reader.StartElement("PlayBgmAction");
+                textBytes += reader.ReadTextElement("BgmId").size();
+                numbers += reader.ReadBooleanElement("PreserveBgm");
+                reader.EndElement();
+            }
+            else if (reader.ElementExists("EnableEvidenceAction"))
+            {
+                reader.StartElement("EnableEvidenceAction");
+                textBytes += reader.ReadTextElement("EvidenceId").size();
+                reader.EndElement();
+            }
+            else if (reader.ElementExists("EnableConversationAction"))
+            {
+                reader.StartElement("EnableConversationAction");
+                textBytes += reader.ReadTextElement("ConversationId").size();
+                reader.EndElement();
+            }
+            else
+            {
+                numbers += reader.ElementExists("ExitEncounterAction");
+            }
+        }
+        reader.EndElement();
+        reader.EndElement();
+    }
+    reader.EndElement();
+    reader.StartElement("LocationByIdHashMap");
+    reader.StartList("Entry");
+    while (reader.MoveToNextListItem())
+    {
+        textBytes += reader.ReadTextElement("Id").size();
+        reader.StartElement("Location");
+        textBytes += reader.ReadTextElement("Id").size();
+        reader.StartElement("ForegroundElementList");
+        reader.StartList("Entry");
+        while (reader.MoveToNextListItem())
+        {
+            totals.elementNameBytes += reader.ReadTextElement("Name").size();
+            totals.positions += reader.ReadDoubleElement("X") + reader.ReadDoubleElement("Y");
+        }
+        reader.EndElement();
+        reader.StartElement("HiddenForegroundElementList");
+        reader.StartList("Entry");
+        while (reader.MoveToNextListItem())
+        {
+            totals.hiddenNameBytes += reader.ReadTextElement("Name").size();
+        }
+        reader.EndElement();
+        reader.EndElement();
+    }
+    reader.EndElement();
+    textBytes += reader.ReadTextElement("InitialAreaId").size();
+    textBytes += reader.ReadTextElement("InitialLocationId").size();
+    reader.EndElement();
+    reader.EndElement();
+    benchmark::DoNotOptimize(textBytes);
+    benchmark::DoNotOptimize(numbers);
+    return totals;
+}
+
+// The same totals from the case as it was loaded.
+Totals TotalsOfTheLoadedCase()
+{
+    Totals totals;
+    ContentManager* content = Case::GetInstance()->GetContentManager();
+    for (int i = 0; i < ConversationCount; ++i)
+    {
+        const auto* conversation =
+            dynamic_cast<const Conversation*>(content->GetConversationFromId("Conversation" + std::to_string(i)));
+        if (conversation == nullptr)
+        {
+            continue;
+        }
+        totals.conversations++;
+        totals.actions += conversation->GetActionCount();
+        totals.nameBytes += conversation->GetName().size();
+    }
+    for (int i = 0; i < LocationCount; ++i)
+    {
+        const auto* location =
+            dynamic_cast<const BenchLocation*>(content->GetLocationFromId("Location" + std::to_string(i)));
+        if (location == nullptr)
+        {
+            continue;
+        }
+        for (size_t e = 0; e < location->elementNames.size(); ++e)
+        {
+            totals.elementNameBytes += location->elementNames[e].size();
+            totals.positions += location->positions[e];
+        }
+        for (const auto& hidden : location->hidden)
+        {
+            totals.hiddenNameBytes += hidden.name.size();
+        }
+    }
+    return totals;
+}
+
+// Whether the load keeps what the walk reads, found once before either is timed.
+bool SidesAgree()
+{
+    static const bool agree = [] {
+        Archive();
+        Case::LoadFromXml(Archive().path);
+        const Totals loaded = TotalsOfTheLoadedCase();
+        Case::DeleteRetiredInstances();
+        return loaded.conversations == static_cast<size_t>(ConversationCount) && loaded == Walk();
+    }();
+    return agree;
+}
+
 void WalkThroughXmlReader(benchmark::State& state)
 {
     CaseArchive& archive = Archive();
+    if (!SidesAgree())
+    {
+        state.SkipWithError("the load and the walk read differently");
+        return;
+    }
     for (auto _ : state)
     {
-        size_t textBytes = 0;
-        double numbers = 0;
-        XmlReader reader("case.xml");
-        reader.StartElement("Case");
-        reader.StartElement("Content");
-        reader.StartElement("ConversationByIdHashMap");
-        reader.StartList("Entry");
-        while (reader.MoveToNextListItem())
-        {
-            textBytes += reader.ReadTextElement("Id").size();
-            reader.StartElement("Conversation");
-            textBytes += reader.ReadTextElement("Id").size();
-            textBytes += reader.ReadTextElement("Name").size();
-            numbers += reader.ReadBooleanElement("IsEnabled");
-            numbers += reader.ReadBooleanElement("HasBeenCompleted");
-            reader.StartElement("ActionList");
-            reader.StartList("Entry");
-            while (reader.MoveToNextListItem())
-            {
-                // The action's kind is the one child the entry has, found by name as the reader finds it.
-                if (reader.ElementExists("SetFlagAction"))
-                {
-                    reader.StartElement("SetFlagAction");
-                    textBytes += reader.ReadTextElement("FlagId").size();
-                    reader.EndElement();
-                }
-                else if (reader.ElementExists("PlayBgmAction"))
-                {
-                    reader.StartElement("PlayBgmAction");
-                    textBytes += reader.ReadTextElement("BgmId").size();
-                    numbers += reader.ReadBooleanElement("PreserveBgm");
-                    reader.EndElement();
-                }
-                else if (reader.ElementExists("EnableEvidenceAction"))
-                {
-                    reader.StartElement("EnableEvidenceAction");
-                    textBytes += reader.ReadTextElement("EvidenceId").size();
-                    reader.EndElement();
-                }
-                else if (reader.ElementExists("EnableConversationAction"))
-                {
-                    reader.StartElement("EnableConversationAction");
-                    textBytes += reader.ReadTextElement("ConversationId").size();
-                    reader.EndElement();
-                }
-                else
-                {
-                    numbers += reader.ElementExists("ExitEncounterAction");
-                }
-            }
-            reader.EndElement();
-            reader.EndElement();
-        }
-        reader.EndElement();
-        reader.StartElement("LocationByIdHashMap");
-        reader.StartList("Entry");
-        while (reader.MoveToNextListItem())
-        {
-            textBytes += reader.ReadTextElement("Id").size();
-            reader.StartElement("Location");
-            textBytes += reader.ReadTextElement("Id").size();
-            reader.StartElement("ForegroundElementList");
-            reader.StartList("Entry");
-            while (reader.MoveToNextListItem())
-            {
-                textBytes += reader.ReadTextElement("Name").size();
-                numbers += reader.ReadDoubleElement("X") + reader.ReadDoubleElement("Y");
-            }
-            reader.EndElement();
-            reader.StartElement("HiddenForegroundElementList");
-            reader.StartList("Entry");
-            while (reader.MoveToNextListItem())
-            {
-                textBytes += reader.ReadTextElement("Name").size();
-            }
-            reader.EndElement();
-            reader.EndElement();
-        }
-        reader.EndElement();
-        textBytes += reader.ReadTextElement("InitialAreaId").size();
-        textBytes += reader.ReadTextElement("InitialLocationId").size();
-        reader.EndElement();
-        reader.EndElement();
-        benchmark::DoNotOptimize(textBytes);
-        benchmark::DoNotOptimize(numbers);
+        benchmark::DoNotOptimize(Walk());
     }
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * archive.document.size()));
     state.SetLabel(std::to_string(archive.document.size()) + " bytes");

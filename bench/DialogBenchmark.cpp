@@ -1,6 +1,7 @@
-// Building a dialog from a 400-character line with 20 tags (wrapping, parsing, the box's widgets) against measuring
-// the same plain text once with the dialog font; and the spread of single builds, whose 99th percentile must stay
-// under a millisecond since a line is built inside a frame.
+// Building a dialog from a 400-character line with 20 tags (wrapping, parsing, the box's widgets) against SDL2_ttf
+// measuring the same plain text once with the same font (TTF_SizeUTF8; goal: the build at most 0.5 times that);
+// and the spread of single builds, whose 99th percentile must stay under a millisecond since a line is built inside
+// a frame. Before timing, the dialog font must measure the text, and every run of its words, as the library does.
 #include "conversation/Dialog.h"
 #include "foundation/Font.h"
 #include "foundation/ResourceLoader.h"
@@ -13,6 +14,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdio>
 #include <fstream>
 #include <memory>
 #include <sstream>
@@ -87,13 +89,47 @@ public:
         ResourceLoader::GetInstance()->ClearImagesToFinish();
         Dialog::Initialize(3, 370, 954, 167, 30, dialogFont.get());
         line = MakeLine();
+        fontBytes = font;
+        libraryFont = TTF_OpenFontRW(SDL_RWFromConstMem(fontBytes.data(), static_cast<int>(fontBytes.size())), 1, 37);
+    }
+
+    // Whether the font measures the plain text, and every run of its words, as the library does.
+    bool WidthsAgree() const
+    {
+        if (libraryFont == nullptr)
+        {
+            return false;
+        }
+        std::vector<std::string> texts{line.plain};
+        for (size_t start = 0; start < line.plain.size();)
+        {
+            const size_t end = line.plain.find(' ', start);
+            texts.push_back(line.plain.substr(0, end));
+            texts.push_back(line.plain.substr(start, end == std::string::npos ? std::string::npos : end - start));
+            start = end == std::string::npos ? line.plain.size() : end + 1;
+        }
+        bool agree = true;
+        for (const std::string& text : texts)
+        {
+            int width = 0;
+            TTF_SizeUTF8(libraryFont, text.c_str(), &width, nullptr);
+            if (width != dialogFont->GetWidth(text))
+            {
+                std::fprintf(stderr, "\"%s\": the font measures %d, the library %d\n", text.c_str(),
+                             dialogFont->GetWidth(text), width);
+                agree = false;
+            }
+        }
+        return agree;
     }
 
     std::unique_ptr<Font> dialogFont;
+    TTF_Font* libraryFont = nullptr;
     Line line;
 
 private:
     bench::ScratchFolder folder;
+    std::string fontBytes;  // the library's font reads them for as long as it is open
 };
 
 DialogSetting& Setting()
@@ -120,15 +156,23 @@ void CreateDialogFromMarkedUpLine(benchmark::State& state)
 }
 BENCHMARK(CreateDialogFromMarkedUpLine)->Unit(benchmark::kMicrosecond);
 
-void MeasurePlainTextOnce(benchmark::State& state)
+// The library measuring the same plain text with the same font file and size.
+void MeasurePlainTextWithTheLibrary(benchmark::State& state)
 {
     DialogSetting& setting = Setting();
+    if (!setting.WidthsAgree())
+    {
+        state.SkipWithError("the font's widths differ from the library's");
+        return;
+    }
     for (auto _ : state)
     {
-        benchmark::DoNotOptimize(setting.dialogFont->GetWidth(setting.line.plain));
+        int width = 0;
+        TTF_SizeUTF8(setting.libraryFont, setting.line.plain.c_str(), &width, nullptr);
+        benchmark::DoNotOptimize(width);
     }
 }
-BENCHMARK(MeasurePlainTextOnce)->Unit(benchmark::kMicrosecond);
+BENCHMARK(MeasurePlainTextWithTheLibrary)->Unit(benchmark::kMicrosecond);
 
 // Single builds timed one by one; the counters are microseconds.
 void CreateDialogPercentiles(benchmark::State& state)

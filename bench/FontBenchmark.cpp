@@ -1,6 +1,7 @@
 // Creating the twelve start-up fonts of "common.dat" (atlases and pair widths) against opening the same fonts and
 // rendering their 96 glyphs once with SDL2_ttf: from the files already in memory, and with the files read from the
-// archive as creating the fonts reads them. Goal: at most 3 times either (aim: 1.5).
+// archive as creating the fonts reads them. Goal: at most 3 times either (aim: 1.5). Before timing, each font must
+// measure every glyph as the library renders it.
 #include "foundation/Font.h"
 #include "foundation/ResourceLoader.h"
 
@@ -10,6 +11,7 @@
 #include <SDL_ttf.h>
 #include <benchmark/benchmark.h>
 
+#include <cstdio>
 #include <map>
 #include <memory>
 #include <optional>
@@ -57,9 +59,52 @@ Fonts& SharedFonts()
     return fonts;
 }
 
+// Whether every start-up font measures each of its 95 printable characters as SDL2_ttf renders it from the same
+// file at the same size (the width of the rendered glyph); found once before either side is timed.
+bool SidesAgree()
+{
+    static const bool agree = [] {
+        Fonts& shared = SharedFonts();
+        bool same = true;
+        for (const testsupport::StartupFontFigures& figures : testsupport::gStartupFontFigures)
+        {
+            const Font font(figures.fileName, figures.pointSize, figures.shadowOffset, false);
+            ResourceLoader::GetInstance()->ClearImagesToFinish();
+            const std::string& file = shared.bytes[figures.fileName];
+            TTF_Font* library =
+                TTF_OpenFontRW(SDL_RWFromConstMem(file.data(), static_cast<int>(file.size())), 1, figures.pointSize);
+            if (library == nullptr)
+            {
+                return false;
+            }
+            for (int c = 32; c < 127; ++c)
+            {
+                const char text[2] = {static_cast<char>(c), '\0'};
+                SDL_Surface* glyph = TTF_RenderUTF8_Blended(library, text, SDL_Color{255, 255, 255, 255});
+                const int width = glyph != nullptr ? glyph->w : -1;
+                SDL_FreeSurface(glyph);
+                if (width != font.GetWidth(text))
+                {
+                    std::fprintf(stderr, "%s %d, '%c': the font measures %d, the library renders %d\n",
+                                 figures.fileName, figures.pointSize, c, font.GetWidth(text), width);
+                    same = false;
+                }
+            }
+            TTF_CloseFont(library);
+        }
+        return same;
+    }();
+    return agree;
+}
+
 void CreateStartupFonts(benchmark::State& state)
 {
     SharedFonts();
+    if (!SidesAgree())
+    {
+        state.SkipWithError("the fonts measure their glyphs otherwise than the library renders them");
+        return;
+    }
     for (auto _ : state)
     {
         std::vector<std::unique_ptr<Font>> fonts;
@@ -88,6 +133,11 @@ void OpenAndRenderGlyphs(TTF_Font* font)
 void OpenAndRenderGlyphsDirectly(benchmark::State& state)
 {
     Fonts& shared = SharedFonts();
+    if (!SidesAgree())
+    {
+        state.SkipWithError("the fonts measure their glyphs otherwise than the library renders them");
+        return;
+    }
     for (auto _ : state)
     {
         for (const testsupport::StartupFontFigures& figures : testsupport::gStartupFontFigures)
@@ -104,6 +154,11 @@ BENCHMARK(OpenAndRenderGlyphsDirectly)->Unit(benchmark::kMillisecond);
 void ReadOpenAndRenderGlyphsDirectly(benchmark::State& state)
 {
     SharedFonts();
+    if (!SidesAgree())
+    {
+        state.SkipWithError("the fonts measure their glyphs otherwise than the library renders them");
+        return;
+    }
     ResourceLoader* loader = ResourceLoader::GetInstance();
     for (auto _ : state)
     {

@@ -1,8 +1,10 @@
-// The frame of a location with 20 characters, 30 scenery objects and 4 crowds over the sample case's pictures:
+// The frame of a location with 20 characters, 30 scenery objects, 4 crowds playing the sample case's rain video and an
+// exit at each end, over the sample case's pictures:
 // Location::Update alone (its p99 and the heap allocations of a frame in which nothing changes, counted by a
 // replaced operator new), and update and draw with the software renderer against drawing the same sprites with SDL
 // directly.
 #include "HeadlessDisplay.h"
+#include "case/AnimationManager.h"
 #include "case/Case.h"
 #include "case/CaseDataServices.h"
 #include "case/FieldCutsceneManager.h"
@@ -11,6 +13,7 @@
 #include "field/Location.h"
 #include "foundation/Display.h"
 #include "foundation/ResourceLoader.h"
+#include "foundation/Video.h"
 #include "foundation/XmlReader.h"
 #include "shell/MouseHelper.h"
 
@@ -128,6 +131,17 @@ std::string CrowdXml(double x, double y)
            "</Entry>";
 }
 
+// An exit at each end of the street, as the sample case's locations have them.
+std::string TransitionXml(const char* targetId, double x, const char* direction)
+{
+    return std::string("<Entry><Transition><TargetLocationId>") + targetId + "</TargetLocationId><TargetLocationName>" +
+           targetId + "</TargetLocationName><HitBox><HitBox><CollidableObjectList>" + Rect(x, 300, 60, 240) +
+           "</CollidableObjectList></HitBox></HitBox><TransitionDirection>" + direction +
+           "</TransitionDirection><InteractionLocation>" + Vector(x + 30, 420) +
+           "</InteractionLocation><InteractFromAnywhere>false</InteractFromAnywhere><TransitionEndSfxId>DoorKnock"
+           "</TransitionEndSfxId><HideWhenLocked>false</HideWhenLocked></Transition></Entry>";
+}
+
 std::string BenchLocationXml()
 {
     std::string characters;
@@ -149,7 +163,9 @@ std::string BenchLocationXml()
            "</BackgroundSpriteId><HitBox><CollidableObjectList/></HitBox><CutsceneIdList/><ForegroundElementList>" +
            lamps + "</ForegroundElementList><HiddenForegroundElementList/><ZoomedViewList/><CharacterList>" +
            characters + "</CharacterList><CrowdList>" + crowds +
-           "</CrowdList><TransitionList/><PreviousLocationIdToStartPositionDictionary/><StartPositionFromMap>"
+           "</CrowdList><TransitionList>" + TransitionXml("SampleAlley", 900, "East") +
+           TransitionXml("SampleStreetCorner", 0, "West") +
+           "</TransitionList><PreviousLocationIdToStartPositionDictionary/><StartPositionFromMap>"
            "<StartPosition><Position>" + Vector(440, 200) + "</Position><Direction>Left</Direction><FieldDirection>"
            "Side</FieldDirection></StartPosition></StartPositionFromMap>"
            "<PreviousLocationIdToPartnerStartPositionDictionary/><HeightMapList/><LoopingSoundList/></Location>"
@@ -295,14 +311,35 @@ SDL_Texture* LoadTexture(const char* entry)
 }
 
 // The same pictures at the same places, drawn with SDL alone: the background under the camera, the characters'
-// standing frames, the lamps with their flicker frame over them and the crowds' video-sized frames.
+// standing frames, the lamps with their flicker frame over them and the crowds' video frame, as the renderer drew it.
 void BM_DirectSdlDraw(benchmark::State& state)
 {
     GetScene();
     SDL_Texture* background = LoadTexture("image/SampleCase/LocationSheet.png");
     SDL_Texture* characters = LoadTexture("image/SampleCase/LamplighterFieldSheet.png");
     SDL_Texture* lamps = LoadTexture("image/SampleCase/LampSheet.png");
-    SDL_Texture* crowd = SDL_CreateTexture(gRenderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, 320, 180);
+    // The crowds' texture holds the frame their video shows, read back as the renderer drew it.
+    const Video* rain = Case::GetInstance()->GetAnimationManager()->GetVideoFromId("SampleRain");
+    if (rain == nullptr || !rain->IsReady())
+    {
+        state.SkipWithError("the crowds' video shows no frame");
+        return;
+    }
+    SDL_SetRenderDrawColor(gRenderer, 0, 0, 0, 0);
+    SDL_RenderClear(gRenderer);
+    rain->Draw(Vector2(0, 0));
+    std::vector<uint32_t> frame(static_cast<size_t>(rain->GetWidth()) * rain->GetHeight());
+    const SDL_Rect frameRect{0, 0, rain->GetWidth(), rain->GetHeight()};
+    SDL_RenderReadPixels(gRenderer, &frameRect, SDL_PIXELFORMAT_ARGB8888, frame.data(), rain->GetWidth() * 4);
+    const bool drawn = std::any_of(frame.begin(), frame.end(), [](uint32_t pixel) { return (pixel & 0xFFFFFF) != 0; });
+    if (!drawn)
+    {
+        state.SkipWithError("the crowds' video frame is empty");
+        return;
+    }
+    SDL_Texture* crowd = SDL_CreateTexture(gRenderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING,
+                                           rain->GetWidth(), rain->GetHeight());
+    SDL_UpdateTexture(crowd, nullptr, frame.data(), rain->GetWidth() * 4);
     SDL_SetTextureBlendMode(crowd, SDL_BLENDMODE_BLEND);
     for (auto _ : state)
     {
@@ -319,7 +356,7 @@ void BM_DirectSdlDraw(benchmark::State& state)
         }
         for (int i = 0; i < 4; ++i)
         {
-            const SDL_Rect at{20 + i * 230, 300, 320, 180};
+            const SDL_Rect at{20 + i * 230, 300, rain->GetWidth(), rain->GetHeight()};
             SDL_RenderCopy(gRenderer, crowd, nullptr, &at);
         }
         for (int i = 0; i < 21; ++i)

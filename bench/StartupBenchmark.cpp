@@ -1,6 +1,7 @@
-// The game's start-up to its first drawn frame, against a bare SDL program that opens the same window and renderer
-// and draws one frame; the game's time is split into its parts. Both run over the built "common.dat"; without an X
-// display (and without drivers named in the environment) over SDL's dummy drivers.
+// The game's start-up inside this process, split into its parts, and the memory the running game holds on the title
+// screen, split by what start-up made. The comparison with a bare SDL program, as whole processes, is the process-pair
+// benchmark's. Both run over the built "common.dat"; without an X display (and without drivers named in the
+// environment) over SDL's dummy drivers.
 #include "foundation/ResourceLoader.h"
 #include "screens/GameInitialization.h"
 #include "screens/LogoScreen.h"
@@ -8,10 +9,15 @@
 #include "shell/MainLoop.h"
 #include "shell/ScreenManager.h"
 
+#include "BenchMemory.h"
+
 #include <SDL.h>
 #include <benchmark/benchmark.h>
+#include <malloc.h>
 
+#include <algorithm>
 #include <cstdlib>
+#include <map>
 #include <filesystem>
 #include <string>
 #include <unistd.h>
@@ -30,40 +36,12 @@ void UseHeadlessDrivers()
     setenv("SDL_RENDER_DRIVER", "software", 0);
 }
 
-void DrawOneFrame(SDL_Renderer* renderer)
-{
-    SDL_SetRenderDrawColor(renderer, 0, 0, 0, 255);
-    SDL_RenderClear(renderer);
-    SDL_RenderPresent(renderer);
-}
-
-void BM_BareSdlFirstFrame(benchmark::State& state)
-{
-    UseHeadlessDrivers();
-    for (auto _ : state)
-    {
-        SDL_Init(SDL_INIT_TIMER | SDL_INIT_VIDEO | SDL_INIT_EVENTS);
-        SDL_Window* window = SDL_CreateWindow("Quillmere", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, 960, 540,
-                                              SDL_WINDOW_SHOWN);
-        SDL_Renderer* renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED);
-        if (renderer == nullptr)
-        {
-            renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
-        }
-        DrawOneFrame(renderer);
-        state.PauseTiming();
-        SDL_DestroyRenderer(renderer);
-        SDL_DestroyWindow(window);
-        SDL_Quit();
-        state.ResumeTiming();
-    }
-}
-BENCHMARK(BM_BareSdlFirstFrame)->Unit(benchmark::kMillisecond)->Iterations(20);
-
 // Start-up as the program runs it after its checks: the folders, "common.dat", InitializeGame, and the first frame
-// of the main loop. The counters are each part's milliseconds, averaged over the runs ("fonts" on their own thread,
-// beside the window and the audio, and "fontsWait" the part of it the main thread waited for); "toDisclaimer" is
-// the time from the start until the logo screen has drawn its first picture, without the frame pacing's waits.
+// of the main loop. The counters are each part's milliseconds, averaged over the runs: before the first frame the
+// settings, SDL and the window, the audio layer and the logo screen; behind the logo, frame by frame, the menu audio
+// ("audioAndPreload" counts both), the fonts, the start-up pictures and the other screens. "toDisclaimer" is the time
+// from the start until the logo screen has drawn its first picture, "behindTheLogo" until the loading behind it is
+// done and "framesBehindTheLogo" the frames that took, all without the frame pacing's waits.
 void BM_GameStartToFirstFrame(benchmark::State& state)
 {
     UseHeadlessDrivers();
@@ -74,6 +52,8 @@ void BM_GameStartToFirstFrame(benchmark::State& state)
     StartupTimings total;
     double firstFrame = 0;
     double toDisclaimer = 0;
+    double behindTheLogo = 0;
+    double framesBehindTheLogo = 0;
     for (auto _ : state)
     {
         const uint64_t start = SDL_GetPerformanceCounter();
@@ -99,12 +79,18 @@ void BM_GameStartToFirstFrame(benchmark::State& state)
             loop.RunFrame();
         }
         toDisclaimer += since();
+        for (int frame = 0; frame < 10000 && gScreenManager->HasUnfinishedLoading(); ++frame)
+        {
+            loop.RunFrame();
+            framesBehindTheLogo++;
+        }
+        behindTheLogo += since();
         const StartupTimings& timings = GetLastStartupTimings();
         total.settings += timings.settings;
         total.sdlAndWindow += timings.sdlAndWindow;
         total.audioAndPreload += timings.audioAndPreload;
+        total.logo += timings.logo;
         total.fonts += timings.fonts;
-        total.fontsWait += timings.fontsWait;
         total.images += timings.images;
         total.screens += timings.screens;
         ShutDown();
@@ -119,15 +105,106 @@ void BM_GameStartToFirstFrame(benchmark::State& state)
         state.counters["settings"] = total.settings / runs;
         state.counters["sdlAndWindow"] = total.sdlAndWindow / runs;
         state.counters["audioAndPreload"] = total.audioAndPreload / runs;
+        state.counters["logo"] = total.logo / runs;
         state.counters["fonts"] = total.fonts / runs;
-        state.counters["fontsWait"] = total.fontsWait / runs;
         state.counters["images"] = total.images / runs;
         state.counters["screens"] = total.screens / runs;
         state.counters["firstFrame"] = firstFrame / runs;
         state.counters["toDisclaimer"] = toDisclaimer / runs;
+        state.counters["behindTheLogo"] = behindTheLogo / runs;
+        state.counters["framesBehindTheLogo"] = framesBehindTheLogo / runs;
     }
     std::filesystem::remove_all(user);
 }
 BENCHMARK(BM_GameStartToFirstFrame)->Unit(benchmark::kMillisecond)->Iterations(10);
+
+// The game started, the loading behind the logo done, then the title screen shown for five seconds of frames: the
+// resident memory at the end ("titleMB", and the heap's part, "heapMB"), and what each part added (MB): SDL with the
+// window, the renderer and the audio layer before the first frame ("firstFrame"), then the sounds, the fonts, the
+// start-up pictures decoded, the textures made from them frame by frame, the other screens made and each menu's
+// pictures and videos, what the logo's end lets go, and the title's own frames ("titleShown").
+void BM_TitleScreenMemory(benchmark::State& state)
+{
+    UseHeadlessDrivers();
+    const std::string user = std::filesystem::temp_directory_path() / ("quillmere-memory-bench-" +
+                                                                       std::to_string(getpid()));
+    setenv("XDG_DATA_HOME", user.c_str(), 1);
+    setenv("QUILLMERE_MACHINE_DIR", QUILLMERE_BENCH_MACHINE_DIR, 1);
+    std::map<std::string, double> parts;
+    double title = 0;
+    double heap = 0;
+    for (auto _ : state)
+    {
+        const double before = benchmemory::StatusBytes("VmRSS");
+        FileFunctions::SetUpFilePaths();
+        FileFunctions::CreateUserFolders();
+        ResourceLoader::GetInstance()->LoadCommonResources(FileFunctions::GetCommonResourcesFilePath());
+        if (!InitializeGame())
+        {
+            state.SkipWithError("the game did not start");
+            break;
+        }
+        MainLoop loop([](uint32_t) {});
+        loop.RunFrame();
+        double last = benchmemory::StatusBytes("VmRSS");
+        parts["firstFrame"] += last - before;
+        StartupTimings seen = GetLastStartupTimings();
+        // The screen parts in their order: the screens made, then the four menus' resources.
+        const char* const screenParts[] = {"screensMade", "titleScreen", "optionsScreen", "caseSelectionScreen",
+                                           "loadScreen"};
+        size_t screenPart = 0;
+        for (int frame = 0; frame < 10000 && (gScreenManager->HasUnfinishedLoading() ||
+                                              ResourceLoader::GetInstance()->HasImagesToFinish());
+             ++frame)
+        {
+            loop.RunFrame();
+            const StartupTimings& now = GetLastStartupTimings();
+            const char* part = now.audioAndPreload != seen.audioAndPreload ? "sounds"
+                               : now.fonts != seen.fonts                   ? "fonts"
+                               : now.images != seen.images                 ? "pictures"
+                               : now.screens != seen.screens ? screenParts[std::min<size_t>(screenPart++, 4)]
+                                                             : "textures";
+            seen = now;
+            const double resident = benchmemory::StatusBytes("VmRSS");
+            parts[part] += resident - last;
+            last = resident;
+        }
+        // As the logo does when it ends.
+        const double logoHeld = benchmemory::StatusBytes("VmRSS");
+        gScreenManager->GetScreen("LogoScreen")->UnloadResources();
+        gScreenManager->SetCurrentScreen("TitleScreen");
+        parts["logoLetGo"] += benchmemory::StatusBytes("VmRSS") - logoHeld;
+        last = benchmemory::StatusBytes("VmRSS");
+        for (int frame = 0; frame < 300; ++frame)
+        {
+            loop.RunFrame();
+        }
+        const double shown = benchmemory::StatusBytes("VmRSS");
+        parts["titleShown"] += shown - last;
+        title += shown;
+        malloc_trim(0);
+        parts["trimmed"] += benchmemory::StatusBytes("VmRSS") - shown;
+        const struct mallinfo2 info = mallinfo2();
+        heap += static_cast<double>(info.uordblks + info.hblkhd);
+        state.PauseTiming();
+        ShutDown();
+        SDL_Quit();
+        gCurrentScreenId.clear();
+        gPreviousScreenId.clear();
+        state.ResumeTiming();
+    }
+    const double runs = static_cast<double>(state.iterations());
+    if (runs > 0)
+    {
+        for (const auto& [part, bytes] : parts)
+        {
+            state.counters[part + "MB"] = bytes / runs / 1e6;
+        }
+        state.counters["titleMB"] = title / runs / 1e6;
+        state.counters["heapMB"] = heap / runs / 1e6;
+    }
+    std::filesystem::remove_all(user);
+}
+BENCHMARK(BM_TitleScreenMemory)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 }

@@ -3,7 +3,7 @@
 // same archived file read from memory, the same decoder thread count, every picture converted to the texture's planar
 // YUV 4:2:0 in memory. Goal: at most 1.2 times the direct loop. Each side also reports its peak heap (the most memory
 // in use above what was in use before, over one pass). The ffmpeg program decoding the file to null output is a third,
-// whole-process line for reference.
+// whole-process line for reference. Before timing, both sides must draw the same pixels for every picture.
 #include "foundation/Display.h"
 #include "foundation/ResourceLoader.h"
 #include "foundation/SdlPointers.h"
@@ -150,8 +150,15 @@ void MeasureSide(benchmark::State& state, bool (*pass)(const std::function<void(
     std::remove(archive.c_str());
 }
 
+bool SidesAgree();
+
 void BM_VideoDecodesEveryPictureIntoItsTexture(benchmark::State& state)
 {
+    if (!SidesAgree())
+    {
+        state.SkipWithError("the game's video and the direct loop draw different pictures");
+        return;
+    }
     SoftwareRenderer renderer;
     MeasureSide(state, PlayThroughVideo, "the video did not load");
 }
@@ -199,7 +206,10 @@ struct MemoryReader
 
 // One pass of the direct loop: the file read from the archive, demuxed from memory, every picture decoded and
 // converted to planar YUV 4:2:0 in a buffer laid out as the texture is.
-bool DecodeDirectly(const std::function<void()>& afterPicture)
+// Sees each picture of the direct loop as converted: the planes and the picture's width and height.
+using PictureObserver = std::function<void(const std::vector<uint8_t>& planes, int width, int height)>;
+
+bool DecodeDirectlyObserved(const std::function<void()>& afterPicture, const PictureObserver& observe)
 {
     std::optional<FileBytes> file = ResourceLoader::GetInstance()->ReadFile("video/Benchmark.mov");
     if (!file)
@@ -245,6 +255,10 @@ bool DecodeDirectly(const std::function<void()>& afterPicture)
                     {
                         sws_scale(scaler, picture->data, picture->linesize, 0, picture->height, planes, strides);
                         av_frame_unref(picture);
+                        if (observe)
+                        {
+                            observe(pixels, width, height);
+                        }
                         ++pictures;
                         afterPicture();
                         continue;
@@ -284,8 +298,86 @@ bool DecodeDirectly(const std::function<void()>& afterPicture)
     return decoded;
 }
 
+bool DecodeDirectly(const std::function<void()>& afterPicture)
+{
+    return DecodeDirectlyObserved(afterPicture, nullptr);
+}
+
+// FNV-1a over the renderer's target after the frame was drawn on black.
+uint64_t DrawnSum(const std::function<void()>& draw)
+{
+    SDL_SetRenderDrawColor(gRenderer, 0, 0, 0, 255);
+    SDL_RenderClear(gRenderer);
+    draw();
+    std::vector<uint32_t> pixels(static_cast<size_t>(gScreenWidth) * gScreenHeight);
+    SDL_RenderReadPixels(gRenderer, nullptr, SDL_PIXELFORMAT_ARGB8888, pixels.data(), gScreenWidth * 4);
+    uint64_t sum = 1469598103934665603ULL;
+    for (const uint32_t pixel : pixels)
+    {
+        sum = (sum ^ pixel) * 1099511628211ULL;
+    }
+    return sum;
+}
+
+// Whether the game's video and the direct loop, each picture drawn from a texture of its planes, draw the same pixels
+// for every picture; found once before either side is timed.
+bool SidesAgree()
+{
+    static const bool agree = [] {
+        SoftwareRenderer renderer;
+        const std::string archive = MakeArchive();
+        ResourceLoader::GetInstance()->LoadCommonResources(archive);
+        std::vector<uint64_t> game;
+        {
+            Video video(false);
+            video.SetVideoAttributes("video/Benchmark.mov", FrameCount, MsPerFrame, 960, 540);
+            video.LoadFile();
+            video.Reset();
+            for (int frame = 0; video.IsLoaded() && frame < FrameCount; ++frame)
+            {
+                if (frame > 0)
+                {
+                    video.Update(MsPerFrame);
+                }
+                game.push_back(DrawnSum([&video] { video.Draw(Vector2(0, 0)); }));
+            }
+        }
+        std::vector<uint64_t> direct;
+        DecodeDirectlyObserved([] {}, [&direct](const std::vector<uint8_t>& planes, int width, int height) {
+            SDL_Texture* texture =
+                SDL_CreateTexture(gRenderer, SDL_PIXELFORMAT_IYUV, SDL_TEXTUREACCESS_STREAMING, width, height);
+            const uint8_t* y = planes.data();
+            const uint8_t* u = y + width * height;
+            const uint8_t* v = u + width * height / 4;
+            SDL_UpdateYUVTexture(texture, nullptr, y, width, u, width / 2, v, width / 2);
+            direct.push_back(DrawnSum([texture] { SDL_RenderCopy(gRenderer, texture, nullptr, nullptr); }));
+            SDL_DestroyTexture(texture);
+        });
+        ResourceLoader::DestroyInstance();
+        std::remove(archive.c_str());
+        const bool same = game.size() == static_cast<size_t>(FrameCount) && game == direct;
+        if (!same)
+        {
+            size_t first = 0;
+            while (first < std::min(game.size(), direct.size()) && game[first] == direct[first])
+            {
+                ++first;
+            }
+            std::fprintf(stderr, "%zu and %zu pictures; the first that differs is %zu\n", game.size(), direct.size(),
+                         first);
+        }
+        return same;
+    }();
+    return agree;
+}
+
 void BM_DirectDecodeLoop(benchmark::State& state)
 {
+    if (!SidesAgree())
+    {
+        state.SkipWithError("the game's video and the direct loop draw different pictures");
+        return;
+    }
     MeasureSide(state, DecodeDirectly, "the direct loop did not decode every picture");
 }
 BENCHMARK(BM_DirectDecodeLoop)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(3);

@@ -4,10 +4,13 @@
 
 #include "conversation/CharacterChangeActions.h"
 #include "conversation/Confrontation.h"
+#include "conversation/Interrogation.h"
 #include "conversation/DialogActions.h"
 #include "conversation/MultipleChoiceAction.h"
 #include "conversation/SingleActions.h"
 #include "foundation/XmlReader.h"
+
+#include <algorithm>
 
 namespace
 {
@@ -68,6 +71,23 @@ const ActionFactoryRow gConversationActionRows[] = {
     {"EndBreakdownAction", &MakeAction<Conversation::EndBreakdownAction>},
 };
 
+const ActionFactoryRow gInterrogationActionRows[] = {
+    {"BeginInterrogationRepeatAction", &MakeAction<Interrogation::BeginInterrogationRepeatAction>},
+    {"ShowInterrogationAction", &MakeAction<Interrogation::ShowInterrogationAction>},
+    {"BeginPressForInfoAction", &MakeAction<Interrogation::BeginPressForInfoAction>},
+    {"EndPressForInfoAction", &MakeAction<Interrogation::EndPressForInfoAction>},
+    {"BeginPresentEvidenceAction", &MakeAction<Interrogation::BeginPresentEvidenceAction>},
+    {"EndPresentEvidenceAction", &MakeAction<Interrogation::EndPresentEvidenceAction>},
+    {"BeginUsePartnerAction", &MakeAction<Interrogation::BeginUsePartnerAction>},
+    {"EndUsePartnerAction", &MakeAction<Interrogation::EndUsePartnerAction>},
+    {"EndShowInterrogationBranchesAction", &MakeAction<Interrogation::EndShowInterrogationBranchesAction>},
+    {"ExitInterrogationRepeatAction", &MakeAction<Interrogation::ExitInterrogationRepeatAction>},
+    {"SkipWrongPartnerUsedAction", &MakeAction<Interrogation::SkipWrongPartnerUsedAction>},
+    {"BeginWrongPartnerUsedAction", &MakeAction<Interrogation::BeginWrongPartnerUsedAction>},
+    {"EndWrongPartnerUsedAction", &MakeAction<Interrogation::EndWrongPartnerUsedAction>},
+    {"EndInterrogationRepeatAction", &MakeAction<Interrogation::EndInterrogationRepeatAction>},
+};
+
 const ActionFactoryRow gConfrontationActionRows[] = {
     {"SetParticipantsAction", &MakeAction<Confrontation::SetParticipantsAction>},
     {"SetIconOffsetAction", &MakeAction<Confrontation::SetIconOffsetAction>},
@@ -87,24 +107,48 @@ const ActionFactoryRow gConfrontationActionRows[] = {
 
 }
 
-std::span<const ActionFactoryRow> GetConversationActionRows()
+ActionFactoryTable::ActionFactoryTable(std::initializer_list<std::span<const ActionFactoryRow>> parts)
 {
-    return gConversationActionRows;
-}
-
-std::span<const ActionFactoryRow> GetConfrontationActionRows()
-{
-    return gConfrontationActionRows;
-}
-
-std::unique_ptr<Conversation::Action> CreateActionFromRows(std::span<const ActionFactoryRow> rows, XmlReader& reader)
-{
-    for (const ActionFactoryRow& row : rows)
+    for (const std::span<const ActionFactoryRow> part : parts)
     {
-        if (reader.ElementExists(row.elementName))
-        {
-            return row.make(reader);
-        }
+        rows.insert(rows.end(), part.begin(), part.end());
     }
-    return nullptr;
+    rowIndexByName.reserve(rows.size());
+    for (std::size_t index = 0; index < rows.size(); index++)
+    {
+        // A name listed twice keeps its first row, as the walk in table order would.
+        rowIndexByName.emplace(rows[index].elementName, index);
+    }
+}
+
+std::unique_ptr<Conversation::Action> ActionFactoryTable::Create(XmlReader& reader) const
+{
+    std::size_t best = rows.size();
+    reader.VisitChildElementNames([&](std::string_view name) {
+        const auto found = rowIndexByName.find(name);
+        if (found != rowIndexByName.end())
+        {
+            best = std::min(best, found->second);
+        }
+        return true;
+    });
+    return best < rows.size() ? rows[best].make(reader) : nullptr;
+}
+
+const ActionFactoryTable& GetConversationActionTable()
+{
+    static const ActionFactoryTable table({gConversationActionRows});
+    return table;
+}
+
+const ActionFactoryTable& GetInterrogationActionTable()
+{
+    static const ActionFactoryTable table({gInterrogationActionRows, gConversationActionRows});
+    return table;
+}
+
+const ActionFactoryTable& GetConfrontationActionTable()
+{
+    static const ActionFactoryTable table({gConfrontationActionRows, gInterrogationActionRows, gConversationActionRows});
+    return table;
 }

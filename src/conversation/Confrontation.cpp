@@ -120,11 +120,12 @@ Confrontation::~Confrontation()
 
 std::unique_ptr<Conversation::Action> Confrontation::GetActionForNextElement(XmlReader& reader)
 {
-    if (std::unique_ptr<Action> action = CreateActionFromRows(GetConfrontationActionRows(), reader))
+    std::unique_ptr<Action> action = GetConfrontationActionTable().Create(reader);
+    if (!action)
     {
-        return action;
+        throw QuillmereException("Unknown action type.");
     }
-    return Interrogation::GetActionForNextElement(reader);
+    return action;
 }
 
 void Confrontation::CheckTopicSelections() const

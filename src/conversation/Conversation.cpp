@@ -97,7 +97,7 @@ void Conversation::CheckActionIndexes() const
 
 std::unique_ptr<Conversation::Action> Conversation::GetActionForNextElement(XmlReader& reader)
 {
-    std::unique_ptr<Action> action = CreateActionFromRows(GetConversationActionRows(), reader);
+    std::unique_ptr<Action> action = GetConversationActionTable().Create(reader);
     if (!action)
     {
         throw QuillmereException("Unknown action type.");

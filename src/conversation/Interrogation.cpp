@@ -20,23 +20,6 @@ namespace
 const char* const NoBackMessage = "Cannot navigate back when there is nowhere to navigate back to.";
 const char* const NoForwardMessage = "At least one of NextInterrogationIndex and InterrogationFinishIndex must be set.";
 
-const ActionFactoryRow gInterrogationActionRows[] = {
-    {"BeginInterrogationRepeatAction", &MakeAction<Interrogation::BeginInterrogationRepeatAction>},
-    {"ShowInterrogationAction", &MakeAction<Interrogation::ShowInterrogationAction>},
-    {"BeginPressForInfoAction", &MakeAction<Interrogation::BeginPressForInfoAction>},
-    {"EndPressForInfoAction", &MakeAction<Interrogation::EndPressForInfoAction>},
-    {"BeginPresentEvidenceAction", &MakeAction<Interrogation::BeginPresentEvidenceAction>},
-    {"EndPresentEvidenceAction", &MakeAction<Interrogation::EndPresentEvidenceAction>},
-    {"BeginUsePartnerAction", &MakeAction<Interrogation::BeginUsePartnerAction>},
-    {"EndUsePartnerAction", &MakeAction<Interrogation::EndUsePartnerAction>},
-    {"EndShowInterrogationBranchesAction", &MakeAction<Interrogation::EndShowInterrogationBranchesAction>},
-    {"ExitInterrogationRepeatAction", &MakeAction<Interrogation::ExitInterrogationRepeatAction>},
-    {"SkipWrongPartnerUsedAction", &MakeAction<Interrogation::SkipWrongPartnerUsedAction>},
-    {"BeginWrongPartnerUsedAction", &MakeAction<Interrogation::BeginWrongPartnerUsedAction>},
-    {"EndWrongPartnerUsedAction", &MakeAction<Interrogation::EndWrongPartnerUsedAction>},
-    {"EndInterrogationRepeatAction", &MakeAction<Interrogation::EndInterrogationRepeatAction>},
-};
-
 // Reads a list of "Entry" items with a text key and an "Index"; a later key replaces an earlier one.
 std::map<std::string, int> ReadIndexMap(XmlReader& reader, const char* listName, const char* keyName)
 {
@@ -70,12 +53,12 @@ Interrogation::Interrogation(XmlReader& reader)
 
 std::unique_ptr<Conversation::Action> Interrogation::GetActionForNextElement(XmlReader& reader)
 {
-    std::unique_ptr<Action> action = CreateActionFromRows(gInterrogationActionRows, reader);
-    if (action)
+    std::unique_ptr<Action> action = GetInterrogationActionTable().Create(reader);
+    if (!action)
     {
-        return action;
+        throw QuillmereException("Unknown action type.");
     }
-    return Conversation::GetActionForNextElement(reader);
+    return action;
 }
 
 void Interrogation::RestoreKnownCharacters(ConversationState* state, const ConversationState* snapshot)

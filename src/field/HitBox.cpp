@@ -95,12 +95,16 @@ bool HitBox::IsCollision(const Vector2& position, const HitBox* other, const Vec
 
 bool HitBox::ContainsPoint(const Vector2& position, const Vector2& point) const
 {
-    const std::unique_ptr<CollidableObject> probe = CollidableObject::CreateRectangle(Vector2(0, 0), Vector2(1, 1));
+    // The exits' hover test runs every frame, which allocates nothing: the probe is made once and only read, and the
+    // result's entries (which this test does not read) keep their storage from call to call.
+    static const std::unique_ptr<CollidableObject> probe =
+        CollidableObject::CreateRectangle(Vector2(0, 0), Vector2(1, 1));
+    thread_local CollisionResult pair;
     Vector2 translation(0, 0);
     bool contains = false;
     for (const auto& polygon : collidableObjectList)
     {
-        CollisionResult pair;
+        pair.overlapEntries.clear();
         if (CollidableObject::TestCollision(*polygon, position + translation, *probe, point, &pair) &&
             std::fabs(pair.overlapDistance) > gPushOutThreshold)
         {

@@ -80,6 +80,20 @@ public:
     // are no PNG give an image that never gets ready.
     std::unique_ptr<Image> ReadPngElement(std::string_view name);
 
+    // Calls the visitor with the name of each child element of the current element, in document order, until it
+    // returns false: a dispatch on the element's name reads it once instead of asking for each name it knows.
+    template <typename Visitor>
+    void VisitChildElementNames(Visitor&& visit) const
+    {
+        for (pugi::xml_node child = GetCurrentNode().first_child(); child; child = child.next_sibling())
+        {
+            if (child.type() == pugi::node_element && !visit(std::string_view(child.name())))
+            {
+                return;
+            }
+        }
+    }
+
     const std::string& GetFilePath() const { return filePath; }
 
 private:

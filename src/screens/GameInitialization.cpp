@@ -32,8 +32,14 @@
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
-#include <future>
+#include <deque>
+#include <functional>
+#include <map>
+#include <optional>
+#include <set>
 #include <string>
+#include <utility>
+#include <vector>
 
 const std::array<const char*, 2> gCommonBgmIds = {"LogoBGM", "MenuBGM"};
 const std::array<const char*, 13> gCommonSfxIds = {
@@ -106,63 +112,149 @@ void StartAudioLayer()
     AudioPlayer::SetVoiceVolume(gVoiceVolume);
 }
 
-void PreloadCommonAudio()
+// The music is only read, not decoded: it comes before the first frame, since a click on the disclaimer starts the
+// logo's video with "LogoBGM" at once. The sounds are decoded behind the logo.
+void PreloadCommonMusic()
 {
     ResourceLoader* loader = ResourceLoader::GetInstance();
     for (const char* id : gCommonBgmIds)
     {
         loader->LoadMusic(id, std::string("BGM/") + id);
     }
+}
+
+void PreloadCommonSounds()
+{
+    ResourceLoader* loader = ResourceLoader::GetInstance();
     for (const char* id : gCommonSfxIds)
     {
         loader->LoadSound(id, std::string("SFX/") + id);
     }
 }
 
-// The twelve fonts take longer than anything else at start-up, and they need neither the window nor the renderer:
-// they are made on a thread of their own while the main thread opens the window and loads the menu audio. Their
-// atlases wait in the texture queue as they would on the main thread; the font registry is touched by nobody else
-// until LoadGameResources takes the fonts.
-std::future<std::unique_ptr<Font>> gStartupFontsMade;
-double gStartupFontsMilliseconds = 0;
-
-void StartMakingFonts()
+// The fonts are made behind the logo; that their files open is known before the window shows, so that a common
+// archive without them still fails start-up at once. The files opened here are kept open until the fonts are made,
+// which then read the same bytes instead of extracting them again. Null when one does not open.
+std::shared_ptr<std::vector<std::unique_ptr<ArchivedFont>>> OpenStartupFontFiles()
 {
-    gStartupFontsMade = std::async(std::launch::async, [] {
-        Stopwatch stopwatch;
-        std::unique_ptr<Font> textFieldFont = MakeStartupFonts();
-        gStartupFontsMilliseconds = stopwatch.Lap();
-        return textFieldFont;
-    });
-}
-
-// The fonts made on their thread, or made here when none were started. Rethrows the thread's error.
-std::unique_ptr<Font> TakeStartupFonts()
-{
-    if (!gStartupFontsMade.valid())
+    auto opened = std::make_shared<std::vector<std::unique_ptr<ArchivedFont>>>();
+    std::set<std::string> files;
+    for (const StartupFont& entry : gStartupFonts)
     {
-        return MakeStartupFonts();
+        if (!files.insert(entry.fileName).second)
+        {
+            continue;
+        }
+        opened->push_back(ResourceLoader::GetInstance()->LoadFont(entry.fileName, entry.pointSize));
+        if (opened->back() == nullptr)
+        {
+            std::printf("ERROR: Couldn't load font %s\n", entry.fileName);
+            std::fflush(stdout);
+            return nullptr;
+        }
     }
-    return gStartupFontsMade.get();
+    return opened;
 }
 
-// A start-up that fails after the fonts were started waits for their thread before it returns.
-bool FailStartUp(const char* what)
+std::shared_ptr<std::vector<std::unique_ptr<ArchivedFont>>> gStartupFontFiles;
+
+// Start-up's loading behind the logo: the parts in their fixed order, one a frame on the loader's step queue (which
+// runs a step only once the textures queued before it are made), or all at once when the screen manager is asked
+// for a screen before they are done. The screen manager it fills holds it; the queued step only looks in while it
+// lives.
+class LoadingBehindTheLogo : public std::enable_shared_from_this<LoadingBehindTheLogo>
 {
-    PrintSdlError(what);
-    if (gStartupFontsMade.valid())
+public:
+    struct Part
     {
+        double StartupTimings::*timing;
+        std::function<void()> run;
+    };
+
+    LoadingBehindTheLogo(ScreenManager& manager, std::vector<Part> parts)
+        : manager(manager), parts(parts.begin(), parts.end())
+    {
+    }
+
+    // Queues the step that runs the next part. Main thread.
+    void QueueNextPart()
+    {
+        ResourceLoader* loader = ResourceLoader::GetInstance();
+        loader->QueueStep(std::make_unique<NextPartStep>(weak_from_this()));
+        loader->FlushSteps();
+    }
+
+    // Runs the next part; true when parts remain.
+    bool RunNextPart()
+    {
+        if (parts.empty())
+        {
+            return false;
+        }
+        Part part = std::move(parts.front());
+        parts.pop_front();
+        Stopwatch stopwatch;
         try
         {
-            gStartupFontsMade.get();
+            part.run();
         }
-        catch (const QuillmereException&)
+        catch (const QuillmereException& error)
         {
-            // The start-up is failing anyway.
+            // The menus cannot be made: the game ends as a start-up that failed, not with an abort mid-frame.
+            std::printf("ERROR: %s\n", error.what());
+            std::fflush(stdout);
+            parts.clear();
+            gQuitRequested = true;
+        }
+        gLastStartupTimings.*part.timing += stopwatch.Lap();
+        return !parts.empty();
+    }
+
+    // Every part left, then every texture waiting, so that the screens are whole when the logo ends.
+    void RunAllParts()
+    {
+        while (RunNextPart())
+        {
+        }
+        ResourceLoader* loader = ResourceLoader::GetInstance();
+        while (loader->HasImagesToFinish())
+        {
+            loader->FinishOneImage();
         }
     }
-    return false;
-}
+
+private:
+    class NextPartStep : public ResourceLoader::LoadResourceStep
+    {
+    public:
+        explicit NextPartStep(std::weak_ptr<LoadingBehindTheLogo> loading) : loading(std::move(loading)) {}
+        void Execute() override
+        {
+            // Gone with its screen manager, or finished at once meanwhile: nothing is left to run.
+            const std::shared_ptr<LoadingBehindTheLogo> alive = loading.lock();
+            if (alive == nullptr || !alive->manager.HasUnfinishedLoading())
+            {
+                return;
+            }
+            if (alive->RunNextPart())
+            {
+                alive->QueueNextPart();
+            }
+            else
+            {
+                // This drops the manager's hold; the one taken above keeps it alive until the step returns.
+                alive->manager.SetUnfinishedLoading(nullptr);
+            }
+        }
+        bool IsSameStep(const LoadResourceStep&) const override { return false; }
+
+    private:
+        std::weak_ptr<LoadingBehindTheLogo> loading;
+    };
+
+    ScreenManager& manager;
+    std::deque<Part> parts;
+};
 
 }
 
@@ -207,12 +299,16 @@ bool InitializeGame()
     gLastStartupTimings.audioAndPreload = stopwatch.Lap();
     if (TTF_Init() != 0)
     {
-        return FailStartUp("Couldn't start the font renderer");
+        PrintSdlError("Couldn't start the font renderer");
+        return false;
     }
-    // Made here, on the main thread and after the audio layer has its levels, before the fonts' thread registers
-    // its fonts in it.
+    // Made here, on the main thread and after the audio layer has its levels, before anything is registered in it.
     CommonCaseResources::GetInstance();
-    StartMakingFonts();
+    gStartupFontFiles = OpenStartupFontFiles();
+    if (gStartupFontFiles == nullptr)
+    {
+        return false;
+    }
 
     SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "0");
 
@@ -221,13 +317,15 @@ bool InitializeGame()
                                SDL_WINDOW_SHOWN | (gIsFullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0));
     if (gWindow == nullptr)
     {
-        return FailStartUp("Couldn't create the window");
+        PrintSdlError("Couldn't create the window");
+        return false;
     }
     SetWindowIcon();
     gRenderer = CreateRenderer();
     if (gRenderer == nullptr)
     {
-        return FailStartUp("Couldn't create a renderer");
+        PrintSdlError("Couldn't create a renderer");
+        return false;
     }
     // Fitted to the window the player has, not to the desktop: a desktop can refuse or delay fullscreen. The frame
     // loop fits it again whenever that size changes.
@@ -237,7 +335,7 @@ bool InitializeGame()
     FitLetterboxToRenderer();
     gLastStartupTimings.sdlAndWindow = stopwatch.Lap();
 
-    PreloadCommonAudio();
+    PreloadCommonMusic();
     gLastStartupTimings.audioAndPreload += stopwatch.Lap();
 
     MouseHelper::Init();
@@ -270,31 +368,59 @@ void LoadGameResources(ScreenManager& manager)
     manager.ClearQuitRequested();
     Stopwatch stopwatch;
 
-    // Every font but the prompt overlay's text-field font is registered; its class keeps that one for the whole run.
-    std::unique_ptr<Font> textFieldFont = TakeStartupFonts();
-    gLastStartupTimings.fontsWait = stopwatch.Lap();
-    gLastStartupTimings.fonts = gStartupFontsMilliseconds;
-
-    StartupResources resources(manager, manager.KeepSharedFont(std::move(textFieldFont)));
-    RunStaticInitializers(resources);
-    gLastStartupTimings.images = stopwatch.Lap();
-
-    // The listener lists exist by now: screens add themselves to them when they are made.
-    manager.AddScreen("LogoScreen", std::make_unique<LogoScreen>());
-    manager.AddScreen("TitleScreen", std::make_unique<TitleScreen>());
-    manager.AddScreen("OptionsScreen", std::make_unique<OptionsScreen>());
-    manager.AddScreen("CaseSelectionScreen", std::make_unique<SelectionScreen>(SelectionScreenMode::CaseSelection));
-    manager.AddScreen("SaveScreen", std::make_unique<SelectionScreen>(SelectionScreenMode::Save));
-    manager.AddScreen("LoadScreen", std::make_unique<SelectionScreen>(SelectionScreenMode::Load));
-    // Its resources are loaded when a case starts.
-    manager.AddScreen("GameScreen", std::make_unique<GameScreen>());
-
-    manager.GetScreen("LogoScreen")->LoadResources();
-    manager.GetScreen("TitleScreen")->LoadResources();
+    // The first frame comes first: the logo screen, with the textures of its pictures made now, draws in it.
+    auto logo = std::make_unique<LogoScreen>();
+    Screen* logoScreen = logo.get();
+    manager.AddScreen("LogoScreen", std::move(logo));
+    logoScreen->LoadResources();
     manager.SetCurrentScreen("LogoScreen");
-    // While the logo shows, the pictures of the other menus wait for their textures behind its own.
-    manager.GetScreen("OptionsScreen")->LoadResources();
-    manager.GetScreen("CaseSelectionScreen")->LoadResources();
-    manager.GetScreen("LoadScreen")->LoadResources();
-    gLastStartupTimings.screens = stopwatch.Lap();
+    ResourceLoader* loader = ResourceLoader::GetInstance();
+    while (loader->HasImagesToFinish())
+    {
+        loader->FinishOneImage();
+    }
+    gLastStartupTimings.logo = stopwatch.Lap();
+
+    // The rest in the fixed order, behind the logo: nothing in the first frame, so that it is drawn at once, then
+    // the common sounds first.
+    using Part = LoadingBehindTheLogo::Part;
+    std::vector<Part> parts;
+    parts.push_back({&StartupTimings::logo, [] {}});
+    parts.push_back({&StartupTimings::audioAndPreload, PreloadCommonSounds});
+    auto resources = std::make_shared<std::optional<StartupResources>>();
+    parts.push_back({&StartupTimings::fonts, [&manager, resources, files = std::move(gStartupFontFiles)]() mutable {
+                         // Every font but the prompt overlay's text-field font is registered; its class keeps that
+                         // one for the whole run.
+                         resources->emplace(manager, manager.KeepSharedFont(MakeStartupFonts()));
+                         files.reset();
+                     }});
+    for (const StaticInitializer& row : GetStaticInitializers())
+    {
+        parts.push_back({&StartupTimings::images, [resources, &row] { row.run(**resources); }});
+    }
+    // The screens made here, kept apart from the manager's lookup, which would finish the loading at once.
+    auto made = std::make_shared<std::map<std::string, Screen*>>();
+    const auto add = [&manager, made](const char* id, std::unique_ptr<Screen> screen) {
+        (*made)[id] = screen.get();
+        manager.AddScreen(id, std::move(screen));
+    };
+    // The listener lists exist by now: screens add themselves to them when they are made.
+    parts.push_back({&StartupTimings::screens, [add] {
+                         add("TitleScreen", std::make_unique<TitleScreen>());
+                         add("OptionsScreen", std::make_unique<OptionsScreen>());
+                         add("CaseSelectionScreen",
+                             std::make_unique<SelectionScreen>(SelectionScreenMode::CaseSelection));
+                         add("SaveScreen", std::make_unique<SelectionScreen>(SelectionScreenMode::Save));
+                         add("LoadScreen", std::make_unique<SelectionScreen>(SelectionScreenMode::Load));
+                         // Its resources are loaded when a case starts.
+                         add("GameScreen", std::make_unique<GameScreen>());
+                     }});
+    for (const char* id : {"TitleScreen", "OptionsScreen", "CaseSelectionScreen", "LoadScreen"})
+    {
+        parts.push_back({&StartupTimings::screens, [made, id] { made->at(id)->LoadResources(); }});
+    }
+
+    auto loading = std::make_shared<LoadingBehindTheLogo>(manager, std::move(parts));
+    manager.SetUnfinishedLoading([loading] { loading->RunAllParts(); });
+    loading->QueueNextPart();
 }

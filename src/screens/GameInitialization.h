@@ -1,6 +1,7 @@
 // Game initialisation: the settings, SDL, the letterboxed window and its renderer, the audio layer with the menu
-// music and common sounds, the input state, and the resources shared by the whole user interface, ending with the
-// logo screen current. Runs once on the main thread before the frame loop.
+// music, the input state and the logo screen current, ready for the first frame; then, behind the logo, the common
+// sounds and the resources shared by the whole user interface. Runs on the main thread: start-up before the frame
+// loop, the rest inside its first frames.
 #pragma once
 
 #include <array>
@@ -18,10 +19,10 @@ struct StartupTimings
     double settings = 0;
     double sdlAndWindow = 0;
     double audioAndPreload = 0;
-    // The fonts are made on their own thread beside the window and the audio: the time they took there, and the
-    // part of it that the main thread still waited for.
+    // The logo screen, before the first frame.
+    double logo = 0;
+    // Behind the logo, frame by frame: the fonts, the start-up pictures and the other screens.
     double fonts = 0;
-    double fontsWait = 0;
     double images = 0;
     double screens = 0;
 };
@@ -31,6 +32,9 @@ const StartupTimings& GetLastStartupTimings();
 // (what was set up stays for the process's exit). A second call, once the screen manager exists, does nothing.
 bool InitializeGame();
 
-// Fills the new, empty screen manager: the shared fonts, the start-up pictures handed to the classes that share
-// them, the cursors and the screens, with the logo screen current.
+// Fills the new, empty screen manager, the first frame first: the logo screen is made, loaded and current, its
+// pictures ready, when this returns. The rest follows behind it in the fixed order, one part a frame: the common
+// sounds, the shared fonts, the start-up pictures handed to the classes that share them, the cursors, and
+// the other screens with the menus' resources. The manager finishes it at once when a screen is looked up or
+// switched to before it is done (the logo's end), so no screen is reached half-made.
 void LoadGameResources(ScreenManager& manager);

@@ -109,7 +109,7 @@ OptionsScreen::~OptionsScreen()
 
 void OptionsScreen::LoadResources()
 {
-    fadeImage = ResourceLoader::GetInstance()->LoadImage("image/TitleScreen/FadeInBackground.png");
+    fadeImage = SharedMenuPicture("image/TitleScreen/FadeInBackground.png");
     backgroundVideo = std::make_unique<Video>(true);
     backgroundVideo->SetVideoAttributes("video/OptionsBackground.mov", 16, 42, 960, 540);
     backgroundVideo->LoadFile();

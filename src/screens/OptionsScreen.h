@@ -69,7 +69,8 @@ private:
     void SaveAndLeave();
     void Leave();
 
-    std::unique_ptr<Image> fadeImage;
+    // Held with the other menus that show it.
+    std::shared_ptr<Image> fadeImage;
     // 1 is black.
     double fadeOpacity = 1;
     LinearEase fadeIn{1, 0, 300};

@@ -45,6 +45,22 @@ const char* const IncompatibleFormat =
     "This case is incompatible with this version of Quillmere.\n\nCurrent version: %s\nRequired version: %s\n\n"
     "Please update to the latest version to play this case.";
 
+// The background video of every selection screen: the one the screens that have it loaded hold, else a new one.
+// Main thread.
+std::shared_ptr<Video> SharedBackgroundVideo()
+{
+    static std::weak_ptr<Video> held;
+    std::shared_ptr<Video> video = held.lock();
+    if (video == nullptr)
+    {
+        video = std::make_shared<Video>(true);
+        video->SetVideoAttributes("video/CaseSelectionBackground.mov", 4, 167, 960, 540);
+        video->LoadFile();
+        held = video;
+    }
+    return video;
+}
+
 std::unique_ptr<ImageButton> MakeButton(const char* name, int x, int y)
 {
     ResourceLoader* loader = ResourceLoader::GetInstance();
@@ -169,13 +185,10 @@ SelectionScreen::~SelectionScreen()
 void SelectionScreen::LoadResources()
 {
     loaded = false;
-    ResourceLoader* loader = ResourceLoader::GetInstance();
-    fadeImage = loader->LoadImage("image/TitleScreen/FadeInBackground.png");
-    backgroundVideo = std::make_unique<Video>(true);
-    backgroundVideo->SetVideoAttributes("video/CaseSelectionBackground.mov", 4, 167, 960, 540);
-    backgroundVideo->LoadFile();
-    screenshotBorder = loader->LoadImage("image/CaseSelectionScreen/ScreenshotBorder.png");
-    rightDivider = loader->LoadImage("image/CaseSelectionScreen/RightDivider.png");
+    fadeImage = SharedMenuPicture("image/TitleScreen/FadeInBackground.png");
+    backgroundVideo = SharedBackgroundVideo();
+    screenshotBorder = SharedMenuPicture("image/CaseSelectionScreen/ScreenshotBorder.png");
+    rightDivider = SharedMenuPicture("image/CaseSelectionScreen/RightDivider.png");
     startCaseButton = MakeButton("StartCase", 580, 426);
     selectCaseButton = MakeButton("SelectCase", 580, 426);
     selectCaseButton->clickSoundId = "ButtonClick3";
@@ -338,7 +351,8 @@ void SelectionScreen::ListSaves()
         // The case's own pictures for the "New Save" row; an archive that cannot be read gives no such row.
         try
         {
-            if (std::unique_ptr<CaseSelectorItem> caseItem = ReadCaseSelectorItem(gCaseFilePathToLoad))
+            std::unique_ptr<CaseSelectorItem> caseItem = ReadCaseSelectorItem(gCaseFilePathToLoad);
+            if (caseItem != nullptr && caseItem->LoadPictures())
             {
                 caseTitle = caseItem->title;
                 auto newSave = std::make_unique<NewSaveSelectorItem>();

@@ -94,13 +94,15 @@ private:
     // Clears the hover and pressed states of the list and the buttons.
     void EndHover();
 
-    std::unique_ptr<Image> fadeImage;
+    // The pictures and the background video are the same for the case selection, load and save screens: one copy,
+    // held by the screens that have them loaded (only the current one plays the video).
+    std::shared_ptr<Image> fadeImage;
     double fadeOpacity = 1;
     LinearEase fadeInEase{1, 0, 300};
     LinearEase fadeOutEase{0, 1, 300};
-    std::unique_ptr<Video> backgroundVideo;
+    std::shared_ptr<Video> backgroundVideo;
     std::unique_ptr<Selector> selector;
-    std::unique_ptr<Image> screenshotBorder;
+    std::shared_ptr<Image> screenshotBorder;
     // Owned by the selector's rows.
     Image* previewImage = nullptr;
     Image* fullSizeImage = nullptr;
@@ -112,7 +114,7 @@ private:
     bool isCompatible = true;
     Version requiredVersion;
     std::string shownTitle;
-    std::unique_ptr<Image> rightDivider;
+    std::shared_ptr<Image> rightDivider;
     std::vector<std::string> descriptionLines;
     std::string selectedPath;
     std::string saveSuffix;

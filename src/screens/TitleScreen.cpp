@@ -118,7 +118,7 @@ void TitleScreen::LoadResources()
     ResourceLoader* loader = ResourceLoader::GetInstance();
     background = loader->LoadImage("image/TitleScreen/Background.png");
     gameTitle = loader->LoadImage("image/TitleScreen/GameTitle.png");
-    fadeImage = loader->LoadImage("image/TitleScreen/FadeInBackground.png");
+    fadeImage = SharedMenuPicture("image/TitleScreen/FadeInBackground.png");
 
     const char* const names[4] = {"NewGame", "LoadGame", "Options", "Exit"};
     std::array<std::unique_ptr<Image>, 4> mouseOff;

@@ -68,7 +68,8 @@ private:
 
     std::unique_ptr<Image> background;
     std::unique_ptr<Image> gameTitle;
-    std::unique_ptr<Image> fadeImage;
+    // Held with the other menus that show it.
+    std::shared_ptr<Image> fadeImage;
     // 1 is black.
     double fadeOpacity = 1;
     // After the logo or a case.

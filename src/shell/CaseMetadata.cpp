@@ -71,17 +71,31 @@ std::unique_ptr<XmlReader> OpenCaseMetadata(ResourceLoader& loader)
     return reader;
 }
 
+namespace
+{
+
+const char* PictureName(bool isCompleted)
+{
+    return isCompleted ? "ImageAfterCompletion" : "ImageBeforeCompletion";
+}
+
+const char* FullSizePictureName(bool isCompleted)
+{
+    return isCompleted ? "ImageAfterCompletionFullSize" : "ImageBeforeCompletionFullSize";
+}
+
+}
+
 CaseMetadata ReadCaseMetadata(ResourceLoader& loader, bool isCompleted)
 {
     const std::unique_ptr<XmlReader> reader = OpenCaseMetadata(loader);
     CaseMetadata metadata;
-    const char* imageName = isCompleted ? "ImageAfterCompletion" : "ImageBeforeCompletion";
-    const char* fullSizeName = isCompleted ? "ImageAfterCompletionFullSize" : "ImageBeforeCompletionFullSize";
-    metadata.image = ReadNamed(imageName, [&] { return ReadPicture(*reader, imageName); });
-    if (reader->ElementExists(fullSizeName))
-    {
-        metadata.fullSizeImage = ReadNamed(fullSizeName, [&] { return ReadPicture(*reader, fullSizeName); });
-    }
+    const char* imageName = PictureName(isCompleted);
+    // Required as when it is decoded, so that a list shows no case whose picture is missing.
+    ReadNamed(imageName, [&] {
+        reader->StartElement(imageName);
+        reader->EndElement();
+    });
     metadata.requiredVersion = gAbsentRequiredVersion;
     if (reader->ElementExists("RequiredVersion"))
     {
@@ -95,6 +109,20 @@ CaseMetadata ReadCaseMetadata(ResourceLoader& loader, bool isCompleted)
     metadata.title = ReadNamed("Title", [&] { return reader->ReadTextElement("Title"); });
     metadata.description = ReadNamed("Description", [&] { return reader->ReadTextElement("Description"); });
     return metadata;
+}
+
+CaseMetadataPictures ReadCaseMetadataPictures(ResourceLoader& loader, bool isCompleted)
+{
+    const std::unique_ptr<XmlReader> reader = OpenCaseMetadata(loader);
+    CaseMetadataPictures pictures;
+    const char* imageName = PictureName(isCompleted);
+    const char* fullSizeName = FullSizePictureName(isCompleted);
+    pictures.image = ReadNamed(imageName, [&] { return ReadPicture(*reader, imageName); });
+    if (reader->ElementExists(fullSizeName))
+    {
+        pictures.fullSizeImage = ReadNamed(fullSizeName, [&] { return ReadPicture(*reader, fullSizeName); });
+    }
+    return pictures;
 }
 
 }

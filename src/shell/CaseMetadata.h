@@ -37,22 +37,32 @@ private:
 // "CaseMetadata".
 std::unique_ptr<XmlReader> OpenCaseMetadata(ResourceLoader& loader);
 
-// What the lists show of a case: the pictures for its completion state, the version it needs, its title and text.
+// What the lists keep of a case: the version it needs, its title and text. Its pictures are read apart, only while
+// the case is shown large, so that a list of many cases holds no decoded picture per row.
 struct CaseMetadata
 {
-    std::unique_ptr<Image> image;
-    std::unique_ptr<Image> fullSizeImage;  // null when the archive has none
     Version requiredVersion;
     std::string title;
     std::string description;
+};
+
+// The pictures of a case for its completion state.
+struct CaseMetadataPictures
+{
+    std::unique_ptr<Image> image;
+    std::unique_ptr<Image> fullSizeImage;  // null when the archive has none
 };
 
 // The version a case needs when its metadata names none.
 extern const Version gAbsentRequiredVersion;
 
 // Reads the metadata of the open case archive in its fixed order (picture, full-size picture, "RequiredVersion",
-// "Title", "Description"), the pictures "After" or "Before" completion. Throws QuillmereException naming what is
-// wrong: the entry missing or malformed, a required element missing, a picture that does not decode.
+// "Title", "Description"), the pictures "After" or "Before" completion only looked for, not decoded. Throws
+// QuillmereException naming what is wrong: the entry missing or malformed, a required element missing.
 CaseMetadata ReadCaseMetadata(ResourceLoader& loader, bool isCompleted);
+
+// Decodes the pictures "After" or "Before" completion of the open case archive. Throws QuillmereException naming what
+// is wrong: the entry missing or malformed, the picture missing, a picture that does not decode.
+CaseMetadataPictures ReadCaseMetadataPictures(ResourceLoader& loader, bool isCompleted);
 
 }

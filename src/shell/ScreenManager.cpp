@@ -68,8 +68,20 @@ void ScreenManager::AddScreen(const std::string& id, std::unique_ptr<Screen> scr
     slot = std::move(screen);
 }
 
+void ScreenManager::FinishLoading() const
+{
+    // Taken out first: the loading looks up the screens it fills, which must not finish it again.
+    const std::function<void()> finish = std::move(unfinishedLoading);
+    unfinishedLoading = nullptr;
+    if (finish)
+    {
+        finish();
+    }
+}
+
 Screen* ScreenManager::GetScreen(const std::string& id) const
 {
+    FinishLoading();
     auto found = screens.find(id);
     return found == screens.end() ? nullptr : found->second.get();
 }

@@ -3,9 +3,11 @@
 
 #include "shell/Screen.h"
 
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 class Font;
@@ -54,6 +56,13 @@ public:
     Image* KeepSharedImage(std::unique_ptr<Image> image);
     Font* KeepSharedFont(std::unique_ptr<Font> font);
 
+    // Start-up's loading that goes on behind the first screen, frame by frame. It is run to its end before any
+    // screen is looked up, made current or shown over the first one, so that no screen is reached half-made; null
+    // once it is done. Main thread.
+    void SetUnfinishedLoading(std::function<void()> finish) { unfinishedLoading = std::move(finish); }
+    bool HasUnfinishedLoading() const { return static_cast<bool>(unfinishedLoading); }
+    void FinishLoading() const;
+
     Screen* GetCurrentScreen() const { return currentScreen; }
     Screen* GetOverlayScreen() const { return overlayScreen; }
 
@@ -65,6 +74,8 @@ private:
     Screen* currentScreen = nullptr;
     Screen* overlayScreen = nullptr;
     bool quitRequested = false;
+    // Finishing it fills the screen map, which lookups (const) may ask for.
+    mutable std::function<void()> unfinishedLoading;
     std::vector<std::unique_ptr<Image>> sharedImages;
     std::vector<std::unique_ptr<Font>> sharedFonts;
 };

@@ -68,12 +68,42 @@ std::unique_ptr<CaseSelectorItem> ReadCaseSelectorItem(const std::string& caseFi
     item->filePath = caseFilePath;
     item->isCompleted = FileFunctions::IsCaseCompleted(item->uuid);
     FileFunctions::CaseMetadata metadata = FileFunctions::ReadCaseMetadata(loader, item->isCompleted);
-    item->image = std::move(metadata.image);
-    item->fullSizeImage = std::move(metadata.fullSizeImage);
     item->requiredVersion = metadata.requiredVersion;
     item->title = std::move(metadata.title);
     item->description = std::move(metadata.description);
     return item;
+}
+
+bool CaseSelectorItem::LoadPictures()
+{
+    if (image != nullptr)
+    {
+        return true;
+    }
+    ResourceLoader& loader = *ResourceLoader::GetInstance();
+    const FileFunctions::TemporaryCaseArchive archive(loader, filePath);
+    try
+    {
+        if (!archive.IsOpen())
+        {
+            throw QuillmereException("The case file does not open.");
+        }
+        FileFunctions::CaseMetadataPictures pictures = FileFunctions::ReadCaseMetadataPictures(loader, isCompleted);
+        image = std::move(pictures.image);
+        fullSizeImage = std::move(pictures.fullSizeImage);
+        return true;
+    }
+    catch (const QuillmereException& e)
+    {
+        std::cout << "No pictures for the case " << filePath << ": " << e.what() << std::endl;
+        return false;
+    }
+}
+
+void CaseSelectorItem::ReleasePictures()
+{
+    image.reset();
+    fullSizeImage.reset();
 }
 
 void Selector::Initialize(Image* leftDivider, Image* selectionHighlight, Image* completedStar)
@@ -257,6 +287,20 @@ void Selector::Draw()
 
 void Selector::RaiseSelectionChanged(SelectorItem* item)
 {
+    for (const auto& section : sections)
+    {
+        for (const auto& row : section->items)
+        {
+            if (auto* caseItem = dynamic_cast<CaseSelectorItem*>(row.get()); caseItem != nullptr && row.get() != item)
+            {
+                caseItem->ReleasePictures();
+            }
+        }
+    }
+    if (auto* caseItem = dynamic_cast<CaseSelectorItem*>(item))
+    {
+        caseItem->LoadPictures();
+    }
     EventProviders::SelectorEventListeners.Raise(
         [&](SelectorEventListener& listener) { listener.OnSelectorSelectionChanged(this, item); });
 }

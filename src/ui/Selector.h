@@ -24,14 +24,21 @@ public:
     virtual bool IsCompleted() const = 0;
 };
 
+// A listed case. Its pictures are decoded from its case file only while its row is the one shown large (the
+// selected row), and let go when another is: a row of the list keeps its metadata text alone.
 class CaseSelectorItem : public SelectorItem
 {
 public:
     std::string GetTitle() const override { return title; }
     bool IsCompleted() const override { return isCompleted; }
 
+    // Decodes the pictures for the completion state unless they are held already. False, with the pictures left
+    // null and a printed line, when the case file no longer gives them. Main thread.
+    bool LoadPictures();
+    void ReleasePictures();
+
     bool isCompleted = false;
-    std::unique_ptr<Image> image;
+    std::unique_ptr<Image> image;          // null unless shown large
     std::unique_ptr<Image> fullSizeImage;  // may be null
     std::string uuid;
     std::string title;
@@ -80,8 +87,8 @@ public:
 // Byte order of the titles as signed characters, a prefix before the longer title: a strict weak ordering.
 bool IsTitleBefore(const std::string& first, const std::string& second);
 
-// What the list reads from a case file: the item of a well-formed case. Throws QuillmereException naming what is
-// wrong with its "caseMetadata.xml" (missing, malformed, an element missing, a picture that does not decode); an
+// What the list reads from a case file: the item of a well-formed case, its pictures not yet decoded. Throws
+// QuillmereException naming what is wrong with its "caseMetadata.xml" (missing, malformed, an element missing); an
 // archive that does not open gives null. The previous case archive is back in place afterwards in every case.
 std::unique_ptr<CaseSelectorItem> ReadCaseSelectorItem(const std::string& caseFilePath);
 
@@ -139,6 +146,7 @@ private:
     static bool LoadFonts();
     static int HeaderHeight();
     static int RowHeight();
+    // Decodes the pictures of the row about to be shown large and lets every other row's go, then announces it.
     void RaiseSelectionChanged(SelectorItem* item);
     // Which section holds the global row index, and that section's first index; false when none does.
     bool Locate(unsigned int globalIndex, size_t& section, unsigned int& sectionStart) const;

@@ -3,6 +3,7 @@
 #include "conversation/Conversation.h"
 
 #include "case/AudioManager.h"
+#include "conversation/SingleActions.h"
 #include "conversation/UnlockConditions.h"
 #include "foundation/AudioPlayer.h"
 #include "foundation/EventProviders.h"
@@ -53,6 +54,35 @@ TEST_F(ConversationDriverTest, ReadsItsFieldsAndBuildsEachActionOfTheList)
     EXPECT_TRUE(conversation->GetActionAt(0)->IsSingleAction());
     EXPECT_EQ(conversation->GetActionAt(2), nullptr);
     EXPECT_EQ(conversation->GetActionAt(-1), nullptr);
+}
+
+TEST_F(ConversationDriverTest, AnEntryBuildsTheActionItsElementNamesTheFirstInTableOrder)
+{
+    const std::string setFlag = "<SetFlagAction><FlagId>A</FlagId></SetFlagAction>";
+    struct KindCase
+    {
+        std::string entry;
+        bool isSetFlag;  // else the marker that ends a partner check
+    };
+    const KindCase cases[] = {
+        {Entry(setFlag), true},
+        {Entry("<EndCheckPartnerAction />"), false},
+        // Elements the factory does not know are passed over.
+        {Entry("<WaveAction />" + setFlag), true},
+        // The set-flag row comes before the marker's in the table, whichever the entry holds first.
+        {Entry("<EndCheckPartnerAction />" + setFlag), true},
+        {Entry(setFlag + "<EndCheckPartnerAction />"), true},
+    };
+    for (const KindCase& c : cases)
+    {
+        SCOPED_TRACE(c.entry);
+        auto reader = ReaderOn(ConversationXml(c.entry), "Entry");
+        std::unique_ptr<Conversation> conversation = Conversation::LoadFromXml(*reader);
+        ASSERT_EQ(conversation->GetActionCount(), 1u);
+        Conversation::Action* action = conversation->GetActionAt(0);
+        EXPECT_EQ(dynamic_cast<Conversation::SetFlagAction*>(action) != nullptr, c.isSetFlag);
+        EXPECT_EQ(dynamic_cast<Conversation::EndCheckPartnerAction*>(action) != nullptr, !c.isSetFlag);
+    }
 }
 
 TEST_F(ConversationDriverTest, LoadingFailsWithTheMessagesOfItsFaults)

@@ -103,6 +103,8 @@ TEST_F(GameEndToEndTest, TheSampleCaseIsStartedTheLamplighterTalkedToWithThePart
     // the game makes them, and the colours that tell the script that the field takes clicks (its top tabs are shown)
     // and that a conversation is open (the dialog box is up).
     ASSERT_TRUE(InitializeGame());
+    // The widgets' shared fonts and pictures, which start-up makes behind the logo.
+    gScreenManager->FinishLoading();
     std::string topicAt;
     {
         ButtonArray topics;

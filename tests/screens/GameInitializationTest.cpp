@@ -8,6 +8,8 @@
 #include "field/Location.h"
 #include "foundation/Display.h"
 #include "foundation/FontManager.h"
+#include "foundation/Image.h"
+#include "foundation/ResourceLoader.h"
 #include "screens/GameScreen.h"
 #include "screens/LogoScreen.h"
 #include "screens/OptionsScreen.h"
@@ -114,19 +116,82 @@ TEST_F(GameStartupTest, TheAudioLayerHasTheConfiguredLevelsBeforeTheMenuMusicPla
 TEST_F(GameStartupTest, MenuMusicAndCommonSoundsArePreloaded)
 {
     ASSERT_TRUE(InitializeGame());
+    // The music before the first frame, since a click on the disclaimer plays the logo's at once.
     for (const char* id : gCommonBgmIds)
     {
         EXPECT_TRUE(AudioPlayer::HasMusic(id)) << id;
     }
+    ASSERT_TRUE(RunUntil([] { return !gScreenManager->HasUnfinishedLoading(); }));
     for (const char* id : gCommonSfxIds)
     {
         EXPECT_TRUE(AudioPlayer::HasSound(id)) << id;
     }
 }
 
+TEST_F(GameStartupTest, TheLogoIsReadyForTheFirstFrameAndTheRestLoadsBehindItBeforeItEnds)
+{
+    ASSERT_TRUE(InitializeGame());
+    auto* logo = Current<LogoScreen>();
+    ASSERT_NE(logo, nullptr);
+    CommonCaseResources* shared = CommonCaseResources::GetInstance();
+    EXPECT_TRUE(gScreenManager->HasUnfinishedLoading());
+    EXPECT_EQ(shared->GetFontManager()->GetFontFromId("DialogFont"), nullptr) << "the fonts come behind the logo";
+
+    // The disclaimer's picture was made before the first frame: the fade-in runs from it.
+    RunFrame();
+    RunFrame();
+    EXPECT_GT(logo->GetOpacity(), 0.0);
+
+    int frames = 0;
+    ASSERT_TRUE(RunUntil(
+        [&frames] {
+            ++frames;
+            return !gScreenManager->HasUnfinishedLoading();
+        },
+        600));
+    EXPECT_EQ(Current<LogoScreen>(), logo);
+    EXPECT_FALSE(logo->IsInVideoPhase()) << "done while the disclaimer shows, after " << frames << " frames";
+    EXPECT_NE(shared->GetFontManager()->GetFontFromId("DialogFont"), nullptr);
+    ASSERT_NE(Encounter::GetDialogBackgroundImage(), nullptr);
+    EXPECT_TRUE(Encounter::GetDialogBackgroundImage()->IsReady());
+    for (const char* id : {"TitleScreen", "OptionsScreen", "CaseSelectionScreen", "LoadScreen", "SaveScreen"})
+    {
+        EXPECT_NE(gScreenManager->GetScreen(id), nullptr) << id;
+    }
+}
+
+TEST_F(GameStartupTest, SkippingTheLogoAtOnceFinishesTheLoadingBeforeTheTitleShows)
+{
+    ASSERT_TRUE(InitializeGame());
+    ASSERT_TRUE(gScreenManager->HasUnfinishedLoading());
+    RunFrame();
+    // One click skips the disclaimer, the next the video, long before the loading would have come to its end.
+    ClickAnywhere();
+    ClickAnywhere();
+    auto* title = Current<TitleScreen>();
+    ASSERT_NE(title, nullptr);
+    EXPECT_FALSE(gScreenManager->HasUnfinishedLoading());
+    EXPECT_NE(CommonCaseResources::GetInstance()->GetFontManager()->GetFontFromId("HandwritingLargeFont"), nullptr);
+    EXPECT_FALSE(ResourceLoader::GetInstance()->HasImagesToFinish()) << "every picture is ready for the title";
+    EXPECT_TRUE(title->GetOptionsButton()->isEnabled);
+    EXPECT_EQ(AudioPlayer::GetPlayingMusic(), "MenuBGM");
+}
+
+// Start-up makes its fonts on the main thread, after the window: no thread of its own races the window's making.
+TEST_F(GameStartupTest, ThreadedStartUpMakesTheFontsAfterTheWindowOnTheMainThread)
+{
+    ASSERT_TRUE(InitializeGame());
+    ASSERT_NE(gWindow, nullptr);
+    EXPECT_EQ(CommonCaseResources::GetInstance()->GetFontManager()->GetFontFromId("MouseOverFont"), nullptr);
+    ASSERT_TRUE(RunUntil([] { return !gScreenManager->HasUnfinishedLoading(); }));
+    EXPECT_NE(CommonCaseResources::GetInstance()->GetFontManager()->GetFontFromId("MouseOverFont"), nullptr);
+    EXPECT_GT(GetLastStartupTimings().fonts, 0.0);
+}
+
 TEST_F(GameStartupTest, SharedFontsAndPicturesAreMadeOnce)
 {
     ASSERT_TRUE(InitializeGame());
+    gScreenManager->FinishLoading();
     CommonCaseResources* shared = CommonCaseResources::GetInstance();
     for (const char* id : {"MouseOverFont", "DialogFont", "HandwritingMediumFont", "PromptOverlayFont"})
     {

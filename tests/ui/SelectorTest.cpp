@@ -195,11 +195,12 @@ TEST_F(SelectorTest, ListsTheInstalledCasesInThreeSectionsAndLeavesTheUnreadable
     ResourceLoader::GetInstance()->UnloadCase();
     ASSERT_TRUE(FileFunctions::CopyCaseFileToCaseFolder(SampleCasePath("SampleCaseWithoutCaseXml.qmrcase"),
                                                         "0BCDEF01-2345-5678-9ABC-DEF012345678"));
+    // A picture is only decoded when its row is shown large: one that does not decode leaves its case listed.
+    Install("SampleCasePictureNotDecoding.qmrcase");
     std::vector<std::string> leftOut;
     for (const char* variant :
          {"SampleCaseMetadataWithoutRoot.qmrcase", "SampleCaseMetadataWithoutTitle.qmrcase",
-          "SampleCasePictureNotDecoding.qmrcase", "SampleCaseMetadataMalformed.qmrcase",
-          "SampleCaseWithoutMetadata.qmrcase"})
+          "SampleCaseMetadataMalformed.qmrcase", "SampleCaseWithoutMetadata.qmrcase"})
     {
         leftOut.push_back(Install(variant));
     }
@@ -226,6 +227,7 @@ TEST_F(SelectorTest, ListsTheInstalledCasesInThreeSectionsAndLeavesTheUnreadable
     // A shorter title that begins the longer one comes first.
     EXPECT_EQ(TitlesOf(*selector.sections[1]),
               (std::vector<std::string>{gOfficialTitle + " (no case.xml)", gOfficialTitle + " (no required version)",
+                                        gOfficialTitle + " (picture not decoding)",
                                         gOfficialTitle + " (signature of other bytes)",
                                         gOfficialTitle + " (unsigned)"}));
     EXPECT_EQ(TitlesOf(*selector.sections[2]), std::vector<std::string>{gOfficialTitle + " (needs a newer version)"});
@@ -255,6 +257,65 @@ TEST_F(SelectorTest, ListsTheInstalledCasesInThreeSectionsAndLeavesTheUnreadable
 
     ASSERT_EQ(recorder.events.size(), 1u);
     EXPECT_EQ(recorder.events[0], std::make_pair(&selector, gOfficialTitle));
+}
+
+TEST_F(SelectorTest, OnlyTheRowShownLargeHoldsItsDecodedPictures)
+{
+    Install("SampleCase.qmrcase");
+    const std::string notDecoding = Install("SampleCasePictureNotDecoding.qmrcase");
+    Install("SampleCaseUnsigned.qmrcase");
+    const std::string playing = folder.PathWithSlash() + "playing.qmrcase";
+    testsupport::WriteZipArchive(playing, {{"case.xml", "<Case>playing</Case>"}});
+    ASSERT_TRUE(ResourceLoader::GetInstance()->LoadCachedCase(playing));
+
+    Selector selector(193, 76, 248, 377);
+    selector.PopulateWithCases(false);
+    ASSERT_EQ(selector.GetItemCount(), 3);
+    const auto pictureWidths = [&selector] {
+        std::vector<std::pair<int, int>> widths;
+        for (int i = 0; i < selector.GetItemCount(); i++)
+        {
+            const auto* item = static_cast<const CaseSelectorItem*>(selector.GetItem(i));
+            widths.emplace_back(item->image != nullptr ? item->image->GetWidth() : 0,
+                                item->fullSizeImage != nullptr ? item->fullSizeImage->GetWidth() : 0);
+        }
+        return widths;
+    };
+    using Widths = std::vector<std::pair<int, int>>;
+    EXPECT_EQ(pictureWidths(), (Widths{{246, 960}, {0, 0}, {0, 0}})) << "only the announced first row";
+
+    const auto rowTop = [&selector](unsigned int globalIndex) {
+        for (const Selector::Placement& placement : selector.LayOut())
+        {
+            if (!placement.isHeader && placement.globalIndex == globalIndex)
+            {
+                return placement.top;
+            }
+        }
+        ADD_FAILURE() << "row " << globalIndex << " is not shown";
+        return 0.0;
+    };
+    ASSERT_EQ(selector.GetItem(1)->GetTitle(), gOfficialTitle + " (picture not decoding)");
+    testing::internal::CaptureStdout();
+    ClickRow(selector, rowTop(1));
+    const std::string printed = testing::internal::GetCapturedStdout();
+    EXPECT_EQ(selector.GetSelectedIndex(), 1u);
+    EXPECT_EQ(pictureWidths(), (Widths{{0, 0}, {0, 0}, {0, 0}})) << "a picture that does not decode shows none";
+    EXPECT_NE(printed.find(notDecoding), std::string::npos) << printed;
+
+    ClickRow(selector, rowTop(2));
+    EXPECT_EQ(pictureWidths(), (Widths{{0, 0}, {0, 0}, {246, 960}}));
+    const auto* shown = static_cast<const CaseSelectorItem*>(selector.GetItem(2));
+    display.FinishTextures();
+    EXPECT_TRUE(shown->image->IsReady());
+    EXPECT_TRUE(shown->fullSizeImage->IsReady());
+    EXPECT_EQ(OpenCaseXml(), "<Case>playing</Case>") << "the case archive that was open is open again";
+    ASSERT_EQ(recorder.events.size(), 3u);
+    EXPECT_EQ(recorder.events[2].second, gOfficialTitle + " (unsigned)");
+
+    ClickRow(selector, rowTop(1));
+    selector.DeleteSelectedItem();
+    EXPECT_EQ(pictureWidths(), (Widths{{0, 0}, {246, 960}})) << "the row selected after the deletion";
 }
 
 TEST_F(SelectorTest, TheRequiredVersionDecidesAgainstTheProgramsVersion)
