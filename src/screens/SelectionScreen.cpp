@@ -95,7 +95,7 @@ std::string FormatSaveTime(int64_t timestamp)
 
 std::unique_ptr<SaveLoadSelectorItem> ReadSaveLoadSelectorItem(const std::string& saveFilePath)
 {
-    XmlReader reader(saveFilePath);
+    XmlReader reader(saveFilePath, gSaveDocumentLimits);
     reader.StartElement("CaseMetadata");
     auto item = std::make_unique<SaveLoadSelectorItem>();
     item->saveName = reader.ReadTextElement("SaveName");
