@@ -22,7 +22,7 @@ const uint8_t* gData = nullptr;
 size_t gSize = 0;
 
 // Stands in for the resource loader: the fuzzed bytes are the archive's only entry.
-std::unique_ptr<XmlDocument> FuzzedEntry(const std::string&)
+std::unique_ptr<XmlDocument> FuzzedEntry(const std::string&, const XmlDocumentLimits& limits)
 {
     // No stream at all for empty bytes, which the loader reports as it would an unopenable entry.
     struct StreamCloser
@@ -31,7 +31,7 @@ std::unique_ptr<XmlDocument> FuzzedEntry(const std::string&)
     };
     const std::unique_ptr<SDL_RWops, StreamCloser> stream(SDL_RWFromConstMem(gData, static_cast<int>(gSize)));
     auto document = std::make_unique<XmlDocument>();
-    document->LoadFileFromRWops(stream.get());
+    document->LoadFileFromRWops(stream.get(), limits);
     return document;
 }
 
@@ -125,22 +125,26 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     XmlReader::SetDocumentProvider(FuzzedEntry);
     try
     {
-        XmlReader reader("case.xml");
+        XmlReader reader("case.xml", gCaseDocumentLimits);
         ReadCase(reader);
     }
     catch (const QuillmereException&)
     {
     }
 
-    // The same bytes as text held in memory.
-    try
+    // The same bytes as text held in memory, once within limits that most inputs pass and once within limits that
+    // the larger ones do not.
+    for (const XmlDocumentLimits& limits : {gCaseDocumentLimits, XmlDocumentLimits{.maxBytes = 4096, .maxNodes = 64}})
     {
-        XmlReader reader;
-        reader.ParseXmlContent(std::string(reinterpret_cast<const char*>(data), size));
-        ReadCase(reader);
-    }
-    catch (const QuillmereException&)
-    {
+        try
+        {
+            XmlReader reader;
+            reader.ParseXmlContent(std::string(reinterpret_cast<const char*>(data), size), limits);
+            ReadCase(reader);
+        }
+        catch (const QuillmereException&)
+        {
+        }
     }
     return 0;
 }

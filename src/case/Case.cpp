@@ -131,7 +131,7 @@ void Case::LoadCaseXml(const std::string& filePath)
     caseUuid = FileFunctions::GetFileNameWithoutExtension(filePath);
     FileFunctions::LoadDialogSeenList(caseUuid);
 
-    XmlReader reader("case.xml");
+    XmlReader reader("case.xml", gCaseDocumentLimits);
     reader.StartElement("Case");
     // Each stage finds its elements by name among the children of "Case", whatever their order.
     const auto stage = [&](int index) { SetLoadStage(LoadStages[index]); };

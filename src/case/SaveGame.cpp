@@ -209,7 +209,7 @@ SDL_RWops* OpenVectorWriter(std::vector<uint8_t>& bytes)
 PendingSave::PendingSave(const std::string& filePath, const Case& checkedCase)
     : filePath(filePath), reader(std::make_unique<XmlReader>())
 {
-    reader->ParseXmlContent(ReadFileText(filePath));
+    reader->ParseXmlContent(ReadFileText(filePath), gSaveDocumentLimits);
     CheckCase(*reader, checkedCase);
 }
 
@@ -309,7 +309,7 @@ std::vector<uint8_t> TakeScreenshot(CaseArea* area)
 Metadata ReadMetadata(const std::string& filePath)
 {
     XmlReader reader;
-    reader.ParseXmlContent(ReadFileText(filePath));
+    reader.ParseXmlContent(ReadFileText(filePath), gSaveDocumentLimits);
     reader.StartElement("CaseMetadata");
     Metadata metadata = ReadMetadata(reader);
     reader.EndElement();

@@ -59,9 +59,9 @@ GivenUpTextures& GetGivenUpTextures()
     return *given;
 }
 
-std::unique_ptr<XmlDocument> ProvideDocument(const std::string& path)
+std::unique_ptr<XmlDocument> ProvideDocument(const std::string& path, const XmlDocumentLimits& limits)
 {
-    return ResourceLoader::GetInstance()->LoadDocument(path);
+    return ResourceLoader::GetInstance()->LoadDocument(path, limits);
 }
 
 SDL_RWops* StreamOver(const FileBytes& bytes)
@@ -205,7 +205,7 @@ SurfacePointer ResourceLoader::LoadSurface(const std::string& path)
     return Image::DecodePicture(StreamOver(*bytes));
 }
 
-std::unique_ptr<XmlDocument> ResourceLoader::LoadDocument(const std::string& path)
+std::unique_ptr<XmlDocument> ResourceLoader::LoadDocument(const std::string& path, const XmlDocumentLimits& limits)
 {
     const std::optional<FileBytes> bytes = Extract(path, false, true);
     if (!bytes)
@@ -214,7 +214,7 @@ std::unique_ptr<XmlDocument> ResourceLoader::LoadDocument(const std::string& pat
     }
     auto document = std::make_unique<XmlDocument>();
     const RWopsPointer stream(StreamOver(*bytes));
-    document->LoadFileFromRWops(stream.get());
+    document->LoadFileFromRWops(stream.get(), limits);
     return document;
 }
 

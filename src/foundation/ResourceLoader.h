@@ -9,6 +9,7 @@
 #pragma once
 
 #include "foundation/SdlPointers.h"
+#include "foundation/XmlDocument.h"
 #include "foundation/ZipArchive.h"
 
 #include <SDL.h>
@@ -28,7 +29,6 @@
 class Image;
 class Video;
 struct VideoDecodingState;
-class XmlDocument;
 
 // An open TrueType font together with the archived bytes that it reads from for as long as it is open; fonts opened
 // from one file share its bytes.
@@ -159,8 +159,10 @@ public:
     // A picture of the common archive only; null when missing or not decodable.
     SurfacePointer LoadSurface(const std::string& path);
     // A document of the case archive only; null when no case archive is open or it has no such entry. A malformed
-    // document throws QuillmereException. It is also the XML reader's document provider while the loader exists.
-    std::unique_ptr<XmlDocument> LoadDocument(const std::string& path);
+    // document, or one past the limits, throws QuillmereException. It is also the XML reader's document provider
+    // while the loader exists.
+    std::unique_ptr<XmlDocument> LoadDocument(const std::string& path,
+                                              const XmlDocumentLimits& limits = gDefaultDocumentLimits);
     // A font of the common archive is extracted once while any font opened from it lives; the start-up fonts open
     // each of three files several times.
     std::unique_ptr<ArchivedFont> LoadFont(const std::string& path, int pointSize);

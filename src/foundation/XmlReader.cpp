@@ -12,6 +12,7 @@
 #include <atomic>
 #include <charconv>
 #include <cstring>
+#include <vector>
 
 namespace
 {
@@ -40,38 +41,76 @@ bool IsBlank(const char* text)
     return *text == '\0';
 }
 
-// Trimmed at both ends, with every run of white space inside as one space.
-std::string Condense(const char* text)
-{
-    // Most text is condensed already (single spaces between words): take it in one piece. Every character at or
-    // below the space, the zero included, needs a second look; the rest pass with one comparison.
-    if (!IsSpace(*text))
-    {
-        const char* end = text;
-        while (true)
-        {
-            while (static_cast<unsigned char>(*end) > ' ')
-            {
-                ++end;
-            }
-            if (*end == '\0')
-            {
-                return std::string(text, end);
-            }
-            if (*end != ' ' || static_cast<unsigned char>(end[1]) <= ' ')
-            {
-                break;
-            }
-            end += 2;
-        }
-    }
+// Sixteen bytes compared at once, each lane of a comparison all ones where it holds; with GCC and Clang this compiles
+// to the processor's vector instructions wherever it has them.
+using ByteLanes = unsigned char __attribute__((vector_size(16)));
 
+// Whether condensing would change the text: a character below the space (line breaks and tabs among them), two spaces
+// in a row, or a space at either end. Each byte is compared with the one after it: the last one's is the zero.
+bool NeedsCondensing(const char* text, size_t length)
+{
+    if (length == 0)
+    {
+        return false;
+    }
+    if (text[0] == ' ' || text[length - 1] == ' ')
+    {
+        return true;
+    }
+    constexpr size_t laneCount = sizeof(ByteLanes);
+    if (length < laneCount)
+    {
+        for (size_t i = 0; i < length; ++i)
+        {
+            const unsigned char c = static_cast<unsigned char>(text[i]);
+            if (c < ' ' || (c == ' ' && text[i + 1] == ' '))
+            {
+                return true;
+            }
+        }
+        return false;
+    }
+    ByteLanes found = {};
+    const auto check = [&](size_t at) {
+        ByteLanes lanes;
+        ByteLanes next;
+        std::memcpy(&lanes, text + at, laneCount);
+        std::memcpy(&next, text + at + 1, laneCount);
+        found |= reinterpret_cast<ByteLanes>(lanes < ' ') |
+                 (reinterpret_cast<ByteLanes>(lanes == ' ') & reinterpret_cast<ByteLanes>(next == ' '));
+    };
+    for (size_t i = 0; i + laneCount <= length; i += laneCount)
+    {
+        check(i);
+    }
+    // The last sixteen bytes, overlapping what was looked at already.
+    check(length - laneCount);
+    unsigned long long halves[2];
+    std::memcpy(halves, &found, sizeof(halves));
+    return (halves[0] | halves[1]) != 0;
+}
+
+// Trimmed at both ends, with every run of white space inside as one space. False, with nothing made, when the text
+// as the file has it is longer than the bound.
+bool Condense(const char* text, size_t maxBytes, std::string& result)
+{
+    const size_t length = std::strlen(text);
+    if (length > maxBytes)
+    {
+        return false;
+    }
+    // Most text is condensed already (single spaces between words): it is taken in one piece.
+    if (!NeedsCondensing(text, length))
+    {
+        result.assign(text, length);
+        return true;
+    }
     while (IsSpace(*text))
     {
         ++text;
     }
-    std::string result;
-    result.reserve(std::strlen(text));
+    result.clear();
+    result.reserve(length);
     bool pendingSpace = false;
     for (; *text != '\0'; ++text)
     {
@@ -87,94 +126,117 @@ std::string Condense(const char* text)
         }
         result += *text;
     }
-    return result;
+    return true;
 }
 
-std::string TextAsRead(const char* text, bool isCdata)
+bool TextAsRead(const char* text, bool isCdata, size_t maxBytes, std::string& result)
 {
-    return isCdata ? std::string(text) : Condense(text);
-}
-
-// The name with a terminating zero, as the parser's lookups take it; on the stack for every name the files use.
-class TerminatedName
-{
-public:
-    explicit TerminatedName(std::string_view name)
+    if (!isCdata)
     {
-        if (name.size() < sizeof(shortName))
-        {
-            std::memcpy(shortName, name.data(), name.size());
-            shortName[name.size()] = '\0';
-            text = shortName;
-        }
-        else
-        {
-            longName.assign(name);
-            text = longName.c_str();
-        }
+        return Condense(text, maxBytes, result);
     }
-    const char* Get() const { return text; }
-
-private:
-    char shortName[64];
-    std::string longName;
-    const char* text;
-};
-
-// Processing instructions have names too; only elements count.
-pugi::xml_node SkipToElement(pugi::xml_node node, const char* name)
-{
-    while (node && node.type() != pugi::node_element)
+    const size_t length = std::strlen(text);
+    if (length > maxBytes)
     {
+        return false;
+    }
+    result.assign(text, length);
+    return true;
+}
+
+// Where the open elements lie, for messages: their path from the top of the document, or the top itself.
+std::string PlaceOf(const std::vector<pugi::xml_node>& elements)
+{
+    if (elements.empty())
+    {
+        return "at the top of the document";
+    }
+    std::string place = "in ";
+    for (const pugi::xml_node element : elements)
+    {
+        if (place.size() > 3)
+        {
+            place += '/';
+        }
+        place += element.name();
+    }
+    return place;
+}
+
+[[noreturn]] void ThrowTextTooLong(const std::vector<pugi::xml_node>& parents, pugi::xml_node element)
+{
+    throw QuillmereException("The text of element \"" + std::string(element.name()) + "\" " + PlaceOf(parents) +
+                             " is longer than " + std::to_string(XmlReader::gMaxTextBytes) + " bytes.");
+}
+
+// Processing instructions have names too; only elements count. The parser's accessors are calls into its library, so
+// the type, which is null past the last sibling, is the only one asked.
+bool SkipToElement(pugi::xml_node& node, const char* name)
+{
+    for (pugi::xml_node_type type = node.type(); type != pugi::node_element; type = node.type())
+    {
+        if (type == pugi::node_null)
+        {
+            return false;
+        }
         node = node.next_sibling(name);
     }
-    return node;
+    return true;
 }
 
-// The first child element of that name. Text and comments never match, whatever they hold.
-pugi::xml_node FindChildElement(pugi::xml_node parent, std::string_view name)
+// The first child element of that name, false when there is none. Text and comments never match, whatever they
+// hold.
+bool FindChildElement(pugi::xml_node parent, const char* name, pugi::xml_node& element)
 {
-    if (name.empty())
+    if (*name == '\0')
     {
-        return pugi::xml_node();
+        return false;
     }
-    const TerminatedName terminated(name);
-    return SkipToElement(parent.child(terminated.Get()), terminated.Get());
+    element = parent.child(name);
+    return SkipToElement(element, name);
 }
 
-pugi::xml_node FindNextSiblingElement(pugi::xml_node item)
+// The parser's lookups take names with a terminating zero: every name the files use fits on the stack.
+bool FindChildElement(pugi::xml_node parent, std::string_view name, pugi::xml_node& element)
 {
-    return SkipToElement(item.next_sibling(item.name()), item.name());
+    char shortName[64];
+    if (name.size() < sizeof(shortName))
+    {
+        std::memcpy(shortName, name.data(), name.size());
+        shortName[name.size()] = '\0';
+        return FindChildElement(parent, shortName, element);
+    }
+    return FindChildElement(parent, std::string(name).c_str(), element);
 }
 
 // The element's text: its first child when that is text or a CDATA section. Text holding only white space does not
 // count as a child, as the parser of the game's files has always dropped it.
 const char* FindText(pugi::xml_node element, bool& isCdata)
 {
-    for (pugi::xml_node child = element.first_child(); child; child = child.next_sibling())
+    pugi::xml_node child = element.first_child();
+    while (true)
     {
-        if (child.type() == pugi::node_pcdata)
+        const pugi::xml_node_type type = child.type();
+        if (type == pugi::node_pcdata)
         {
-            if (IsBlank(child.value()))
+            const char* text = child.value();
+            if (!IsBlank(text))
             {
-                continue;
+                isCdata = false;
+                return text;
             }
-            isCdata = false;
-            return child.value();
+            child = child.next_sibling();
         }
-        if (child.type() == pugi::node_cdata)
+        else if (type == pugi::node_cdata)
         {
             isCdata = true;
             return child.value();
         }
-        return nullptr;
+        else
+        {
+            return nullptr;
+        }
     }
-    return nullptr;
-}
-
-[[noreturn]] void ThrowConversionError(const char* text, bool isCdata)
-{
-    throw QuillmereException("Could not convert \"" + TextAsRead(text, isCdata) + "\" to target type");
 }
 
 // Formatted stream extraction of an int: leading white space, an optional sign, decimal digits; whatever follows is
@@ -322,18 +384,18 @@ void XmlReader::SetDocumentProvider(DocumentProvider provider)
 
 XmlReader::XmlReader() = default;
 
-XmlReader::XmlReader(const std::string& filePath)
+XmlReader::XmlReader(const std::string& filePath, const XmlDocumentLimits& limits)
 {
-    ParseXmlFile(filePath);
+    ParseXmlFile(filePath, limits);
 }
 
-XmlReader::XmlReader(const char* filePath) : XmlReader(std::string(filePath))
+XmlReader::XmlReader(const char* filePath, const XmlDocumentLimits& limits) : XmlReader(std::string(filePath), limits)
 {
 }
 
 XmlReader::~XmlReader() = default;
 
-void XmlReader::ParseXmlFile(const std::string& path)
+void XmlReader::ParseXmlFile(const std::string& path, const XmlDocumentLimits& limits)
 {
     filePath = path;
     std::unique_ptr<XmlDocument> parsed;
@@ -341,63 +403,110 @@ void XmlReader::ParseXmlFile(const std::string& path)
     const DocumentProvider provider = gDocumentProvider.load();
     if (provider != nullptr && !path.starts_with('/'))
     {
-        parsed = provider(path);
+        parsed = provider(path, limits);
     }
     if (!parsed)
     {
         parsed = std::make_unique<XmlDocument>();
-        if (!parsed->LoadFile(path))
+        if (!parsed->LoadFile(path, limits))
         {
             throw QuillmereException("Couldn't load " + path + parsed->GetErrorDetails());
         }
     }
-    document = std::move(parsed);
+    ReplaceDocument(std::move(parsed));
 }
 
-void XmlReader::ParseXmlContent(const std::string& xmlContent)
+void XmlReader::ParseXmlContent(const std::string& xmlContent, const XmlDocumentLimits& limits)
 {
-    document = std::make_unique<XmlDocument>();
-    if (!document->Parse(xmlContent))
+    auto parsed = std::make_unique<XmlDocument>();
+    const bool succeeded = parsed->Parse(xmlContent, limits);
+    // Nothing may point into the document that is replaced, whether or not the new one parsed.
+    ReplaceDocument(std::move(parsed));
+    if (!succeeded)
     {
         throw QuillmereException("Error parsing xml." + document->GetErrorDetails());
     }
 }
 
-pugi::xml_node XmlReader::GetCurrentNode() const
+void XmlReader::ReplaceDocument(std::unique_ptr<XmlDocument> parsed)
 {
-    if (!elements.empty())
+    document = std::move(parsed);
+    lists.clear();
+    elements.clear();
+    current = document->GetRoot();
+}
+
+void XmlReader::ThrowElementNotFound(std::string_view name) const
+{
+    throw QuillmereException("Element not found. \"" + std::string(name) + "\" " + PlaceOf(elements) + ".");
+}
+
+void XmlReader::Open(pugi::xml_node element)
+{
+    elements.push_back(element);
+    current = element;
+}
+
+void XmlReader::ThrowAfterOpening(pugi::xml_node element, const char* message)
+{
+    Open(element);
+    throw QuillmereException(message);
+}
+
+void XmlReader::ThrowTextTooLongAfterOpening(pugi::xml_node element)
+{
+    const std::vector<pugi::xml_node> parents = elements;
+    Open(element);
+    ThrowTextTooLong(parents, element);
+}
+
+void XmlReader::ThrowConversionErrorAfterOpening(pugi::xml_node element, const char* text, bool isCdata)
+{
+    std::string quoted;
+    if (!TextAsRead(text, isCdata, gMaxTextBytes, quoted))
     {
-        return elements.back();
+        ThrowTextTooLongAfterOpening(element);
     }
-    return document ? document->GetRoot() : pugi::xml_node();
+    const std::string place = PlaceOf(elements);
+    Open(element);
+    throw QuillmereException("Could not convert \"" + quoted + "\" to target type (element \"" +
+                             std::string(element.name()) + "\" " + place + ")");
 }
 
 bool XmlReader::ElementExists(std::string_view name) const
 {
-    return FindChildElement(GetCurrentNode(), name);
+    pugi::xml_node element;
+    return FindChildElement(current, name, element);
+}
+
+pugi::xml_node XmlReader::FindElement(std::string_view name) const
+{
+    pugi::xml_node element;
+    if (!FindChildElement(current, name, element))
+    {
+        ThrowElementNotFound(name);
+    }
+    return element;
 }
 
 void XmlReader::StartElement(std::string_view name)
 {
-    const pugi::xml_node element = FindChildElement(GetCurrentNode(), name);
-    if (!element)
-    {
-        throw QuillmereException("Element not found.");
-    }
-    elements.push_back(element);
+    Open(FindElement(name));
 }
 
 void XmlReader::EndElement()
 {
-    if (!elements.empty())
+    if (elements.empty())
     {
-        elements.pop_back();
+        return;
     }
+    elements.pop_back();
+    current = elements.empty() ? document->GetRoot() : elements.back();
 }
 
 void XmlReader::StartList(std::string_view itemName)
 {
-    lists.push_back(ListState{std::string(itemName), pugi::xml_node(), false});
+    lists.push_back(ListState{std::string(itemName), pugi::xml_node(), 0, false});
 }
 
 bool XmlReader::MoveToNextListItem()
@@ -407,72 +516,80 @@ bool XmlReader::MoveToNextListItem()
         return false;
     }
     ListState& list = lists.back();
+    bool found = false;
     if (!list.started)
     {
         list.started = true;
-        list.item = FindChildElement(GetCurrentNode(), list.itemName);
+        list.depth = elements.size();
+        found = FindChildElement(current, list.itemName.c_str(), list.item);
     }
     else
     {
-        // Closes the previous item, whatever the caller left open inside it.
-        EndElement();
-        list.item = FindNextSiblingElement(list.item);
+        // Back in the list's container, whatever the caller left open inside the previous item.
+        elements.resize(list.depth);
+        current = elements.empty() ? document->GetRoot() : elements.back();
+        list.item = list.item.next_sibling(list.itemName.c_str());
+        found = SkipToElement(list.item, list.itemName.c_str());
     }
-    if (!list.item)
+    if (!found)
     {
         lists.pop_back();
         return false;
     }
-    elements.push_back(list.item);
+    Open(list.item);
     return true;
 }
 
-const char* XmlReader::ReadRequiredText(std::string_view name, bool& isCdata)
+const char* XmlReader::FindRequiredText(std::string_view name, pugi::xml_node& element, bool& isCdata)
 {
-    StartElement(name);
-    const char* text = FindText(elements.back(), isCdata);
+    element = FindElement(name);
+    const char* text = FindText(element, isCdata);
     if (text == nullptr)
     {
-        throw QuillmereException("Text does not exists in the current element");
+        ThrowAfterOpening(element, "Text does not exists in the current element");
     }
     return text;
 }
 
 std::string XmlReader::ReadTextElement(std::string_view name)
 {
-    StartElement(name);
+    const pugi::xml_node element = FindElement(name);
     bool isCdata = false;
-    const char* text = FindText(elements.back(), isCdata);
-    EndElement();
-    return text == nullptr ? std::string() : TextAsRead(text, isCdata);
+    const char* text = FindText(element, isCdata);
+    std::string value;
+    if (text != nullptr && !TextAsRead(text, isCdata, gMaxTextBytes, value))
+    {
+        ThrowTextTooLongAfterOpening(element);
+    }
+    return value;
 }
 
 bool XmlReader::ReadBooleanElement(std::string_view name)
 {
+    pugi::xml_node element;
     bool isCdata = false;
-    const char* text = ReadRequiredText(name, isCdata);
+    const char* text = FindRequiredText(name, element, isCdata);
     // Trimming is all that condensing could change about "true".
     const char* word = text;
     while (!isCdata && IsSpace(*word))
     {
         ++word;
     }
-    const bool value = std::strncmp(word, "true", 4) == 0 && (isCdata ? word[4] == '\0' : IsBlank(word + 4));
-    EndElement();
-    return value;
+    return word[0] == 't' && word[1] == 'r' && word[2] == 'u' && word[3] == 'e' &&
+           (isCdata ? word[4] == '\0' : IsBlank(word + 4));
 }
 
 template <typename Number>
 Number XmlReader::ReadNumberElement(std::string_view name, bool (*extract)(const char*, Number&))
 {
+    pugi::xml_node element;
     bool isCdata = false;
-    const char* text = ReadRequiredText(name, isCdata);
+    const char* text = FindRequiredText(name, element, isCdata);
     Number value = 0;
     if (!extract(text, value))
     {
-        ThrowConversionError(text, isCdata);
+        ThrowConversionErrorAfterOpening(element, text, isCdata);
     }
-    EndElement();
     return value;
 }
 
@@ -488,13 +605,13 @@ double XmlReader::ReadDoubleElement(std::string_view name)
 
 std::unique_ptr<Image> XmlReader::ReadPngElement(std::string_view name)
 {
+    pugi::xml_node element;
     bool isCdata = false;
-    const char* text = ReadRequiredText(name, isCdata);
+    const char* text = FindRequiredText(name, element, isCdata);
     std::string bytes;
     // The filters own what is attached to them.
     CryptoPP::StringSource decoder(reinterpret_cast<const CryptoPP::byte*>(text), std::strlen(text), true,
                                    new CryptoPP::Base64Decoder(new CryptoPP::StringSink(bytes)));
-    EndElement();
     // The image decodes the stream before it returns and frees the stream; the bytes are not needed after that.
     return Image::CreateFromRWops(SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size())), true);
 }

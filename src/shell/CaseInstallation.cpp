@@ -84,7 +84,7 @@ bool HoldsCaseXml(ResourceLoader& loader)
 {
     try
     {
-        const std::unique_ptr<XmlDocument> document = loader.LoadDocument("case.xml");
+        const std::unique_ptr<XmlDocument> document = loader.LoadDocument("case.xml", gCaseDocumentLimits);
         if (!document)
         {
             std::cout << "The case file holds no readable \"case.xml\"." << std::endl;

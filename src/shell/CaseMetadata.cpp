@@ -65,7 +65,8 @@ std::unique_ptr<XmlReader> OpenCaseMetadata(ResourceLoader& loader)
     }
     auto reader = std::make_unique<XmlReader>();
     ReadNamed("CaseMetadata", [&] {
-        reader->ParseXmlContent(std::string(reinterpret_cast<const char*>(metadata->data.get()), metadata->size));
+        reader->ParseXmlContent(std::string(reinterpret_cast<const char*>(metadata->data.get()), metadata->size),
+                                gCaseMetadataDocumentLimits);
         reader->StartElement("CaseMetadata");
     });
     return reader;

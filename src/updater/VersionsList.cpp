@@ -65,7 +65,7 @@ VersionsList ReadVersionsList(const std::string& listText, const Version& instal
                               VersionsListDetail detail)
 {
     XmlReader reader;
-    reader.ParseXmlContent(listText);
+    reader.ParseXmlContent(listText, gVersionsListDocumentLimits);
     VersionsList list;
     reader.StartElement("VersionInformation");
     reader.StartElement("Versions");

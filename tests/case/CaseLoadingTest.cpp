@@ -167,7 +167,7 @@ TEST_F(CaseLoadingTest, TheStagesRunInTheirOrderEachNamingTheManagersItReads)
         SCOPED_TRACE(c.missing.front() + ", " + std::to_string(c.missing.size()) + " missing");
         const CaseResult result = LoadOnThread(Without(SmallCaseElements(), c.missing));
         EXPECT_FALSE(result.succeeded);
-        EXPECT_EQ(result.message, "Element not found.");
+        EXPECT_EQ(result.message, "Element not found. \"" + c.missing.front() + "\" in Case.");
         EXPECT_EQ(result.stage, c.stage);
         Case::DeleteRetiredInstances();
         EXPECT_FALSE(Case::GetInstance()->IsLoaded());
@@ -181,7 +181,7 @@ TEST_F(CaseLoadingTest, AMissingFlagManagerFailsAtTheFlagsStageAndTheNextCaseSti
 {
     const CaseResult failed = LoadOnThread(Without(SmallCaseElements(), {"FlagManager"}));
     EXPECT_FALSE(failed.succeeded);
-    EXPECT_EQ(failed.message, "Element not found.");
+    EXPECT_EQ(failed.message, "Element not found. \"FlagManager\" in Case.");
     EXPECT_EQ(failed.stage, "flags");
 
     // No instance is left half-built: the next one asked for is empty, and the next load is whole.

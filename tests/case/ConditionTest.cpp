@@ -214,10 +214,11 @@ TEST_F(ConditionTest, MalformedCriteriaFailWithTheirMessages)
     const BrokenCase cases[] = {
         {Criterion("<SomethingElse />"), "Invalid criterion type."},
         {Criterion(""), "Invalid criterion type."},
-        {Criterion("<FlagSetCondition />"), "Element not found."},
+        {Criterion("<FlagSetCondition />"),
+            "Element not found. \"FlagId\" in Root/Condition/Criterion/FlagSetCondition."},
         {Criterion("<AndCondition><FirstCriterion>" + Flag("a") + "</FirstCriterion></AndCondition>"),
-         "Element not found."},
-        {Criterion("<NotCondition />"), "Element not found."},
+         "Element not found. \"SecondCriterion\" in Root/Condition/Criterion/AndCondition."},
+        {Criterion("<NotCondition />"), "Element not found. \"Criterion\" in Root/Condition/Criterion/NotCondition."},
         {Criterion(Not("<Unknown />")), "Invalid criterion type."},
     };
     for (const BrokenCase& c : cases)

@@ -143,7 +143,7 @@ struct MalformedContentCase
 {
     const char* what;
     std::string content;
-    const char* message;
+    std::string message;
 };
 
 TEST(ContentManagerReadingTest, AMalformedContentElementFailsWithWhatIsWrong)
@@ -159,13 +159,15 @@ TEST(ContentManagerReadingTest, AMalformedContentElementFailsWithWhatIsWrong)
         {
             inside += i == missing ? "" : maps[i];
         }
-        cases.push_back({maps[missing].c_str(), "<Content>" + inside + "</Content>", "Element not found."});
+        const std::string name = maps[missing].substr(1, maps[missing].find_first_of("/>") - 1);
+        cases.push_back({maps[missing].c_str(), "<Content>" + inside + "</Content>",
+                         "Element not found. \"" + name + "\" in Case/Content."});
     }
-    cases.push_back({"no Content", "<Contents/>", "Element not found."});
+    cases.push_back({"no Content", "<Contents/>", "Element not found. \"Content\" in Case."});
     cases.push_back({"entry without an id",
                      "<Content><ConversationByIdHashMap><Entry><Conversation/></Entry></ConversationByIdHashMap>"
                      "</Content>",
-                     "Element not found."});
+                     "Element not found. \"Id\" in Case/Content/ConversationByIdHashMap/Entry."});
     cases.push_back({"conversation of no known kind",
                      "<Content><ConversationByIdHashMap>" + Entry("A", "<Chat/>") + "</ConversationByIdHashMap></Content>",
                      "Invalid conversation type."});

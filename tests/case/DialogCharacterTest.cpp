@@ -100,7 +100,8 @@ TEST_F(DialogCharacterTest, AOneTimeEmotionWithoutItsInnerElementFailsToLoad)
                   ReadCharacter("<CharacterOneTimeEmotions><Entry><EmotionId>Gasp</EmotionId><OneTimeEmotion><VideoId>"
                                 "V</VideoId></OneTimeEmotion></Entry></CharacterOneTimeEmotions>");
               }),
-              "Element not found.");
+              "Element not found. \"OneTimeEmotion\" in Root/DialogCharacter/CharacterOneTimeEmotions/Entry/"
+              "OneTimeEmotion.");
 }
 
 TEST_F(DialogCharacterTest, AnEmotionWithoutEyesHasNoEyeSpriteAndNoBlink)

@@ -262,7 +262,9 @@ TEST_F(DialogCutsceneAnimationTest, UnknownIdsFindNothingAndAMissingElementFails
         "</DialogCutsceneAnimationElement></Entry></IdToElementHashMap></DialogCutsceneManager></Case>",
         "Case");
     DialogCutsceneManager manager;
-    EXPECT_EQ(casefakes::ErrorOf([&] { manager.LoadFromXml(*reader); }), "Element not found.");
+    EXPECT_EQ(casefakes::ErrorOf([&] { manager.LoadFromXml(*reader); }),
+              "Element not found. \"OriginalYPosition\" in Case/DialogCutsceneManager/IdToElementHashMap/Entry/"
+              "DialogCutsceneAnimationElement.");
 }
 
 }

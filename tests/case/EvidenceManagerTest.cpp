@@ -257,13 +257,14 @@ TEST_F(EvidenceManagerTest, BrokenCaseFilesFailWithTheReadersMessages)
         std::string message;
     };
     const BrokenCase cases[] = {
-        {"<Case><EvidenceManager><IdToItemDictionary /></EvidenceManager></Case>", "Element not found."},
+        {"<Case><EvidenceManager><IdToItemDictionary /></EvidenceManager></Case>",
+            "Element not found. \"IdPairToCombinationConversationDictionary\" in Case/EvidenceManager."},
         {CaseXml(Item("Letter", true, false),
                  "<Entry><EvidenceIdPair><EvidenceId1>a</EvidenceId1><EvidenceId2>b</EvidenceId2></EvidenceIdPair>"
                  "<Talk /></Entry>"),
          "Invalid conversation type."},
         {CaseXml("<Entry><Id>Letter</Id><Evidence><SmallSpriteId>s</SmallSpriteId></Evidence></Entry>"),
-         "Element not found."},
+         "Element not found. \"LargeSpriteId\" in Case/EvidenceManager/IdToItemDictionary/Entry/Evidence."},
     };
     for (const BrokenCase& c : cases)
     {

@@ -105,13 +105,20 @@ TEST_F(CharacterChangeActionsTest, ReadsTheChangesAndTheirEases)
     EXPECT_EQ(breakdown->GetCharacterPosition(), CharacterPosition::Right);
     EXPECT_NE(dynamic_cast<Conversation::EndBreakdownAction*>(conversation.GetActionAt(5)), nullptr);
 
-    for (const std::string& bad : {std::string("<CharacterChangeAction><Position>Left</Position>"
-                                               "<InitialEmotionId /></CharacterChangeAction>"),
-                                   std::string("<MultipleCharacterChangeAction />"),
-                                   std::string("<NotificationAction />"), std::string("<BeginBreakdownAction />")})
+    const std::pair<std::string, std::string> badActions[] = {
+        {"<CharacterChangeAction><Position>Left</Position><InitialEmotionId /></CharacterChangeAction>",
+         "\"CharacterIdToChangeTo\" in Entry/Conversation/ActionList/Entry/CharacterChangeAction."},
+        {"<MultipleCharacterChangeAction />",
+         "\"CharacterChangeList\" in Entry/Conversation/ActionList/Entry/MultipleCharacterChangeAction."},
+        {"<NotificationAction />",
+         "\"RawNotificationText\" in Entry/Conversation/ActionList/Entry/NotificationAction."},
+        {"<BeginBreakdownAction />",
+         "\"CharacterPosition\" in Entry/Conversation/ActionList/Entry/BeginBreakdownAction."},
+    };
+    for (const auto& [bad, missing] : badActions)
     {
         SCOPED_TRACE(bad);
-        EXPECT_EQ(conversationtest::LoadError(Entry(bad)), "Element not found.");
+        EXPECT_EQ(conversationtest::LoadError(Entry(bad)), "Element not found. " + missing);
     }
 }
 

@@ -86,15 +86,16 @@ TEST_F(ConfrontationTest, LoadingFailsWithTheMessagesOfItsFaults)
     const FaultCase cases[] = {
         {"<Entry><Confrontation><IsEnabled>true</IsEnabled><HasBeenCompleted>false</HasBeenCompleted><ActionList />"
          "</Confrontation></Entry>",
-         "Element not found."},
+         "Element not found. \"ConfrontationTopicNamesById\" in Entry/Confrontation."},
         {ConfrontationXml(Entry("<SetHealthAction><InitialHealth>2</InitialHealth></SetHealthAction>")),
-         "Element not found."},
+         "Element not found. \"IsPlayer\" in Entry/Confrontation/ActionList/Entry/SetHealthAction."},
         {ConfrontationXml(Entry("<SetIconOffsetAction><IsPlayer>true</IsPlayer></SetIconOffsetAction>")),
-         "Element not found."},
+         "Element not found. \"Offset\" in Entry/Confrontation/ActionList/Entry/SetIconOffsetAction."},
         {ConfrontationXml(Entry("<SetParticipantsAction><PlayerCharacterId>P</PlayerCharacterId>"
                                 "</SetParticipantsAction>")),
-         "Element not found."},
-        {ConfrontationXml(Entry("<EnableTopicAction />")), "Element not found."},
+         "Element not found. \"OpponentCharacterId\" in Entry/Confrontation/ActionList/Entry/SetParticipantsAction."},
+        {ConfrontationXml(Entry("<EnableTopicAction />")),
+            "Element not found. \"TopicId\" in Entry/Confrontation/ActionList/Entry/EnableTopicAction."},
         {ConfrontationXml(Entry("<SkipPlayerDefeatedAction><SkipToIndex>4</SkipToIndex></SkipPlayerDefeatedAction>")),
          "Conversation \"Duel\": action 0 names the action index 4, outside its 1 actions."},
         {ConfrontationXml(Entry("<EndConfrontationTopicAction><BeginConfrontationTopicSelectionActionIndex>-1"
@@ -103,7 +104,8 @@ TEST_F(ConfrontationTest, LoadingFailsWithTheMessagesOfItsFaults)
         {ConfrontationXml(Entry("<DuelAction />")), "Unknown action type."},
         {ConfrontationXml(Entry("<SetHealthAction><InitialHealth>x</InitialHealth><IsPlayer>true</IsPlayer>"
                                 "</SetHealthAction>")),
-         "Could not convert \"x\" to target type"},
+         "Could not convert \"x\" to target type (element \"InitialHealth\" in Entry/Confrontation/ActionList/Entry/"
+         "SetHealthAction)"},
     };
     for (const FaultCase& fault : cases)
     {

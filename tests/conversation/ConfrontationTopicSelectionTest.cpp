@@ -325,12 +325,15 @@ TEST_F(ConfrontationTopicSelectionTest, ASelectionThatCouldNeverOfferATopicIsRej
                                                 "its 1 actions."},
         {Entry("<BeginConfrontationTopicSelectionAction><EndActionIndex>0</EndActionIndex><TopicList />"
                "</BeginConfrontationTopicSelectionAction>"),
-         "Element not found."},
+         "Element not found. \"PlayerDefeatedIndex\" in Entry/Confrontation/ActionList/Entry/"
+         "BeginConfrontationTopicSelectionAction."},
         {Entry("<BeginConfrontationTopicSelectionAction><PlayerDefeatedIndex>0</PlayerDefeatedIndex><EndActionIndex>0"
                "</EndActionIndex></BeginConfrontationTopicSelectionAction>"),
-         "Element not found."},
+         "Element not found. \"TopicList\" in Entry/Confrontation/ActionList/Entry/"
+         "BeginConfrontationTopicSelectionAction."},
         {Selection(Listed("<ConfrontationTopic><ActionIndex>0</ActionIndex></ConfrontationTopic>"), 0, 0),
-         "Element not found."},
+         "Element not found. \"IsEnabled\" in Entry/Confrontation/ActionList/Entry/"
+         "BeginConfrontationTopicSelectionAction/TopicList/Entry/ConfrontationTopic."},
     };
     for (const LoadCase& load : cases)
     {

@@ -95,13 +95,15 @@ TEST_F(ConversationDriverTest, LoadingFailsWithTheMessagesOfItsFaults)
     const FaultCase cases[] = {
         {"<Entry><Interview /></Entry>", "Invalid conversation type."},
         {"<Entry><Conversation><HasBeenCompleted>false</HasBeenCompleted><ActionList /></Conversation></Entry>",
-         "Element not found."},
-        {"<Entry><Conversation><IsEnabled>true</IsEnabled><ActionList /></Conversation></Entry>", "Element not found."},
+         "Element not found. \"IsEnabled\" in Entry/Conversation."},
+        {"<Entry><Conversation><IsEnabled>true</IsEnabled><ActionList /></Conversation></Entry>",
+            "Element not found. \"HasBeenCompleted\" in Entry/Conversation."},
         {"<Entry><Conversation><IsEnabled>true</IsEnabled><HasBeenCompleted>true</HasBeenCompleted></Conversation>"
          "</Entry>",
-         "Element not found."},
+         "Element not found. \"ActionList\" in Entry/Conversation."},
         {ConversationXml(Entry("<WaveAction />")), "Unknown action type."},
-        {ConversationXml(Entry("<SetFlagAction />")), "Element not found."},
+        {ConversationXml(Entry("<SetFlagAction />")),
+            "Element not found. \"FlagId\" in Entry/Conversation/ActionList/Entry/SetFlagAction."},
     };
     for (const FaultCase& fault : cases)
     {

@@ -136,7 +136,7 @@ TEST_F(DialogActionsTest, ReadsTheLineAndRejectsBadMarkupWhenTheCaseLoads)
     EXPECT_EQ(conversationtest::LoadError(Entry("<ShowDialogAction><Id>A</Id><SpeakerPosition>Left</SpeakerPosition>"
                                                 "<RawDialog /><IsInConfrontation>true</IsInConfrontation>"
                                                 "</ShowDialogAction>")),
-              "Element not found.");
+              "Element not found. \"LeadInTime\" in Entry/Conversation/ActionList/Entry/ShowDialogAction.");
     EXPECT_EQ(conversationtest::LoadError(MustPresent("M", "Left", 0, 0, 7)).find("action index 7") !=
                   std::string::npos,
               true);

@@ -98,7 +98,8 @@ TEST_F(EncounterTest, AListIdOfTheWrongKindOrOfNoConversationFailsTheLoadNamingT
     }
     // A required list left out is the reader's own error.
     auto reader = casefakes::ReaderOn("<Entry><Encounter><ConversationList /></Encounter></Entry>", "Entry");
-    EXPECT_EQ(casefakes::ErrorOf([&] { Encounter encounter(*reader); }), "Element not found.");
+    EXPECT_EQ(casefakes::ErrorOf([&] { Encounter encounter(*reader); }),
+              "Element not found. \"InterrogationList\" in Entry/Encounter.");
 }
 
 TEST_F(EncounterTest, OpensOverAQuarterSecondAndThePortraitsFollow)

@@ -51,7 +51,7 @@ TEST_F(UnlockConditionsTest, AnUnknownKindOrAMissingIdFailsWithItsMessage)
     EXPECT_EQ(ErrorOf([] { Read("<EvidenceUnlockCondition><Id>A</Id></EvidenceUnlockCondition>"); }),
               "Unknown unlock condition type.");
     EXPECT_EQ(ErrorOf([] { Read("<FlagSetUnlockCondition><PartnerId>A</PartnerId></FlagSetUnlockCondition>"); }),
-              "Element not found.");
+              "Element not found. \"FlagId\" in Entry/FlagSetUnlockCondition.");
     // The lock action reads its condition the same way.
     EXPECT_EQ(conversationtest::LoadError(conversationtest::Entry(
                   "<LockConversationAction><UnlockCondition><Other /></UnlockCondition></LockConversationAction>")),

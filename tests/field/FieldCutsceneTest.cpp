@@ -457,7 +457,7 @@ TEST_F(FieldCutsceneTest, MalformedCutscenesAreRejectedWithAMessage)
         {"a movement without its target",
          Entries({"<FieldCutsceneMovement><MillisecondDelayBeforeBegin>0</MillisecondDelayBeforeBegin>"
                   "<CharacterId>Clerk</CharacterId><MovementState>Walking</MovementState></FieldCutsceneMovement>"}),
-         "Element not found."},
+         "Element not found. \"TargetPosition\" in FieldCutscene/PhaseList/Entry/FieldCutsceneMovement."},
     };
     for (const RejectedCase& c : cases)
     {

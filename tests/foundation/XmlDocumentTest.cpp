@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <SDL.h>
+#include <sys/stat.h>
 
 #include <string>
 
@@ -111,14 +112,126 @@ TEST(XmlDocumentTest, NoStreamFailsToOpen)
     EXPECT_EQ(document.GetErrorDescription(), "Failed to open file");
 }
 
+namespace
+{
+
+enum class Source
+{
+    Text,
+    File,
+    Stream,
+};
+
+// Loads the bytes into the document from the source, within the limits.
+bool LoadFrom(Source source, const std::string& bytes, XmlDocument& document,
+              const XmlDocumentLimits& limits = gDefaultDocumentLimits)
+{
+    switch (source)
+    {
+    case Source::Text:
+        return document.Parse(bytes, limits);
+    case Source::File:
+    {
+        TemporaryFolder folder;
+        const std::string path = folder.PathWithSlash() + "document.xml";
+        WriteWholeFile(path, bytes);
+        return document.LoadFile(path, limits);
+    }
+    case Source::Stream:
+    {
+        Stream stream(bytes);
+        return document.TryLoadFileFromRWops(stream.Get(), limits);
+    }
+    }
+    return false;
+}
+
+const Source gSources[] = {Source::Text, Source::File, Source::Stream};
+
+}
+
 TEST(XmlDocumentTest, ErrorLinesCountEveryKindOfLineEnd)
 {
-    for (const std::string text : {"<A>\n\n<B></A>", "<A>\r\n\r\n<B></A>", "<A>\r\r<B></A>"})
+    struct PositionCase
     {
-        XmlDocument document;
-        EXPECT_FALSE(document.Parse(text));
-        EXPECT_EQ(document.GetErrorLine(), 3) << document.GetErrorDetails();
+        std::string text;
+        int line;
+        int column;
+    };
+    // The position is that of the mismatched name, counted in the text as it was before the parser rewrote it
+    // (line ends and entities on the way there).
+    const PositionCase cases[] = {
+        {"<A>\n\n<B></A>", 3, 6},
+        {"<A>\r\n\r\n<B></A>", 3, 6},
+        {"<A>\r\r<B></A>", 3, 6},
+        {"<A>\r\n<B>\r\n&amp;&#65;\r\n</B>\r\n</C>", 5, 3},
+    };
+    for (const Source source : gSources)
+    {
+        for (const PositionCase& c : cases)
+        {
+            SCOPED_TRACE(c.text);
+            SCOPED_TRACE(static_cast<int>(source));
+            XmlDocument document;
+            EXPECT_FALSE(LoadFrom(source, c.text, document));
+            EXPECT_EQ(document.GetErrorDescription(), "Start-end tags mismatch");
+            EXPECT_EQ(document.GetErrorLine(), c.line) << document.GetErrorDetails();
+            EXPECT_EQ(document.GetErrorColumn(), c.column) << document.GetErrorDetails();
+            EXPECT_FALSE(document.GetRoot().first_child()) << "a failed parse keeps no partial tree";
+        }
     }
+}
+
+struct LimitCase
+{
+    std::string text;
+    const char* error;  // nullptr: parses
+};
+
+TEST(XmlDocumentTest, EverySourceRefusesWhatPassesItsLimits)
+{
+    const XmlDocumentLimits limits{.maxBytes = 40, .maxNodes = 10};
+    const char* const tooLarge = "The document is larger than 40 bytes.";
+    const char* const tooManyNodes = "The document would parse to more than 10 nodes.";
+    const LimitCase cases[] = {
+        // Four "<", each opening a node and perhaps followed by a text, and one for the end: 9.
+        {"<A><B>x</B></A>", nullptr},
+        {"<A><B>x</B><C/></A>", tooManyNodes},
+        // Every "=" may give an attribute.
+        {"<A b=\"1\"><B>x</B></A>", nullptr},
+        {"<A b=\"1\" c=\"2\"><B>x</B></A>", tooManyNodes},
+        {"<Root>" + std::string(27, 'x') + "</Root>", nullptr},
+        {"<Root>" + std::string(28, 'x') + "</Root>", tooLarge},
+        // What follows a zero byte counts for the size, though it is never parsed, and not for the count.
+        {std::string("<A>x</A>\0", 9) + std::string(31, 'x'), nullptr},
+        {std::string("<A>x</A>\0", 9) + std::string(32, 'x'), tooLarge},
+        {std::string("<A>x</A>\0", 9) + "<<<<<<<<<<<", nullptr},
+    };
+    for (const Source source : gSources)
+    {
+        for (const LimitCase& c : cases)
+        {
+            SCOPED_TRACE(c.text);
+            SCOPED_TRACE(static_cast<int>(source));
+            XmlDocument document;
+            EXPECT_EQ(LoadFrom(source, c.text, document, limits), c.error == nullptr) << document.GetErrorDetails();
+            EXPECT_EQ(document.GetErrorDescription(), c.error == nullptr ? "" : c.error);
+            EXPECT_EQ(document.GetRoot().first_child() != pugi::xml_node(), c.error == nullptr);
+        }
+    }
+}
+
+TEST(XmlDocumentTest, AFileThatIsNoRegularFileIsRefusedAtOnce)
+{
+    TemporaryFolder folder;
+    const std::string fifo = folder.PathWithSlash() + "fifo.xml";
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+    XmlDocument document;
+    // No writer ever opens the pipe: a read that waited for one would never return.
+    EXPECT_FALSE(document.LoadFile(fifo));
+    EXPECT_EQ(document.GetErrorDescription(), "Failed to open file");
+    EXPECT_FALSE(document.LoadFile("/dev/zero"));
+    EXPECT_EQ(document.GetErrorDescription(), "Failed to open file");
 }
 
 TEST(XmlDocumentTest, AZeroByteEndsTheTextWhereverItStands)

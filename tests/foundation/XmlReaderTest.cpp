@@ -6,12 +6,15 @@
 #include "foundation/ResourceLoader.h"
 #include "foundation/XmlWriter.h"
 
+#include "ArchiveFixtures.h"
 #include "PictureFixtures.h"
 #include "TestSupport.h"
 
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <sstream>
@@ -73,7 +76,7 @@ TEST(XmlReaderTest, ReadsIntsAsAStreamWould)
         else
         {
             EXPECT_EQ(MessageOf([&] { reader->ReadIntElement("N"); }),
-                      std::string("Could not convert \"") + c.text + "\" to target type");
+                      std::string("Could not convert \"") + c.text + "\" to target type (element \"N\" in R)");
         }
     }
 }
@@ -105,7 +108,7 @@ TEST(XmlReaderTest, ReadsDoublesAsAStreamWould)
         else
         {
             EXPECT_EQ(MessageOf([&] { reader->ReadDoubleElement("D"); }),
-                      std::string("Could not convert \"") + c.text + "\" to target type");
+                      std::string("Could not convert \"") + c.text + "\" to target type (element \"D\" in R)");
         }
     }
 }
@@ -145,10 +148,11 @@ TEST(XmlReaderTest, AConversionErrorQuotesTheTextAsTheReaderSeesIt)
 {
     auto reader = ReaderOf("<R><N>  no\n   number </N><C><![CDATA[ raw\ttext ]]></C></R>");
     reader->StartElement("R");
-    EXPECT_EQ(MessageOf([&] { reader->ReadIntElement("N"); }), "Could not convert \"no number\" to target type");
+    EXPECT_EQ(MessageOf([&] { reader->ReadIntElement("N"); }),
+              "Could not convert \"no number\" to target type (element \"N\" in R)");
     reader->EndElement();
     EXPECT_EQ(MessageOf([&] { reader->ReadDoubleElement("C"); }),
-              "Could not convert \" raw\ttext \" to target type");
+              "Could not convert \" raw\ttext \" to target type (element \"C\" in R)");
 }
 
 TEST(XmlReaderTest, BooleansAreTrueOnlyForTheExactTextTrue)
@@ -211,6 +215,43 @@ TEST(XmlReaderTest, TextIsTrimmedCondensedAndDecoded)
     EXPECT_EQ(reader->ReadTextElement("E"), "caf\xC3\xA9");
 }
 
+TEST(XmlReaderTest, TextIsCondensedWhereverItsWhiteSpaceLies)
+{
+    // Texts of every length around the sixteen bytes that are looked at together, white space at every position.
+    for (const std::string separator : {"  ", "\t", "\n", " \n\t ", "\v", "\f"})
+    {
+        for (size_t length = 1; length <= 40; ++length)
+        {
+            for (size_t at = 0; at <= length; ++at)
+            {
+                const std::string left(at, 'a');
+                const std::string right(length - at, 'b');
+                const std::string expected = left.empty() || right.empty() ? left + right : left + " " + right;
+                SCOPED_TRACE(left + separator + right);
+                auto reader = ReaderOf("<R><T>" + left + separator + right + "</T></R>");
+                reader->StartElement("R");
+                EXPECT_EQ(reader->ReadTextElement("T"), expected);
+            }
+        }
+    }
+    // Single spaces between words are kept as they are, whatever the length.
+    for (size_t length = 1; length <= 40; ++length)
+    {
+        std::string words;
+        for (size_t i = 0; i < length; ++i)
+        {
+            words += i % 3 == 2 ? ' ' : 'w';
+        }
+        if (words.back() == ' ')
+        {
+            words.back() = 'w';
+        }
+        auto reader = ReaderOf("<R><T>" + words + "</T></R>");
+        reader->StartElement("R");
+        EXPECT_EQ(reader->ReadTextElement("T"), words);
+    }
+}
+
 TEST(XmlReaderTest, TheFirstOfTwoSameNamedChildrenIsRead)
 {
     auto reader = ReaderOf("<R><Other>0</Other><V>1</V><V>2</V><P><W>3</W></P><P><W>4</W></P></R>");
@@ -225,10 +266,151 @@ TEST(XmlReaderTest, NamesMatchOnlyElementsExactly)
     auto reader = ReaderOf("<R><!--Name-->Name<name>1</name></R>");
     reader->StartElement("R");
     EXPECT_FALSE(reader->ElementExists("Name"));
-    EXPECT_EQ(MessageOf([&] { reader->StartElement("Name"); }), "Element not found.");
-    EXPECT_EQ(MessageOf([&] { reader->ReadTextElement("Name"); }), "Element not found.");
-    EXPECT_EQ(MessageOf([&] { reader->StartElement(""); }), "Element not found.");
+    EXPECT_EQ(MessageOf([&] { reader->StartElement("Name"); }), "Element not found. \"Name\" in R.");
+    EXPECT_EQ(MessageOf([&] { reader->ReadTextElement("Name"); }), "Element not found. \"Name\" in R.");
+    EXPECT_EQ(MessageOf([&] { reader->StartElement(""); }), "Element not found. \"\" in R.");
     EXPECT_TRUE(reader->ElementExists("name"));
+}
+
+namespace
+{
+
+// A case file's shape: a dictionary of entries, each holding one object's element, beside a flat section.
+const char* const gPlacedCase = "<Case><EncounterByIdHashMap><Entry><Id>First</Id><Encounter><Id>Lamplighter</Id>"
+                                "</Encounter></Entry><Entry><Id>Second</Id><Encounter><Id>Witness</Id>"
+                                "<OneShotConversation /></Encounter></Entry></EncounterByIdHashMap>"
+                                "<AudioManager><Volume>loud</Volume><Ratio>0.5.x</Ratio></AudioManager></Case>";
+
+// Walks into the second encounter as the encounter reader would, then makes the failing read.
+void ReadInsideSecondEncounter(XmlReader& reader, const std::function<void(XmlReader&)>& read)
+{
+    reader.StartElement("Case");
+    reader.StartElement("EncounterByIdHashMap");
+    reader.StartList("Entry");
+    while (reader.MoveToNextListItem())
+    {
+        if (reader.ReadTextElement("Id") == "Second")
+        {
+            reader.StartElement("Encounter");
+            read(reader);
+        }
+    }
+}
+
+struct PlaceCase
+{
+    const char* what;
+    std::function<void(XmlReader&)> read;
+    std::string message;
+};
+
+}
+
+TEST(XmlReaderTest, FailuresNameTheElementAndWhereItWasLookedFor)
+{
+    const PlaceCase cases[] = {
+        {"missing at the top", [](XmlReader& reader) { reader.StartElement("Cases"); },
+         "Element not found. \"Cases\" at the top of the document."},
+        {"missing one level down",
+         [](XmlReader& reader) {
+             reader.StartElement("Case");
+             reader.StartElement("LocationByIdHashMap");
+         },
+         "Element not found. \"LocationByIdHashMap\" in Case."},
+        {"missing inside a list item",
+         [](XmlReader& reader) { ReadInsideSecondEncounter(reader, [](XmlReader& r) { r.ReadTextElement("Name"); }); },
+         "Element not found. \"Name\" in Case/EncounterByIdHashMap/Entry/Encounter."},
+        {"missing after an element was ended",
+         [](XmlReader& reader) {
+             ReadInsideSecondEncounter(reader, [](XmlReader& r) {
+                 r.StartElement("OneShotConversation");
+                 r.EndElement();
+                 r.StartElement("PartnerConversations");
+             });
+         },
+         "Element not found. \"PartnerConversations\" in Case/EncounterByIdHashMap/Entry/Encounter."},
+        {"an int that does not convert",
+         [](XmlReader& reader) {
+             reader.StartElement("Case");
+             reader.StartElement("AudioManager");
+             reader.ReadIntElement("Volume");
+         },
+         "Could not convert \"loud\" to target type (element \"Volume\" in Case/AudioManager)"},
+        {"a double that does not convert",
+         [](XmlReader& reader) {
+             reader.StartElement("Case");
+             reader.StartElement("AudioManager");
+             reader.ReadDoubleElement("Volume");
+         },
+         "Could not convert \"loud\" to target type (element \"Volume\" in Case/AudioManager)"},
+        {"a number at the top",
+         [](XmlReader& reader) { reader.ReadIntElement("Case"); },
+         "Text does not exists in the current element"},
+    };
+    for (const PlaceCase& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        auto reader = ReaderOf(gPlacedCase);
+        EXPECT_EQ(MessageOf([&] { c.read(*reader); }), c.message);
+    }
+}
+
+TEST(XmlReaderTest, AFailedListAdvanceStillNamesTheContainer)
+{
+    // The path is that of the open elements when the read fails, whatever was read before.
+    auto reader = ReaderOf(gPlacedCase);
+    reader->StartElement("Case");
+    reader->StartElement("EncounterByIdHashMap");
+    reader->StartList("Entry");
+    ASSERT_TRUE(reader->MoveToNextListItem());
+    ASSERT_TRUE(reader->MoveToNextListItem());
+    ASSERT_FALSE(reader->MoveToNextListItem());
+    EXPECT_EQ(MessageOf([&] { reader->StartElement("Entry2"); }),
+              "Element not found. \"Entry2\" in Case/EncounterByIdHashMap.");
+}
+
+TEST(XmlReaderTest, TextReadsAreBounded)
+{
+    const std::string longest(XmlReader::gMaxTextBytes, 'w');
+    const std::string tooLong = longest + "w";
+    const std::string message =
+        "The text of element \"RawDialog\" in Conversation/Entry is longer than 65536 bytes.";
+    struct BoundCase
+    {
+        std::string text;
+        std::optional<size_t> readLength;  // nullopt: throws the message
+    };
+    const BoundCase cases[] = {
+        {longest, longest.size()},
+        {tooLong, std::nullopt},
+        {"  " + longest.substr(4) + "  ", longest.size() - 4},
+        // The bound is on the text as the file has it, before condensing.
+        {std::string(XmlReader::gMaxTextBytes / 2 + 1, ' ') + "a b" + std::string(XmlReader::gMaxTextBytes / 2, ' '),
+         std::nullopt},
+        {"<![CDATA[" + longest + "]]>", longest.size()},
+        {"<![CDATA[" + tooLong + "]]>", std::nullopt},
+    };
+    for (const BoundCase& c : cases)
+    {
+        SCOPED_TRACE(c.text.size());
+        auto reader = ReaderOf("<Conversation><Entry><RawDialog>" + c.text + "</RawDialog></Entry></Conversation>");
+        reader->StartElement("Conversation");
+        reader->StartElement("Entry");
+        if (c.readLength)
+        {
+            EXPECT_EQ(reader->ReadTextElement("RawDialog").size(), *c.readLength);
+        }
+        else
+        {
+            EXPECT_EQ(MessageOf([&] { reader->ReadTextElement("RawDialog"); }), message);
+        }
+    }
+
+    // A number that does not convert is not quoted whole when it is that long.
+    auto reader = ReaderOf("<Conversation><Entry><RawDialog>" + tooLong + "</RawDialog></Entry></Conversation>");
+    reader->StartElement("Conversation");
+    reader->StartElement("Entry");
+    EXPECT_EQ(MessageOf([&] { reader->ReadIntElement("RawDialog"); }), message);
 }
 
 TEST(XmlReaderTest, ListsHandOutItemsInOrderSkippingOtherNames)
@@ -328,7 +510,8 @@ TEST(XmlReaderTest, ADocumentWithoutElementsParsesButHoldsNothing)
 {
     auto reader = ReaderOf("<?xml version=\"1.0\" encoding=\"UTF-8\"?>");
     EXPECT_FALSE(reader->ElementExists("DialogSeenList"));
-    EXPECT_EQ(MessageOf([&] { reader->StartElement("DialogSeenList"); }), "Element not found.");
+    EXPECT_EQ(MessageOf([&] { reader->StartElement("DialogSeenList"); }),
+              "Element not found. \"DialogSeenList\" at the top of the document.");
 }
 
 TEST(XmlReaderTest, MalformedOrEmptyContentThrowsWithThePosition)
@@ -377,7 +560,7 @@ namespace
 
 std::vector<std::string> gAskedPaths;
 
-std::unique_ptr<XmlDocument> ArchiveWithCaseXml(const std::string& path)
+std::unique_ptr<XmlDocument> ArchiveWithCaseXml(const std::string& path, const XmlDocumentLimits&)
 {
     gAskedPaths.push_back(path);
     if (path != "case.xml")
@@ -389,7 +572,7 @@ std::unique_ptr<XmlDocument> ArchiveWithCaseXml(const std::string& path)
     return document;
 }
 
-std::unique_ptr<XmlDocument> ArchiveWithMalformedEntry(const std::string&)
+std::unique_ptr<XmlDocument> ArchiveWithMalformedEntry(const std::string&, const XmlDocumentLimits&)
 {
     auto document = std::make_unique<XmlDocument>();
     EXPECT_FALSE(document->Parse("<Case>"));
@@ -458,6 +641,141 @@ TEST(XmlReaderTest, WithoutAProviderEveryPathIsReadFromDisk)
     XmlReader reader(relative);
     reader.StartElement("Case");
     EXPECT_EQ(reader.ReadTextElement("Source"), "disk");
+}
+
+namespace
+{
+
+// The resident size of this process as /proc/self/status gives it ("VmRSS", or the peak "VmHWM"), in bytes.
+size_t ResidentBytes(const std::string& field)
+{
+    std::ifstream status("/proc/self/status");
+    std::string line;
+    while (std::getline(status, line))
+    {
+        if (line.starts_with(field + ":"))
+        {
+            return std::stoull(line.substr(field.size() + 1)) * 1024;
+        }
+    }
+    ADD_FAILURE() << "no " << field << " in /proc/self/status";
+    return 0;
+}
+
+// How far the peak resident size rose above what the process held before, while the call ran.
+template <typename Call>
+size_t PeakRiseOf(Call call)
+{
+    {
+        std::ofstream clear("/proc/self/clear_refs");
+        clear << "5";  // resets the peak to the present size
+        EXPECT_TRUE(clear.flush()) << "the peak resident size cannot be reset";
+    }
+    const size_t before = ResidentBytes("VmRSS");
+    call();
+    const size_t peak = ResidentBytes("VmHWM");
+    return peak > before ? peak - before : 0;
+}
+
+std::string Repeated(std::string_view piece, size_t times)
+{
+    std::string text;
+    text.reserve(piece.size() * times + 64);
+    for (size_t i = 0; i < times; ++i)
+    {
+        text += piece;
+    }
+    return text;
+}
+
+// A case file with one dialog line of that many bytes.
+std::string CaseWithDialogLine(size_t length)
+{
+    return "<Case><ConversationByIdHashMap><Entry><RawDialog>" + std::string(length, 'w') +
+           "</RawDialog></Entry></ConversationByIdHashMap></Case>";
+}
+
+class XmlReaderBoundsTest : public testing::Test
+{
+protected:
+    void TearDown() override { ResourceLoader::DestroyInstance(); }
+
+    // Opens a case archive whose "case.xml" is the text, and lets the text go before anything is measured.
+    void OpenCaseHolding(std::string caseXml)
+    {
+        const std::string path = folder.PathWithSlash() + "bounds.qmrcase";
+        testsupport::WriteZipArchive(path, {{"case.xml", std::move(caseXml)}});
+        ASSERT_TRUE(ResourceLoader::GetInstance()->LoadCachedCase(path));
+    }
+
+    TemporaryFolder folder;
+};
+
+struct BoundsCase
+{
+    const char* what;
+    std::function<std::string()> caseXml;
+    // Empty: the document reads whole.
+    std::string message;
+};
+
+}
+
+// The case file is read as the case loader reads it: from the case archive, within the case's limits.
+TEST_F(XmlReaderBoundsTest, ACaseFileCostsUnder256MBWhateverItHolds)
+{
+    const std::string refused = "Couldn't load from SDL_RWops input source\nDescription: ";
+    const BoundsCase cases[] = {
+        {"tiny elements within the size", [] { return "<Case>" + Repeated("<a/>", 5'000'000) + "</Case>"; },
+         refused + "The document would parse to more than 2000000 nodes."},
+        {"63 MB of tiny elements", [] { return "<Case>" + Repeated("<a/>", 63 * 262'144) + "</Case>"; },
+         refused + "The document is larger than 25165824 bytes."},
+        {"a 50 MB dialog line", [] { return CaseWithDialogLine(50u << 20); },
+         refused + "The document is larger than 25165824 bytes."},
+        {"a 1 MB dialog line", [] { return CaseWithDialogLine(1u << 20); },
+         "The text of element \"RawDialog\" in Case/ConversationByIdHashMap/Entry is longer than 65536 bytes."},
+        // A text before every element doubles the nodes that the count allows for.
+        {"the most nodes within the count", [] { return "<Case>" + Repeated("x<a/>", 999'997) + "</Case>"; }, ""},
+    };
+    for (const BoundsCase& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        OpenCaseHolding(c.caseXml());
+        std::optional<std::string> message;
+        size_t items = 0;
+        const size_t rise = PeakRiseOf([&] {
+            message = MessageOf([&] {
+                XmlReader reader("case.xml", gCaseDocumentLimits);
+                reader.StartElement("Case");
+                if (reader.ElementExists("ConversationByIdHashMap"))
+                {
+                    reader.StartElement("ConversationByIdHashMap");
+                    reader.StartList("Entry");
+                    while (reader.MoveToNextListItem())
+                    {
+                        reader.ReadTextElement("RawDialog");
+                    }
+                }
+                reader.StartList("a");
+                while (reader.MoveToNextListItem())
+                {
+                    ++items;
+                }
+            });
+        });
+        EXPECT_LT(rise, 256u << 20);
+        if (c.message.empty())
+        {
+            EXPECT_EQ(message, std::nullopt);
+            EXPECT_EQ(items, 999'997u);
+        }
+        else
+        {
+            ASSERT_TRUE(message);
+            EXPECT_EQ(message->substr(0, c.message.size()), c.message);
+        }
+        ResourceLoader::DestroyInstance();
+    }
 }
 
 class XmlReaderPngTest : public testing::Test

@@ -131,7 +131,7 @@ TEST(FileFunctionsTest, MissingOrIncompleteVersionXmlThrows)
     }
     catch (const QuillmereException& error)
     {
-        EXPECT_STREQ(error.what(), "Element not found.");
+        EXPECT_STREQ(error.what(), "Element not found. \"Revision\" in Version.");
     }
     sources.WriteVersionFile("<Version><Major>1</Major>");
     EXPECT_THROW(FileFunctions::GetVersion(), QuillmereException);

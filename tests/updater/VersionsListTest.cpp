@@ -125,34 +125,39 @@ TEST(VersionsListTest, BrokenEntriesFailTheWholeList)
         std::optional<std::string> actionsAndSizes;  // the error of the check's walk, nullopt when it passes
         std::optional<std::string> everyField;
     };
-    const std::string notFound = "Element not found.";
+    // What the reader says of a missing element: its name and the elements it was looked for in.
+    const auto notFound = [](const std::string& name, const std::string& place) {
+        return "Element not found. \"" + name + "\" in VersionInformation" + place + ".";
+    };
+    const std::string noName = notFound("FileNameWindows", "/Versions/Version/FilesChanged/File");
+    const std::string noSize = notFound("DeltaSizeWindows", "/Versions/Version/FilesChanged/File");
     const Case cases[] = {
         {"size with trailing letters", List({Entry(1, 1, 0, File("<Action>Add</Action><DeltaSize>12a</DeltaSize>"))}),
-         "Could not convert \"12a\" to target type", notFound},
+         "Could not convert \"12a\" to target type", noName},
         {"size that is no number", List({Entry(1, 1, 0, UpdateFile("a", 1) + File("<Action>Update</Action>"
                                                                                   "<DeltaSize>big</DeltaSize>"))}),
-         "Could not convert \"big\" to target type", notFound},
+         "Could not convert \"big\" to target type", noName},
         {"size of 0", List({Entry(1, 1, 0, File("<Action>Add</Action><DeltaSize>0</DeltaSize>"))}),
-         "The size \"0\" is not above 0", notFound},
+         "The size \"0\" is not above 0", noName},
         {"negative size", List({Entry(1, 1, 0, UpdateFile("a", 1) + File("<Action>Update</Action>"
                                                                           "<DeltaSizeWindows>-5</DeltaSizeWindows>"))}),
-         "The size \"-5\" is not above 0", notFound},
+         "The size \"-5\" is not above 0", noName},
         {"empty size", List({Entry(1, 1, 0, File("<Action>Add</Action><DeltaSize/>"))}),
-         "Text does not exists in the current element", notFound},
-        {"no size in either form", List({Entry(1, 1, 0, File("<Action>Add</Action>"))}), notFound, notFound},
-        {"lower-case remove needs a size", List({Entry(1, 1, 0, File("<Action>remove</Action>"))}), notFound,
-         notFound},
+         "Text does not exists in the current element", noName},
+        {"no size in either form", List({Entry(1, 1, 0, File("<Action>Add</Action>"))}), noSize, noName},
+        {"lower-case remove needs a size", List({Entry(1, 1, 0, File("<Action>remove</Action>"))}), noSize, noName},
         {"no FilesChanged", List({"<Version><VersionNumber><Version><Major>1</Major><Minor>1</Minor><Revision>0"
                                   "</Revision></Version></VersionNumber></Version>"}),
-         notFound, notFound},
+         notFound("FilesChanged", "/Versions/Version"), notFound("FilesChanged", "/Versions/Version")},
         {"no Revision", List({"<Version><VersionNumber><Version><Major>1</Major><Minor>1</Minor></Version>"
                               "</VersionNumber><FilesChanged/></Version>"}),
-         notFound, notFound},
-        {"no Versions", "<VersionInformation/>", notFound, notFound},
+         notFound("Revision", "/Versions/Version/VersionNumber/Version"),
+         notFound("Revision", "/Versions/Version/VersionNumber/Version")},
+        {"no Versions", "<VersionInformation/>", notFound("Versions", ""), notFound("Versions", "")},
         {"file without a name is only needed by the updater",
          List({Entry(1, 1, 0, File("<Location>ExecutionPath</Location><Action>Update</Action><DeltaSize>1"
                                    "</DeltaSize><DeltaLocation>x</DeltaLocation><Signature>y</Signature>"))}),
-         std::nullopt, notFound},
+         std::nullopt, noName},
     };
     for (const auto& c : cases)
     {
