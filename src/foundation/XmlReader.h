@@ -98,7 +98,7 @@ public:
     template <typename Visitor>
     void VisitChildElementNames(Visitor&& visit) const
     {
-        for (pugi::xml_node child = GetCurrentNode().first_child(); child; child = child.next_sibling())
+        for (pugi::xml_node child = current.first_child(); child; child = child.next_sibling())
         {
             if (child.type() == pugi::node_element && !visit(std::string_view(child.name())))
             {
