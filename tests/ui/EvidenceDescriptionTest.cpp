@@ -18,10 +18,12 @@ namespace
 class EvidenceDescriptionTest : public WidgetTest
 {
 protected:
+    // The case data's services for this test; the display's own registration is back afterwards.
+    casefakes::ScopedCaseDataServices caseDataServices;
+
     EvidenceDescriptionTest() : background(SolidImage(842, 135, 0, 64, 0))
     {
         Case::DeleteInstance();
-        CaseDataServices::Register();
         casefakes::RegisterFakeContent(true);
         nameFont = display.GetFont("EvidenceSelectorNameFont");
         descriptionFont = display.GetFont("EvidenceSelectorDescriptionFont");
@@ -43,7 +45,6 @@ protected:
     {
         casefakes::RunAllSteps();
         Case::DeleteInstance();
-        CaseDataServices::Unregister();
         casefakes::RegisterFakeContent(false);
     }
 

@@ -19,10 +19,12 @@ namespace
 class PartnerInformationTest : public WidgetTest
 {
 protected:
+    // The case data's services for this test; the display's own registration is back afterwards.
+    casefakes::ScopedCaseDataServices caseDataServices;
+
     PartnerInformationTest() : background(SolidImage(840, 270, 0, 0, 96))
     {
         Case::DeleteInstance();
-        CaseDataServices::Register();
         casefakes::RegisterFakeContent(true);
         nameFont = display.GetFont("TabFont");
         textFont = display.GetFont("PartnerInformationFont");
@@ -37,7 +39,6 @@ protected:
     {
         casefakes::RunAllSteps();
         Case::DeleteInstance();
-        CaseDataServices::Unregister();
         casefakes::RegisterFakeContent(false);
     }
 
