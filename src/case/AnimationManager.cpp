@@ -38,6 +38,11 @@ AnimationManager::AnimationManager(ManagerSource source) : source(source)
 
 AnimationManager::~AnimationManager()
 {
+    // Steps still queued would open or close videos that go with the manager.
+    if (ResourceLoader* loader = ResourceLoader::FindInstance())
+    {
+        loader->ForgetStepsOf(this);
+    }
     animationsById.clear();
     retiredAnimations.clear();
     videosById.clear();
@@ -111,11 +116,11 @@ void AnimationManager::LoadVideosForLocation(const std::string& locationId)
         video->GetLoadUnloadNeed(locationId, needsLoad, needsUnload);
         if (needsLoad)
         {
-            loader->AddVideoToLoadList(video.get());
+            loader->AddVideoToLoadList(video.get(), this);
         }
         else if (needsUnload)
         {
-            loader->AddVideoToDeleteList(video.get());
+            loader->AddVideoToDeleteList(video.get(), this);
         }
     }
 }
@@ -126,13 +131,13 @@ void AnimationManager::DeleteAllVideos()
     // A video replaced while it was open is closed with the others.
     for (const std::unique_ptr<Video>& video : retiredVideos)
     {
-        loader->AddVideoToDeleteList(video.get());
+        loader->AddVideoToDeleteList(video.get(), this);
     }
     for (auto& [id, video] : videosById)
     {
         if (video)
         {
-            loader->AddVideoToDeleteList(video.get());
+            loader->AddVideoToDeleteList(video.get(), this);
             retiredVideos.push_back(std::move(video));
         }
     }

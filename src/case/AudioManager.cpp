@@ -53,11 +53,11 @@ AudioManager::~AudioManager()
     AudioPlayer::StopDialog();
     for (const std::string& id : loadedMusicIds)
     {
-        ResourceLoader::GetInstance()->UnloadMusic(id);
+        ResourceLoader::GetInstance()->UnloadMusic(id, this);
     }
     for (const std::string& id : loadedSoundIds)
     {
-        ResourceLoader::GetInstance()->UnloadSound(id);
+        ResourceLoader::GetInstance()->UnloadSound(id, this);
     }
 }
 
@@ -77,12 +77,14 @@ void AudioManager::LoadFromXml(XmlReader& reader)
         const std::string id = reader.ReadTextElement("BgmId");
         const std::string path = reader.ReadTextElement("FilePath");
         const bool ownId = std::find(loadedMusicIds.begin(), loadedMusicIds.end(), id) != loadedMusicIds.end();
-        if (!ownId && AudioPlayer::HasMusic(id))
+        // Music that no case holds is the program's own; one held by another case (replaced, not yet deleted) is
+        // loaded again for this one.
+        if (!ownId && AudioPlayer::HasMusic(id) && !loader->IsMusicHeld(id))
         {
             std::printf("Case music \"%s\" has the id of common music; the common music is kept.\n", id.c_str());
             continue;
         }
-        loader->LoadMusic(id, path);
+        loader->LoadMusic(id, path, this);
         Remember(loadedMusicIds, id);
     }
     reader.EndElement();
@@ -94,12 +96,12 @@ void AudioManager::LoadFromXml(XmlReader& reader)
         const std::string id = reader.ReadTextElement("SfxId");
         const std::string path = reader.ReadTextElement("FilePath");
         const bool ownId = std::find(loadedSoundIds.begin(), loadedSoundIds.end(), id) != loadedSoundIds.end();
-        if (!ownId && AudioPlayer::HasSound(id))
+        if (!ownId && AudioPlayer::HasSound(id) && !loader->IsSoundHeld(id))
         {
             std::printf("Case sound \"%s\" has the id of a common sound; the common sound is kept.\n", id.c_str());
             continue;
         }
-        loader->LoadSound(id, path);
+        loader->LoadSound(id, path, this);
         Remember(loadedSoundIds, id);
     }
     reader.EndElement();

@@ -37,14 +37,22 @@ SpriteManager* CaseDataServices::SpriteManagerFor(ManagerSource source)
                                          : CommonCaseResources::GetInstance()->GetSpriteManager();
 }
 
-void CaseDataServices::LoadCaseSpriteSheet(const std::string& spriteSheetId)
+void CaseDataServices::LoadCaseSpriteSheet(const std::string& spriteSheetId, const void* owner)
 {
-    Case::GetInstance()->GetSpriteManager()->LoadImageFromFilePath(spriteSheetId);
+    SpriteManager* sprites = Case::GetInstance()->GetSpriteManager();
+    if (owner == nullptr || owner == sprites)
+    {
+        sprites->LoadImageFromFilePath(spriteSheetId);
+    }
 }
 
-void CaseDataServices::DeleteCaseSpriteSheet(const std::string& spriteSheetId)
+void CaseDataServices::DeleteCaseSpriteSheet(const std::string& spriteSheetId, const void* owner)
 {
-    Case::GetInstance()->GetSpriteManager()->DeleteImage(spriteSheetId);
+    SpriteManager* sprites = Case::GetInstance()->GetSpriteManager();
+    if (owner == nullptr || owner == sprites)
+    {
+        sprites->DeleteImage(spriteSheetId);
+    }
 }
 
 Image* CaseDataServices::GetSpriteSheetImage(ManagerSource source, const std::string& spriteSheetId)

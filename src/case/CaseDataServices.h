@@ -18,8 +18,8 @@ public:
     static void Register();
     static void Unregister();
 
-    void LoadCaseSpriteSheet(const std::string& spriteSheetId) override;
-    void DeleteCaseSpriteSheet(const std::string& spriteSheetId) override;
+    void LoadCaseSpriteSheet(const std::string& spriteSheetId, const void* owner) override;
+    void DeleteCaseSpriteSheet(const std::string& spriteSheetId, const void* owner) override;
     Image* GetSpriteSheetImage(ManagerSource source, const std::string& spriteSheetId) override;
     Sprite* GetSprite(ManagerSource source, const std::string& spriteId) override;
     bool IsLoadingCaseSprites() override;

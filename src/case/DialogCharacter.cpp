@@ -108,7 +108,7 @@ int DialogCharacter::RandomHold()
     return NextRandom() % 2001 + 2000;
 }
 
-DialogCharacter::DialogCharacter(XmlReader& reader)
+DialogCharacter::DialogCharacter(XmlReader& reader, const void* clipHolder) : clipHolder(clipHolder)
 {
     reader.StartElement("DialogCharacter");
     name = reader.ReadTextElement("Name");
@@ -200,7 +200,7 @@ void DialogCharacter::ReadOptionalId(XmlReader& reader, const char* elementName,
     if (isSoundId)
     {
         // The clip is the id followed by ".ogg"; one missing from the archives registers nothing.
-        ResourceLoader::GetInstance()->LoadDialog(field, field);
+        ResourceLoader::GetInstance()->LoadDialog(field, field, clipHolder);
         dialogSoundIds.push_back(field);
     }
 }

@@ -70,8 +70,8 @@ public:
     static void SetRandomSource(RandomSource source);
 
     // Reads the "DialogCharacter" child of the reader's current element and preloads the clip of every sound id it
-    // names into the audio layer's dialog store.
-    explicit DialogCharacter(XmlReader& reader);
+    // names into the audio layer's dialog store, for the holder that will unload them (its manager).
+    DialogCharacter(XmlReader& reader, const void* clipHolder);
     ~DialogCharacter();
     DialogCharacter(const DialogCharacter&) = delete;
     DialogCharacter& operator=(const DialogCharacter&) = delete;
@@ -182,6 +182,8 @@ private:
     std::string entranceForegroundSpriteId;
     Color backgroundColor;
     std::vector<std::string> dialogSoundIds;
+    // Who unloads the clips: the manager, once the character is gone.
+    const void* clipHolder = nullptr;
 
     Sprite* presentCorrectEvidenceSprite = nullptr;
     Sprite* presentIncorrectEvidenceSprite = nullptr;

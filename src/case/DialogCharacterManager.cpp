@@ -34,7 +34,7 @@ DialogCharacterManager::~DialogCharacterManager()
 {
     for (const std::string& id : loadedDialogIds)
     {
-        ResourceLoader::GetInstance()->UnloadDialog(id);
+        ResourceLoader::GetInstance()->UnloadDialog(id, this);
     }
 }
 
@@ -50,7 +50,7 @@ void DialogCharacterManager::LoadFromXml(XmlReader& reader)
     while (reader.MoveToNextListItem())
     {
         const std::string id = reader.ReadTextElement("Id");
-        auto character = std::make_unique<DialogCharacter>(reader);
+        auto character = std::make_unique<DialogCharacter>(reader, this);
         loadedDialogIds.insert(character->GetDialogSoundIds().begin(), character->GetDialogSoundIds().end());
         charactersById[id] = std::move(character);
     }

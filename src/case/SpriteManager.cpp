@@ -13,6 +13,11 @@ SpriteManager::SpriteManager(ManagerSource source) : source(source)
 
 SpriteManager::~SpriteManager()
 {
+    // Steps still queued would load into, or delete from, a manager that is gone.
+    if (ResourceLoader* loader = ResourceLoader::FindInstance())
+    {
+        loader->ForgetStepsOf(this);
+    }
     std::lock_guard guard(lock);
     spritesById.clear();
     retiredSprites.clear();
@@ -161,11 +166,11 @@ void SpriteManager::LoadImagesForLocation(const std::string& locationId)
         sprite->GetLoadUnloadNeed(locationId, needsLoad, needsUnload);
         if (needsLoad)
         {
-            loader->AddImageIdToLoadList(sprite->GetSpriteSheetImageId());
+            loader->AddImageIdToLoadList(sprite->GetSpriteSheetImageId(), this);
         }
         else if (needsUnload)
         {
-            loader->AddImageIdToDeleteList(sprite->GetSpriteSheetImageId());
+            loader->AddImageIdToDeleteList(sprite->GetSpriteSheetImageId(), this);
         }
     }
 }
@@ -176,7 +181,7 @@ void SpriteManager::DeleteAllImages()
     std::lock_guard guard(lock);
     for (const auto& [spriteSheetId, image] : sheetImagesById)
     {
-        loader->AddImageIdToDeleteList(spriteSheetId);
+        loader->AddImageIdToDeleteList(spriteSheetId, this);
     }
 }
 

@@ -240,6 +240,7 @@ void Conversation::Update(int msDelta)
         // A run that jumps back on itself would never reach a continuous action: after one pass over the whole
         // list the frame ends and the run goes on in the next.
         int actionsTaken = 0;
+        bool isCurrentActionBegun = false;
         while (state->currentActionIndex >= 0 && state->currentActionIndex < actionCount)
         {
             if (actionsTaken > actionCount)
@@ -251,6 +252,13 @@ void Conversation::Update(int msDelta)
                     std::fflush(stdout);
                     hasReportedLoop = true;
                 }
+                // The driver has stepped past the last continuous action it met (skipped, or finished inside its
+                // Begin): kept as current, the next frame would update one never begun or step past it again.
+                if (currentAction != nullptr && isCurrentActionBegun)
+                {
+                    lingeringAction = currentAction;
+                }
+                currentAction = nullptr;
                 return;
             }
             ++actionsTaken;
@@ -264,7 +272,8 @@ void Conversation::Update(int msDelta)
             {
                 auto* continuousAction = static_cast<ContinuousAction*>(action);
                 currentAction = continuousAction;
-                if (continuousAction->ShouldSkip())
+                isCurrentActionBegun = !continuousAction->ShouldSkip();
+                if (!isCurrentActionBegun)
                 {
                     continuousAction->GoToNext(state);
                 }

@@ -114,7 +114,7 @@ void Dialog::AcquireVoiceClip()
     // A second live dialog of the same clip shares it: loading again would replace a clip that may be playing.
     if (gVoiceClipUsers[voiceFilePath]++ == 0)
     {
-        ResourceLoader::GetInstance()->LoadDialog(voiceFilePath, voiceFilePath);
+        ResourceLoader::GetInstance()->LoadDialog(voiceFilePath, voiceFilePath, &gVoiceClipUsers);
     }
 }
 
@@ -135,7 +135,7 @@ void Dialog::ReleaseVoiceClip()
     {
         gVoiceClipUsers.erase(users);
     }
-    ResourceLoader::GetInstance()->UnloadDialog(voiceFilePath);
+    ResourceLoader::GetInstance()->UnloadDialog(voiceFilePath, &gVoiceClipUsers);
 }
 
 int Dialog::GetVoiceClipUserCount(const std::string& path)

@@ -470,6 +470,16 @@ void Location::RefreshPartnerCharacter()
     if (partnerCharacter != nullptr)
     {
         pathfinder.ForgetCharacter(partnerCharacter.get());
+        // The walk to the old partner, or its interaction, must not outlive it.
+        const InteractiveElement* going = partnerCharacter.get();
+        if (targetedElement == going)
+        {
+            targetedElement = nullptr;
+        }
+        if (interactingElement == going)
+        {
+            interactingElement = nullptr;
+        }
         partnerCharacter.reset();
     }
     if (!currentPartnerId.empty())

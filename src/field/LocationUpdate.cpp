@@ -407,6 +407,9 @@ bool Location::UpdateCutsceneStep(int msDelta)
     {
         if (isTransitionPending)
         {
+            // A cutscene that moved the player on ends here: kept as current, it would fade out again when the player
+            // comes back and would move a partner character that the location has replaced by then.
+            currentCutscene = nullptr;
             RaiseLocationChanged(pendingTransitionLocation, pendingPreviousLocationId);
             return true;
         }

@@ -35,6 +35,14 @@ const char* const LoopSuffix = "_B";
 std::mutex gLock;
 
 std::atomic<bool> gEnabled{true};
+// Successful Inits not yet closed by Quit; the mixer counts its openings alike. A closed mixer has freed its channels:
+// nothing plays, stops or sets a channel's volume then, enabled or not.
+std::atomic<int> gMixerOpenings{0};
+
+bool IsMixerUsable()
+{
+    return gEnabled.load() && gMixerOpenings.load() > 0;
+}
 
 double gVoiceLevel = 1.0;
 double gAmbianceMultiplier = 1.0;
@@ -71,6 +79,12 @@ Mix_Music* gIntroMusic = nullptr;
 std::atomic<Mix_Music*> gLoopMusic{nullptr};
 // Set when a clip starts on the dialog channel, cleared by the channel-finished hook when that channel ends.
 std::atomic<bool> gDialogPlaying{false};
+
+// The channel's previous volume; 0, touching nothing, while the mixer is closed. Caller holds gLock.
+int SetChannelVolumeLocked(int channel, int volume)
+{
+    return gMixerOpenings.load() > 0 ? Mix_Volume(channel, volume) : 0;
+}
 
 template <typename Table>
 auto Find(const Table& table, const std::string& id) -> decltype(table.begin()->second.get())
@@ -153,7 +167,7 @@ Mix_Chunk* DecodeChunk(SDL_RWops* stream)
 
 bool PlaySoundWithVolume(const std::string& id, double product)
 {
-    if (!gEnabled.load())
+    if (!IsMixerUsable())
     {
         return false;
     }
@@ -181,7 +195,7 @@ bool PlayLoopingOnChannel(const std::string& id, int channel, std::optional<int>
     }
     if (channelVolume)
     {
-        Mix_Volume(channel, *channelVolume);
+        SetChannelVolumeLocked(channel, *channelVolume);
     }
     return Mix_PlayChannel(channel, chunk, -1) == channel;
 }
@@ -193,7 +207,7 @@ void ApplyMusicVolume()
 
 void ApplyAmbianceVolume()
 {
-    Mix_Volume(AmbianceChannel, ToMixerVolume(gAmbianceLevel * gAmbianceMultiplier));
+    SetChannelVolumeLocked(AmbianceChannel, ToMixerVolume(gAmbianceLevel * gAmbianceMultiplier));
 }
 
 // Stores a level and applies the mixer volumes that depend on it; while disabled the stored level stays.
@@ -235,6 +249,7 @@ void Init()
         std::fflush(stdout);
         return;
     }
+    ++gMixerOpenings;
     Mix_AllocateChannels(ChannelCount);
     Mix_ReserveChannels(ReservedChannelCount);
     Mix_ChannelFinished(OnChannelFinished);
@@ -247,15 +262,29 @@ void Quit()
     {
         return;
     }
-    StopMusicLocked();
-    StopAmbianceLocked();
-    StopDialogLocked();
-    Mix_HaltChannel(-1);
-    Mix_ChannelFinished(nullptr);
+    if (gMixerOpenings.load() > 0)
+    {
+        StopMusicLocked();
+        StopAmbianceLocked();
+        StopDialogLocked();
+        Mix_HaltChannel(-1);
+        Mix_ChannelFinished(nullptr);
+    }
+    gLoopMusic.store(nullptr);
+    gIntroMusic = nullptr;
+    gDialogPlaying.store(false);
+    for (std::string* id : {&gCurrentMusicId, &gReportedMusicId, &gDialogId, &gCurrentAmbianceId, &gReportedAmbianceId})
+    {
+        id->clear();
+    }
     gMusic.clear();
     gSounds.clear();
     gDialogs.clear();
-    Mix_CloseAudio();
+    if (gMixerOpenings.load() > 0)
+    {
+        Mix_CloseAudio();
+        --gMixerOpenings;
+    }
 }
 
 bool IsEnabled()
@@ -296,7 +325,7 @@ double SetSoundVolume(double level)
 
 double SetVoiceVolume(double level)
 {
-    return StoreLevel(gVoiceLevel, level, [] { Mix_Volume(DialogChannel, ToMixerVolume(gVoiceLevel)); });
+    return StoreLevel(gVoiceLevel, level, [] { SetChannelVolumeLocked(DialogChannel, ToMixerVolume(gVoiceLevel)); });
 }
 
 double GetMusicVolume()
@@ -331,7 +360,7 @@ bool RefreshLoopingSoundVolume()
         return false;
     }
     std::lock_guard lock(gLock);
-    return Mix_Volume(LoopingSoundChannel, ToMixerVolume(gSoundLevel)) > 0;
+    return SetChannelVolumeLocked(LoopingSoundChannel, ToMixerVolume(gSoundLevel)) > 0;
 }
 
 bool SetLoopingSoundSlotVolume(int slot, double volume)
@@ -341,7 +370,7 @@ bool SetLoopingSoundSlotVolume(int slot, double volume)
         return false;
     }
     std::lock_guard lock(gLock);
-    return Mix_Volume(FirstLoopingSlotChannel + slot, ToMixerVolume(gSoundLevel * volume)) > 0;
+    return SetChannelVolumeLocked(FirstLoopingSlotChannel + slot, ToMixerVolume(gSoundLevel * volume)) > 0;
 }
 
 bool AddMusic(const std::string& id, SDL_RWops* introStream, SDL_RWops* loopStream)
@@ -460,7 +489,7 @@ bool HasSound(const std::string& id)
 bool PlayMusic(const std::string& id)
 {
     std::lock_guard lock(gLock);
-    if (!gEnabled.load())
+    if (!IsMixerUsable())
     {
         return false;
     }
@@ -494,13 +523,13 @@ bool PlayMusic(const std::string& id)
 bool StopMusic()
 {
     std::lock_guard lock(gLock);
-    return gEnabled.load() && StopMusicLocked();
+    return IsMixerUsable() && StopMusicLocked();
 }
 
 bool PauseMusic()
 {
     std::lock_guard lock(gLock);
-    if (!gEnabled.load() || gCurrentMusicId.empty())
+    if (!IsMixerUsable() || gCurrentMusicId.empty())
     {
         return false;
     }
@@ -511,7 +540,7 @@ bool PauseMusic()
 bool ResumeMusic()
 {
     std::lock_guard lock(gLock);
-    if (!gEnabled.load() || gCurrentMusicId.empty())
+    if (!IsMixerUsable() || gCurrentMusicId.empty())
     {
         return false;
     }
@@ -534,7 +563,7 @@ void ClearPlayingMusic()
 bool PlayAmbiance(const std::string& id)
 {
     std::lock_guard lock(gLock);
-    if (!gEnabled.load())
+    if (!IsMixerUsable())
     {
         return false;
     }
@@ -552,7 +581,7 @@ bool PlayAmbiance(const std::string& id)
 bool StopAmbiance()
 {
     std::lock_guard lock(gLock);
-    return gEnabled.load() && StopAmbianceLocked();
+    return IsMixerUsable() && StopAmbianceLocked();
 }
 
 std::string GetPlayingAmbiance()
@@ -570,7 +599,7 @@ void ClearPlayingAmbiance()
 bool PlayDialog(const std::string& id)
 {
     std::lock_guard lock(gLock);
-    if (!gEnabled.load())
+    if (!IsMixerUsable())
     {
         return false;
     }
@@ -596,7 +625,7 @@ bool PlayDialog(const std::string& id)
 bool StopDialog()
 {
     std::lock_guard lock(gLock);
-    return gEnabled.load() && StopDialogLocked();
+    return IsMixerUsable() && StopDialogLocked();
 }
 
 std::string GetPlayingDialog()
@@ -627,7 +656,7 @@ bool PlaySoundAtVolume(const std::string& id, double volume)
 bool PlayLoopingSound(const std::string& id)
 {
     std::lock_guard lock(gLock);
-    if (!gEnabled.load())
+    if (!IsMixerUsable())
     {
         return false;
     }
@@ -637,7 +666,7 @@ bool PlayLoopingSound(const std::string& id)
 void StopLoopingSound()
 {
     std::lock_guard lock(gLock);
-    if (gEnabled.load())
+    if (IsMixerUsable())
     {
         Mix_HaltChannel(LoopingSoundChannel);
     }
@@ -646,7 +675,7 @@ void StopLoopingSound()
 bool PlayLoopingSoundInSlot(const std::string& id, int slot)
 {
     std::lock_guard lock(gLock);
-    if (!gEnabled.load() || slot < 0 || slot >= LoopingSlotCount)
+    if (!IsMixerUsable() || slot < 0 || slot >= LoopingSlotCount)
     {
         return false;
     }
@@ -656,7 +685,7 @@ bool PlayLoopingSoundInSlot(const std::string& id, int slot)
 void StopLoopingSoundSlots()
 {
     std::lock_guard lock(gLock);
-    if (!gEnabled.load())
+    if (!IsMixerUsable())
     {
         return;
     }

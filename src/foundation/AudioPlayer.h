@@ -30,7 +30,8 @@ int ToMixerVolume(double product);
 // Opens the device (44100 Hz, signed 16-bit little-endian, stereo, 4096-frame chunks). On failure the layer is
 // disabled and stays silent; a line naming SDL's error goes to standard output.
 void Init();
-// Stops everything, frees every music and chunk, empties the tables and closes the device.
+// Stops everything, frees every music and chunk, empties the tables and closes the device. Until the next Init nothing
+// plays, stops or sets a channel's volume (the mixer has freed its channels); levels are still stored.
 void Quit();
 bool IsEnabled();
 void SetEnabled(bool enabled);
@@ -46,7 +47,8 @@ double GetMusicVolume();
 double GetSoundVolume();
 double GetAmbianceVolume();
 double GetVoiceVolume();
-// Both set the channel's volume even while disabled, and return whether its previous volume was above 0.
+// Both set the channel's volume even while disabled (not while the device is closed: then false), and return whether
+// its previous volume was above 0.
 bool RefreshLoopingSoundVolume();
 bool SetLoopingSoundSlotVolume(int slot, double volume);
 

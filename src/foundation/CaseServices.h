@@ -22,11 +22,12 @@ class CaseServices
 public:
     virtual ~CaseServices() = default;
 
-    // Loads the sprite sheet of that id into the Case's sprite manager, creating the Case if none exists.
-    // Main thread: the resource loader's load steps call it.
-    virtual void LoadCaseSpriteSheet(const std::string& spriteSheetId) = 0;
-    // Deletes the sprite sheet of that id from the Case's sprite manager (the same Case as above). Main thread.
-    virtual void DeleteCaseSpriteSheet(const std::string& spriteSheetId) = 0;
+    // Loads the sprite sheet of that id into the Case's sprite manager, creating the Case if none exists; nothing
+    // when the step's owner (the sprite manager that queued it; null: any) is not the Case's, as a replaced case's is
+    // not. Main thread: the resource loader's load steps call it.
+    virtual void LoadCaseSpriteSheet(const std::string& spriteSheetId, const void* owner) = 0;
+    // Deletes the sprite sheet of that id from the Case's sprite manager, on the same terms. Main thread.
+    virtual void DeleteCaseSpriteSheet(const std::string& spriteSheetId, const void* owner) = 0;
 
     // The loaded sheet image of that id in the source's sprite manager, or null (the Case is created if none exists).
     virtual Image* GetSpriteSheetImage(ManagerSource source, const std::string& spriteSheetId) = 0;

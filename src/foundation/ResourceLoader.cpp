@@ -256,46 +256,106 @@ std::unique_ptr<ArchivedFont> ResourceLoader::LoadFont(const std::string& path, 
     return std::make_unique<ArchivedFont>(std::move(bytes), font, pointSize);
 }
 
-void ResourceLoader::LoadClip(const std::string& id, const std::string& path, bool dialog)
+bool ResourceLoader::LoadClip(const std::string& id, const std::string& path, bool dialog)
 {
     AudioTarget* target = audioTarget.load();
     const std::optional<FileBytes> bytes = Extract(path + ".ogg", true, true);
     if (!bytes)
     {
-        return;
+        return false;
     }
     // The clip is decoded before the call returns, so the bytes may go afterwards.
-    if (dialog)
+    return dialog ? target->LoadDialog(id, StreamOver(*bytes)) : target->LoadSound(id, StreamOver(*bytes));
+}
+
+bool ResourceLoader::AddHolder(HeldAudio kind, const std::string& id, const void* holder)
+{
+    if (holder == nullptr)
     {
-        target->LoadDialog(id, StreamOver(*bytes));
+        return false;
     }
-    else
+    std::lock_guard lock(holderMutex);
+    return audioHolders[{kind, id}].insert(holder).second;
+}
+
+bool ResourceLoader::RemoveHolder(HeldAudio kind, const std::string& id, const void* holder)
+{
+    std::lock_guard lock(holderMutex);
+    const auto entry = audioHolders.find({kind, id});
+    if (entry == audioHolders.end() || entry->second.erase(holder) == 0)
     {
-        target->LoadSound(id, StreamOver(*bytes));
+        return false;
+    }
+    if (!entry->second.empty())
+    {
+        return false;
+    }
+    audioHolders.erase(entry);
+    return true;
+}
+
+bool ResourceLoader::IsHeld(HeldAudio kind, const std::string& id)
+{
+    std::lock_guard lock(holderMutex);
+    return audioHolders.contains({kind, id});
+}
+
+// The holder is counted before the load, so that an unload by another holder meanwhile keeps the id; a failed load
+// gives up a holder that it made (there is nothing of its own to free), and leaves one that held the id before.
+void ResourceLoader::LoadSound(const std::string& id, const std::string& path, const void* holder)
+{
+    const bool isNewHolder = AddHolder(HeldAudio::Sound, id, holder);
+    if (!LoadClip(id, path, false) && isNewHolder)
+    {
+        RemoveHolder(HeldAudio::Sound, id, holder);
     }
 }
 
-void ResourceLoader::LoadSound(const std::string& id, const std::string& path)
+void ResourceLoader::UnloadSound(const std::string& id, const void* holder)
 {
-    LoadClip(id, path, false);
+    if (RemoveHolder(HeldAudio::Sound, id, holder))
+    {
+        audioTarget.load()->UnloadSound(id);
+    }
 }
 
-void ResourceLoader::UnloadSound(const std::string& id)
+void ResourceLoader::LoadDialog(const std::string& id, const std::string& path, const void* holder)
 {
-    audioTarget.load()->UnloadSound(id);
+    const bool isNewHolder = AddHolder(HeldAudio::Dialog, id, holder);
+    if (!LoadClip(id, path, true) && isNewHolder)
+    {
+        RemoveHolder(HeldAudio::Dialog, id, holder);
+    }
 }
 
-void ResourceLoader::LoadDialog(const std::string& id, const std::string& path)
+void ResourceLoader::UnloadDialog(const std::string& id, const void* holder)
 {
-    LoadClip(id, path, true);
+    if (RemoveHolder(HeldAudio::Dialog, id, holder))
+    {
+        audioTarget.load()->UnloadDialog(id);
+    }
 }
 
-void ResourceLoader::UnloadDialog(const std::string& id)
+bool ResourceLoader::IsSoundHeld(const std::string& id)
 {
-    audioTarget.load()->UnloadDialog(id);
+    return IsHeld(HeldAudio::Sound, id);
 }
 
-void ResourceLoader::LoadMusic(const std::string& id, const std::string& path)
+bool ResourceLoader::IsMusicHeld(const std::string& id)
+{
+    return IsHeld(HeldAudio::Music, id);
+}
+
+void ResourceLoader::LoadMusic(const std::string& id, const std::string& path, const void* holder)
+{
+    const bool isNewHolder = AddHolder(HeldAudio::Music, id, holder);
+    if (!LoadMusicPair(id, path) && isNewHolder)
+    {
+        RemoveHolder(HeldAudio::Music, id, holder);
+    }
+}
+
+bool ResourceLoader::LoadMusicPair(const std::string& id, const std::string& path)
 {
     const std::string introPath = path + "A.ogg";
     const std::string loopPath = path + "B.ogg";
@@ -320,21 +380,26 @@ void ResourceLoader::LoadMusic(const std::string& id, const std::string& path)
     }
     if (!intro || !loop)
     {
-        return;
+        return false;
     }
     if (!audioTarget.load()->AddMusic(id, StreamOver(*intro), StreamOver(*loop)))
     {
         // A refused pair leaves the music registered before, and the bytes that it streams from, as they were.
-        return;
+        return false;
     }
-    // The music reads these bytes while it plays; they live until UnloadMusic.
+    // The music reads these bytes while it plays; they live until the music is unloaded.
     std::lock_guard lock(musicMutex);
     musicBuffers.insert_or_assign(id + "_A", std::move(*intro));
     musicBuffers.insert_or_assign(id + "_B", std::move(*loop));
+    return true;
 }
 
-void ResourceLoader::UnloadMusic(const std::string& id)
+void ResourceLoader::UnloadMusic(const std::string& id, const void* holder)
 {
+    if (!RemoveHolder(HeldAudio::Music, id, holder))
+    {
+        return;
+    }
     audioTarget.load()->RemoveMusic(id);
     std::lock_guard lock(musicMutex);
     musicBuffers.erase(id + "_A");
@@ -446,36 +511,50 @@ void ResourceLoader::DestroyQueuedTextures()
     }
 }
 
-void ResourceLoader::AddImageIdToLoadList(const std::string& spriteSheetId)
+void ResourceLoader::AddImageIdToLoadList(const std::string& spriteSheetId, const void* owner)
 {
     if (!spriteSheetId.empty())
     {
-        QueueStep(std::make_unique<LoadImageStep>(spriteSheetId));
+        QueueStep(std::make_unique<LoadImageStep>(spriteSheetId, owner));
     }
 }
 
-void ResourceLoader::AddImageIdToDeleteList(const std::string& spriteSheetId)
+void ResourceLoader::AddImageIdToDeleteList(const std::string& spriteSheetId, const void* owner)
 {
     if (!spriteSheetId.empty())
     {
-        QueueStep(std::make_unique<DeleteImageStep>(spriteSheetId));
+        QueueStep(std::make_unique<DeleteImageStep>(spriteSheetId, owner));
     }
 }
 
-void ResourceLoader::AddVideoToLoadList(Video* video)
+void ResourceLoader::AddVideoToLoadList(Video* video, const void* owner)
 {
     if (video != nullptr)
     {
-        QueueStep(std::make_unique<LoadVideoStep>(video));
+        QueueStep(std::make_unique<LoadVideoStep>(video, owner));
     }
 }
 
-void ResourceLoader::AddVideoToDeleteList(Video* video)
+void ResourceLoader::AddVideoToDeleteList(Video* video, const void* owner)
 {
     if (video != nullptr)
     {
-        QueueStep(std::make_unique<DeleteVideoStep>(video));
+        QueueStep(std::make_unique<DeleteVideoStep>(video, owner));
     }
+}
+
+void ResourceLoader::ForgetStepsOf(const void* owner)
+{
+    if (owner == nullptr)
+    {
+        return;
+    }
+    const auto isOwners = [owner](const std::unique_ptr<LoadResourceStep>& step) { return step->GetOwner() == owner; };
+    {
+        std::lock_guard lock(stepMutex);
+        std::erase_if(pendingSteps, isOwners);
+    }
+    std::erase_if(readySteps, isOwners);
 }
 
 void ResourceLoader::QueueStep(std::unique_ptr<LoadResourceStep> step)
@@ -519,28 +598,28 @@ void ResourceLoader::LoadImageStep::Execute()
 {
     if (CaseServices* services = CaseServices::Get())
     {
-        services->LoadCaseSpriteSheet(spriteSheetId);
+        services->LoadCaseSpriteSheet(spriteSheetId, owner);
     }
 }
 
 bool ResourceLoader::LoadImageStep::IsSameStep(const LoadResourceStep& other) const
 {
     const auto* same = dynamic_cast<const LoadImageStep*>(&other);
-    return same != nullptr && same->spriteSheetId == spriteSheetId;
+    return same != nullptr && same->spriteSheetId == spriteSheetId && same->owner == owner;
 }
 
 void ResourceLoader::DeleteImageStep::Execute()
 {
     if (CaseServices* services = CaseServices::Get())
     {
-        services->DeleteCaseSpriteSheet(spriteSheetId);
+        services->DeleteCaseSpriteSheet(spriteSheetId, owner);
     }
 }
 
 bool ResourceLoader::DeleteImageStep::IsSameStep(const LoadResourceStep& other) const
 {
     const auto* same = dynamic_cast<const DeleteImageStep*>(&other);
-    return same != nullptr && same->spriteSheetId == spriteSheetId;
+    return same != nullptr && same->spriteSheetId == spriteSheetId && same->owner == owner;
 }
 
 void ResourceLoader::LoadVideoStep::Execute()

@@ -23,7 +23,9 @@
 #include <memory>
 #include <mutex>
 #include <optional>
+#include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 class Image;
@@ -67,54 +69,69 @@ public:
         virtual void Execute() = 0;
         // Whether the other step is of the same kind and acts on the same thing (a pending duplicate is not queued).
         virtual bool IsSameStep(const LoadResourceStep& other) const = 0;
+        // The manager that queued the step, whose things it acts on; null for none.
+        virtual const void* GetOwner() const { return nullptr; }
     };
 
-    // Loads a case sprite sheet into the Case's sprite manager.
+    // Loads a case sprite sheet into the sprite manager that queued it, while that is the Case's (null: the Case's).
     class LoadImageStep : public LoadResourceStep
     {
     public:
-        explicit LoadImageStep(const std::string& spriteSheetId) : spriteSheetId(spriteSheetId) {}
+        LoadImageStep(const std::string& spriteSheetId, const void* owner) : spriteSheetId(spriteSheetId), owner(owner)
+        {
+        }
         void Execute() override;
         bool IsSameStep(const LoadResourceStep& other) const override;
+        const void* GetOwner() const override { return owner; }
 
     private:
         std::string spriteSheetId;
+        const void* owner;
     };
 
     // Deletes a case sprite sheet from the Case's sprite manager.
     class DeleteImageStep : public LoadResourceStep
     {
     public:
-        explicit DeleteImageStep(const std::string& spriteSheetId) : spriteSheetId(spriteSheetId) {}
+        DeleteImageStep(const std::string& spriteSheetId, const void* owner)
+            : spriteSheetId(spriteSheetId), owner(owner)
+        {
+        }
         void Execute() override;
         bool IsSameStep(const LoadResourceStep& other) const override;
+        const void* GetOwner() const override { return owner; }
 
     private:
         std::string spriteSheetId;
+        const void* owner;
     };
 
     // Opens a video's file and decoder.
     class LoadVideoStep : public LoadResourceStep
     {
     public:
-        explicit LoadVideoStep(Video* video) : video(video) {}
+        LoadVideoStep(Video* video, const void* owner) : video(video), owner(owner) {}
         void Execute() override;
         bool IsSameStep(const LoadResourceStep& other) const override;
+        const void* GetOwner() const override { return owner; }
 
     private:
         Video* video;  // owned by its animation manager or screen
+        const void* owner;
     };
 
     // Closes a video's decoder and frees its file, keeping its frames.
     class DeleteVideoStep : public LoadResourceStep
     {
     public:
-        explicit DeleteVideoStep(Video* video) : video(video) {}
+        DeleteVideoStep(Video* video, const void* owner) : video(video), owner(owner) {}
         void Execute() override;
         bool IsSameStep(const LoadResourceStep& other) const override;
+        const void* GetOwner() const override { return owner; }
 
     private:
         Video* video;
+        const void* owner;
     };
 
     // Where the loader hands the audio it reads: the audio layer (AudioPlayer) unless a test puts a fake in its
@@ -167,16 +184,23 @@ public:
     // each of three files several times.
     std::unique_ptr<ArchivedFont> LoadFont(const std::string& path, int pointSize);
 
-    // Sounds and dialog clips are the path followed by ".ogg".
-    void LoadSound(const std::string& id, const std::string& path);
-    void UnloadSound(const std::string& id);
-    void LoadDialog(const std::string& id, const std::string& path);
-    void UnloadDialog(const std::string& id);
-    // Music is two files: the intro, the path followed by "A.ogg", and the loop, the path followed by "B.ogg". It is
-    // registered only when both come from the same archive; their bytes are kept until UnloadMusic. A pair that the
-    // audio layer refuses leaves an earlier music of the id, and its bytes, as they were.
-    void LoadMusic(const std::string& id, const std::string& path);
-    void UnloadMusic(const std::string& id);
+    // Sounds and dialog clips are the path followed by ".ogg". Music is two files: the intro, the path followed by
+    // "A.ogg", and the loop, the path followed by "B.ogg". It is registered only when both come from the same archive;
+    // their bytes are kept until the music is unloaded. A pair that the audio layer refuses leaves an earlier music of
+    // the id, and its bytes, as they were.
+    // Audio is loaded for a holder (a case's manager, the dialogs' voice lines) and unloaded by it: while a case that
+    // another has replaced is not yet deleted, both may hold one id, and an unload frees the id's audio only once no
+    // holder is left (the newest load's audio is the one kept). A null holder is the program itself, whose audio
+    // stays for the whole run and is never unloaded through the loader.
+    void LoadSound(const std::string& id, const std::string& path, const void* holder = nullptr);
+    void UnloadSound(const std::string& id, const void* holder);
+    void LoadDialog(const std::string& id, const std::string& path, const void* holder);
+    void UnloadDialog(const std::string& id, const void* holder);
+    void LoadMusic(const std::string& id, const std::string& path, const void* holder = nullptr);
+    void UnloadMusic(const std::string& id, const void* holder);
+    // Whether some holder holds the sound or the music of the id (the program's own audio has none).
+    bool IsSoundHeld(const std::string& id);
+    bool IsMusicHeld(const std::string& id);
 
     // The video file opened for decoding from memory (VideoDecodingState::Open), or null when the file is in neither
     // archive. Throws QuillmereException "Couldn't open video file!", "Couldn't find video stream info!" or "Couldn't
@@ -204,12 +228,17 @@ public:
     // Main thread: destroys every texture that other threads have given up.
     static void DestroyQueuedTextures();
 
-    // Steps for case sprite sheets; an empty id is ignored, and so is a duplicate of a step still pending.
-    void AddImageIdToLoadList(const std::string& spriteSheetId);
-    void AddImageIdToDeleteList(const std::string& spriteSheetId);
-    // Steps for videos; a null video is ignored, and so is a duplicate of a step still pending.
-    void AddVideoToLoadList(Video* video);
-    void AddVideoToDeleteList(Video* video);
+    // Steps for case sprite sheets; an empty id is ignored, and so is a duplicate of a step still pending. The owner
+    // is the sprite manager that queues them: they act on its sheets only, and go with it (ForgetStepsOf).
+    void AddImageIdToLoadList(const std::string& spriteSheetId, const void* owner = nullptr);
+    void AddImageIdToDeleteList(const std::string& spriteSheetId, const void* owner = nullptr);
+    // Steps for videos; a null video is ignored, and so is a duplicate of a step still pending. The owner is the
+    // manager that owns the video.
+    void AddVideoToLoadList(Video* video, const void* owner = nullptr);
+    void AddVideoToDeleteList(Video* video, const void* owner = nullptr);
+    // Main thread: drops every pending and ready step of the owner, which is going (a case deleted before its steps
+    // ran, so that none acts on its freed things or on another case's).
+    void ForgetStepsOf(const void* owner);
     // Appends the step unless a pending step is the same step. Any thread.
     void QueueStep(std::unique_ptr<LoadResourceStep> step);
     // Main thread: releases every pending step, in order, to the ready steps.
@@ -226,7 +255,21 @@ private:
 
     // Under the archive lock: the common archive first, then (when searchCase) the case archive.
     std::optional<FileBytes> Extract(const std::string& path, bool searchCommon, bool searchCase);
-    void LoadClip(const std::string& id, const std::string& path, bool dialog);
+    // Each true when the audio layer took the audio.
+    bool LoadClip(const std::string& id, const std::string& path, bool dialog);
+    bool LoadMusicPair(const std::string& id, const std::string& path);
+
+    enum class HeldAudio
+    {
+        Sound,
+        Dialog,
+        Music,
+    };
+    // True when the holder is new to the id.
+    bool AddHolder(HeldAudio kind, const std::string& id, const void* holder);
+    // True when the holder was the id's last one: its audio is to be freed.
+    bool RemoveHolder(HeldAudio kind, const std::string& id, const void* holder);
+    bool IsHeld(HeldAudio kind, const std::string& id);
 
     std::mutex archiveMutex;
     std::unique_ptr<ZipArchive> commonArchive;
@@ -240,6 +283,8 @@ private:
     std::mutex musicMutex;
     std::map<std::string, FileBytes> musicBuffers;
     std::atomic<AudioTarget*> audioTarget;
+    std::mutex holderMutex;
+    std::map<std::pair<HeldAudio, std::string>, std::set<const void*>> audioHolders;
 
     std::mutex textureQueueMutex;
     std::deque<Image*> imagesAwaitingTexture;

@@ -45,6 +45,14 @@ int TextLength()
 
 void Init()
 {
+    Reset();
+    // Start-up begins with no limit: the font of a prompt of an earlier start-up in this process is gone.
+    gWidthLimit = -1;
+    gFont = nullptr;
+}
+
+void Reset()
+{
     gText.clear();
     gCaret = 0;
     gHeldKey = 0;
@@ -53,11 +61,6 @@ void Init()
     gCaretVisible = true;
     gConfirmed = false;
     gCancelled = false;
-}
-
-void Reset()
-{
-    Init();
 }
 
 void StartTextInput()

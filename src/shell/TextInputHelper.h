@@ -23,7 +23,7 @@ extern bool gCaretVisible;
 extern bool gConfirmed;
 extern bool gCancelled;
 // Greatest allowed width of the text in pixels, measured in gFont; below 0 (or without a font) there is no limit.
-// Init and Reset leave both alone.
+// Reset leaves both alone; Init, at start-up, clears them.
 extern int gWidthLimit;
 extern const Font* gFont;
 

@@ -118,15 +118,10 @@ void Selector::Initialize(Image* leftDivider, Image* selectionHighlight, Image* 
 
 bool Selector::LoadFonts()
 {
+    // Looked up anew each time: the registry's fonts are made again by a second start-up and freed at shut-down.
     FontManager* fonts = CommonCaseResources::GetInstance()->GetFontManager();
-    if (gLargeFont == nullptr)
-    {
-        gLargeFont = fonts->GetFontFromId("HandwritingLargeFont");
-    }
-    if (gMediumFont == nullptr)
-    {
-        gMediumFont = fonts->GetFontFromId("HandwritingMediumFont");
-    }
+    gLargeFont = fonts->GetFontFromId("HandwritingLargeFont");
+    gMediumFont = fonts->GetFontFromId("HandwritingMediumFont");
     return gLargeFont != nullptr && gMediumFont != nullptr;
 }
 

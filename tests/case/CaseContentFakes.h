@@ -8,6 +8,7 @@
 #include "case/CommonCaseResources.h"
 #include "case/ContentManager.h"
 #include "case/DialogPortraitState.h"
+#include "foundation/CaseServices.h"
 #include "foundation/QuillmereException.h"
 #include "foundation/ResourceLoader.h"
 #include "foundation/XmlReader.h"
@@ -20,6 +21,7 @@
 #include <atomic>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -470,6 +472,31 @@ inline void RegisterFakeContent(bool registered)
     CaseFieldCutscene::SetReader(registered ? &FakeFieldCutscene::Read : nullptr);
 }
 
+// The case data's services registered while it lives, and afterwards the services that were registered before (a
+// shared test display registers them for its whole program, and later tests draw sprites through them).
+class ScopedCaseDataServices
+{
+public:
+    ScopedCaseDataServices()
+        : caseServices(CaseServices::Get()), hooks(CaseDataHooks::Get()), cursorServices(CursorServices::Get())
+    {
+        CaseDataServices::Register();
+    }
+    ~ScopedCaseDataServices()
+    {
+        CaseServices::Set(caseServices);
+        CaseDataHooks::Set(hooks);
+        CursorServices::Set(cursorServices);
+    }
+    ScopedCaseDataServices(const ScopedCaseDataServices&) = delete;
+    ScopedCaseDataServices& operator=(const ScopedCaseDataServices&) = delete;
+
+private:
+    CaseServices* caseServices;
+    CaseDataHooks* hooks;
+    CursorServices* cursorServices;
+};
+
 // Registers the case data's services and the fakes as the readers, and gives every test a fresh Case and fresh
 // shared resources.
 class CaseDataTest : public testing::Test
@@ -479,7 +506,7 @@ protected:
     {
         Case::DeleteInstance();
         CommonCaseResources::DeleteInstance();
-        CaseDataServices::Register();
+        services.emplace();
         RegisterFakeContent(true);
     }
 
@@ -488,9 +515,12 @@ protected:
         RunAllSteps();
         Case::DeleteInstance();
         CommonCaseResources::DeleteInstance();
-        CaseDataServices::Unregister();
+        services.reset();
         RegisterFakeContent(false);
     }
+
+private:
+    std::optional<ScopedCaseDataServices> services;
 };
 
 }

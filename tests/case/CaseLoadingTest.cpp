@@ -11,7 +11,10 @@
 #include "foundation/EventListeners.h"
 #include "foundation/EventProviders.h"
 
+#include "ArchiveFixtures.h"
 #include "CaseFileFixtures.h"
+#include "MediaFixtures.h"
+#include "TestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -322,6 +325,42 @@ TEST_F(CaseLoadingTest, AReplacedCaseDeletedAfterTheNextLoadLeavesThatCasesDialo
     Case::DeleteInstance();
     EXPECT_EQ(gDialogTableClears, 3);
     ContentManager::SetDialogTableClearer(nullptr);
+}
+
+// Loading the same case again (a save of it loaded once it was quit) replaces the instance, and the old one is deleted
+// only after the new one has loaded: the clips and sounds of the same ids are the new case's and stay for it.
+TEST_F(CaseLoadingTest, ACaseLoadedAgainKeepsItsVoiceClipsAndSoundsWhenTheOldInstanceIsDeletedAfterIt)
+{
+    AudioPlayer::SetEnabled(true);
+    AudioPlayer::Init();
+    ASSERT_TRUE(AudioPlayer::IsEnabled());
+    std::vector<CaseElement> elements = Edited(
+        SmallCaseElements(), "DialogCharacterManager", "<CharacterByIdHashMap />",
+        "<CharacterByIdHashMap><Entry><Id>Witness</Id><DialogCharacter><Name>Witness</Name><DefaultEmotionId>Calm"
+        "</DefaultEmotionId><CharacterEmotionBaseSpriteIds /><CharacterEmotionEyeSpriteIds />"
+        "<CharacterEmotionMouthSpriteIds /><CharacterEmotionForegroundLayerIds /><CharacterOneTimeEmotions />"
+        "<InterjectionSoundId>voice/Objection</InterjectionSoundId></DialogCharacter></Entry>"
+        "</CharacterByIdHashMap>");
+    elements = Edited(elements, "AudioManager", "<SfxIdToFilePathDictionary />",
+                      "<SfxIdToFilePathDictionary><Entry><SfxId>Knock</SfxId><FilePath>sfx/Knock</FilePath></Entry>"
+                      "</SfxIdToFilePathDictionary>");
+    const std::string clip = testsupport::ReadWholeFile(mediafixtures::Path("long.ogg"));
+    const std::string archive = folder.PathWithSlash() + "CASE-UUID.qmrcase";
+    testsupport::WriteZipArchive(archive,
+                                 {{"case.xml", CaseXml(elements)}, {"voice/Objection.ogg", clip}, {"sfx/Knock.ogg", clip}});
+
+    ASSERT_TRUE(LoadOnThread(archive).succeeded);
+    ASSERT_TRUE(LoadOnThread(archive).succeeded);
+    Case::DeleteRetiredInstances();
+    EXPECT_TRUE(AudioPlayer::PlayDialog("voice/Objection"));
+    EXPECT_TRUE(AudioPlayer::PlaySound("Knock"));
+    AudioPlayer::StopDialog();
+
+    // With the last case that held them, they go.
+    Case::DeleteInstance();
+    EXPECT_FALSE(AudioPlayer::PlayDialog("voice/Objection"));
+    EXPECT_FALSE(AudioPlayer::HasSound("Knock"));
+    AudioPlayer::Quit();
 }
 
 TEST_F(CaseLoadingTest, ResetAndStartEnterTheInitialLocationAndPlayGoesThroughTheArea)

@@ -51,7 +51,8 @@ TEST_F(DialogCharacterManagerTest, TheCharactersClipsAreUnloadedWhenTheCaseGoes)
     Case::DeleteInstance();
     std::vector<std::string> unloaded = audio.unloadedDialogs;
     std::sort(unloaded.begin(), unloaded.end());
-    EXPECT_EQ(unloaded, (std::vector<std::string>{"Ada/HoldIt", "Ada/Objection"}));
+    // The archive has no "Ada/HoldIt.ogg": that clip never loaded, and there is nothing to unload.
+    EXPECT_EQ(unloaded, (std::vector<std::string>{"Ada/Objection"}));
 }
 
 TEST_F(DialogCharacterManagerTest, AnUnknownCharacterIsSkippedWithOneLine)
@@ -263,6 +264,8 @@ TEST_F(DialogSampleCaseTest, TheWitnessHasEveryPortraitFeatureAndHerClipsGoWithT
 {
     dialogfixtures::RecordingAudioTarget audio;
     ResourceLoader::GetInstance()->SetAudioTarget(&audio);
+    // The clips come from the built archive.
+    ASSERT_TRUE(ResourceLoader::GetInstance()->LoadCachedCase(QUILLMERE_SAMPLE_CASE));
     XmlReader reader((testsupport::SourceDir() / "content/SampleCase/case.xml").string());
     reader.StartElement("Case");
     Case* sample = Case::GetInstance();
@@ -299,6 +302,8 @@ TEST_F(DialogSampleCaseTest, TheWitnessHasEveryPortraitFeatureAndHerClipsGoWithT
                   audio.unloadedDialogs.end())
             << clip;
     }
+    EXPECT_EQ(audio.loadedDialogs, clips);
+    ResourceLoader::GetInstance()->UnloadCase();
     ResourceLoader::GetInstance()->SetAudioTarget(nullptr);
 }
 

@@ -27,7 +27,7 @@ std::unique_ptr<DialogCharacter> ReadCharacter(const std::string& body)
                                       "<CharacterEmotionBaseSpriteIds /><CharacterEmotionEyeSpriteIds />"
                                       "<CharacterEmotionMouthSpriteIds /><CharacterEmotionForegroundLayerIds />" +
                                       body + "</DialogCharacter></Root>");
-    return std::make_unique<DialogCharacter>(*reader);
+    return std::make_unique<DialogCharacter>(*reader, reader.get());
 }
 
 TEST_F(DialogCharacterTest, ACharacterWithoutOptionalElementsHasNoArtAndATransparentBlackBackground)
@@ -87,7 +87,7 @@ TEST_F(DialogCharacterTest, ARepeatedEyeEntryKeepsOnlyTheLaterList)
         dialogfixtures::EmotionList("Calm", "SpriteIds", "SpriteId", {"EyesClosed"}) +
         "</CharacterEmotionEyeSpriteIds><CharacterEmotionMouthSpriteIds /><CharacterEmotionForegroundLayerIds />"
         "<CharacterOneTimeEmotions /></DialogCharacter></Root>");
-    DialogCharacter twice(*reader);
+    DialogCharacter twice(*reader, reader.get());
     EXPECT_EQ(twice.GetEyeSprite("Calm"), SpriteOf("EyesClosed"));
     twice.BuildEyeFrameDurations("Calm");
     EXPECT_EQ(twice.GetEyeFrameDurations().size(), 1u);

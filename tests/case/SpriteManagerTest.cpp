@@ -74,6 +74,24 @@ TEST_F(SpriteManagerTest, DeleteAllImagesLeavesNothingDrawnFromTheFreedSheets)
     EXPECT_EQ(renderer.PixelAt(104, 104), Black);
 }
 
+// Steps act on the case that queued them: those of another case's sprite manager (a case replaced and not yet
+// deleted) load nothing into the current one, and those of a case deleted before they ran are gone with it.
+TEST_F(SpriteManagerTest, StepsActOnlyOnTheCaseThatQueuedThemAndGoWithIt)
+{
+    Case replaced;
+    replaced.GetSpriteManager()->AddSprite("OldLamp", "Street", Rectangle(0, 0, 8, 8));
+    replaced.GetSpriteManager()->LoadImagesForLocation("StreetCorner");
+    EXPECT_EQ(RunStepsAndTextures(), 1);
+    EXPECT_FALSE(IsSheetReady("Street"));
+    EXPECT_EQ(replaced.GetSpriteManager()->GetImageFromSpriteSheetId("Street"), nullptr);
+
+    Sprites()->LoadImagesForLocation("StreetCorner");
+    Case::GetInstance()->GetAnimationManager()->LoadVideosForLocation("StreetCorner");
+    Case::DeleteInstance();
+    ResourceLoader::GetInstance()->FlushSteps();
+    EXPECT_FALSE(ResourceLoader::GetInstance()->HasReadySteps());
+}
+
 TEST_F(SpriteManagerTest, AReplacedSheetImageIsForgottenByItsSprites)
 {
     Sprites()->LoadImageFromFilePath("Street");

@@ -21,6 +21,7 @@
 #include <SDL_mixer.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -255,6 +256,57 @@ TEST_F(ConversationDriverTest, ALoopThatSetsAFlagOnTheWayReachesItsExitInALaterF
     BeginAndRun(*conversation);
     EXPECT_TRUE(conversation->GetIsFinished());
     EXPECT_TRUE(state.exitEncounter);
+}
+
+TEST_F(ConversationDriverTest, AFrameCappedRightAfterAContinuousActionGoesOnWithTheNextActionInTheNextFrame)
+{
+    // 0 and 1 set flags, 2 is the continuous action under test, 3 branches on "Done" (true to 6, false to 4), 4 sets
+    // "Done", 5 jumps back to 0, 6 sets "After" and 7 runs a frame. The first frame takes 0 to 5, then 0, 1 and 2
+    // again: one more than the list's eight actions, so the cap ends that frame right after action 2.
+    struct CapCase
+    {
+        const char* name;
+        std::string action;
+        int begins;  // how often action 2 is begun over the run: once per pass, or never when skipped
+    };
+    const CapCase cases[] = {
+        {"skipped", Hold("Middle", 1, "<Skip>true</Skip>"), 0},
+        {"finished inside its Begin", Hold("Middle", 0), 2},
+    };
+    for (const CapCase& cap : cases)
+    {
+        SCOPED_TRACE(cap.name);
+        Flags()->ClearFlag("Done");
+        Flags()->ClearFlag("After");
+        gActionLog.clear();
+        auto conversation = ReadScripted(
+            SetFlag("A") + SetFlag("B") + cap.action +
+            Entry("<BranchOnConditionAction><Condition><Condition><Criterion><FlagSetCondition><FlagId>Done</FlagId>"
+                  "</FlagSetCondition></Criterion></Condition></Condition><TrueIndex>6</TrueIndex>"
+                  "<FalseIndex>4</FalseIndex></BranchOnConditionAction>") +
+            SetFlag("Done") + Jump("SkipEndRequestedAction", "AfterEndRequestedIndex", 0) + SetFlag("After") +
+            Hold("Last", 1));
+        testing::internal::CaptureStdout();
+        BeginAndRun(*conversation);
+        const std::string printed = testing::internal::GetCapturedStdout();
+        ASSERT_NE(printed.find("runs its actions in a loop"), std::string::npos) << "the cap ended the first frame";
+        EXPECT_FALSE(Flags()->IsFlagSet("After"));
+        for (int frame = 0; frame < 5 && !conversation->GetIsFinished(); ++frame)
+        {
+            conversation->Update(16);
+        }
+        EXPECT_TRUE(conversation->GetIsFinished());
+        EXPECT_TRUE(conversation->GetHasBeenCompleted());
+        EXPECT_TRUE(Flags()->IsFlagSet("After"));
+        const auto count = [](const std::string& entry) {
+            return std::count(gActionLog.begin(), gActionLog.end(), entry);
+        };
+        EXPECT_EQ(count("Begin Middle"), cap.begins);
+        EXPECT_EQ(count("Update Middle"), 0);
+        EXPECT_EQ(count("Begin Last"), 1);
+        EXPECT_EQ(count("Update Last"), 1);
+        conversation->Reset();
+    }
 }
 
 TEST_F(ConversationDriverTest, AnExitEndsTheRunAtOnceAndLeavesItsRequestsForTheHost)

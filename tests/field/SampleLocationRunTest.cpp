@@ -18,6 +18,7 @@
 #include "conversation/ContentRegistration.h"
 #include "field/ContentRegistration.h"
 #include "field/FieldCharacter.h"
+#include "field/FieldCutscene.h"
 #include "field/ForegroundElement.h"
 #include "foundation/EventProviders.h"
 #include "foundation/QuillmereException.h"
@@ -310,6 +311,92 @@ TEST_F(SampleArrivalRunTest, TheArrivalPlaysFirstGivesThePartnerThenTheCornerFad
     ASSERT_TRUE(std::filesystem::exists(autosave));
     EXPECT_NE(testsupport::ReadWholeFile(autosave).find("<CurrentPartnerId>Wren</CurrentPartnerId>"),
               std::string::npos);
+}
+
+TEST_F(SampleArrivalRunTest, AnArrivalThatMovesThePlayerOnEndsThereAndTheCornerComesBackWithOneFadeIn)
+{
+    Location& corner = LocationOf("SampleStreetCorner");
+    Location& alley = LocationOf("SampleAlley");
+    Frame();
+    auto* cutscene = dynamic_cast<FieldCutscene*>(arrival);
+    ASSERT_NE(cutscene, nullptr);
+    ASSERT_EQ(corner.GetCurrentCutscene(), cutscene);
+    // Its conversation ends by sending the player on to the alley, as a move in its encounter hands back.
+    cutscene->SetLocationChangeRequest(LocationChangeRequest("", "SampleAlley", "SampleStreetCorner"));
+    int frames = 0;
+    while (CurrentArea().GetCurrentLocation() != &alley && frames++ < 800)
+    {
+        if (frames % 20 == 0)
+        {
+            mouse.WaitOutDoubleClick();
+            mouse.Click(Vector2(480, 480));
+        }
+        Frame();
+    }
+    ASSERT_EQ(CurrentArea().GetCurrentLocation(), &alley);
+    EXPECT_TRUE(arrival->GetHasCompleted());
+    EXPECT_EQ(corner.GetCurrentCutscene(), nullptr);
+    while (!alley.IsInputAllowed() && frames++ < 900)
+    {
+        Frame();
+    }
+    ASSERT_TRUE(alley.IsInputAllowed());
+
+    // Back to the corner: it fades in once, with no cutscene, and stays clear, the partner the arrival gave
+    // standing there.
+    alley.BeginTransition(&corner, "SampleAlley");
+    while (CurrentArea().GetCurrentLocation() != &corner && frames++ < 1000)
+    {
+        Frame();
+    }
+    ASSERT_EQ(CurrentArea().GetCurrentLocation(), &corner);
+    while (!corner.IsInputAllowed() && frames++ < 1100)
+    {
+        EXPECT_EQ(corner.GetCurrentCutscene(), nullptr);
+        Frame();
+    }
+    ASSERT_TRUE(corner.IsInputAllowed());
+    for (int i = 0; i < 30; ++i)
+    {
+        Frame();
+        EXPECT_EQ(corner.GetCurrentCutscene(), nullptr) << i;
+        EXPECT_EQ(corner.GetFadeOpacity(), 0) << i;
+        EXPECT_FALSE(corner.GetFadeOutEase().GetIsStarted()) << i;
+    }
+    ASSERT_NE(corner.GetPartnerCharacter(), nullptr);
+    EXPECT_EQ(corner.GetPartnerCharacter()->GetId(), "Wren");
+}
+
+TEST_F(ThreadedSampleLocationRunTest, APartnerReplacedWhileThePlayerWalksToItIsTargetedNoLonger)
+{
+    Location& corner = LocationOf("SampleStreetCorner");
+    for (int i = 0; i < 12; ++i)
+    {
+        Frame();
+    }
+    ASSERT_TRUE(corner.IsInputAllowed());
+    FieldCharacter* player = corner.GetPlayerCharacter();
+    FieldCharacter* partner = corner.GetPartnerCharacter();
+    ASSERT_NE(partner, nullptr);
+    // Far enough away that the player has to walk over to her.
+    partner->SetAnchorPoint(player->GetAnchorPoint() + Vector2(500, 40));
+    corner.OnInteractiveElementClicked(partner, FieldCharacterState::Walking);
+    ASSERT_EQ(corner.GetTargetedElement(), partner);
+    corner.GetPathfinder().WaitForSearches();
+    Frame();
+    ASSERT_EQ(corner.GetMovementState(player), FieldCharacterState::Walking);
+
+    // She leaves the team, and comes back as a new character: the walk is no longer towards anyone.
+    Case::GetInstance()->GetPartnerManager()->SetCurrentPartner("");
+    Frame();
+    EXPECT_EQ(corner.GetPartnerCharacter(), nullptr);
+    EXPECT_EQ(corner.GetTargetedElement(), nullptr);
+    Case::GetInstance()->GetPartnerManager()->SetCurrentPartner("Wren");
+    Frame();
+    ASSERT_NE(corner.GetPartnerCharacter(), nullptr);
+    EXPECT_EQ(corner.GetTargetedElement(), nullptr);
+    EXPECT_TRUE(WalkUntilStanding(400));
+    EXPECT_EQ(corner.GetCurrentEncounter(), nullptr);
 }
 
 // Two locked exits over the sample case's street: one hidden while locked, one that shows the no-exit cursor and

@@ -43,6 +43,8 @@ protected:
         display.FinishTextures();
         display.Clear();
     }
+    // The tab picture goes with the test: later tests draw their tabs without it.
+    ~ZoomedViewTest() override { Tab::Initialize(325, 502, nullptr, nullptr, nullptr); }
 
     static std::unique_ptr<ZoomedView> ReadView()
     {

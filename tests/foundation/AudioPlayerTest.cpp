@@ -370,6 +370,31 @@ TEST_F(AudioPlayerTest, QuitEmptiesTheTables)
     EXPECT_FALSE(AudioPlayer::PlayDialog("Line"));
 }
 
+// A location's looping sounds keep their volumes set every frame; once the mixer is closed (shut-down, or a test's
+// tear-down) nothing reaches it, and it plays again once opened anew.
+TEST_F(AudioPlayerTest, AClosedMixerIsLeftAloneUntilItIsOpenedAgain)
+{
+    ASSERT_TRUE(AudioPlayer::LoadSound("Rain", OpenFixture("clip.ogg")));
+    ASSERT_TRUE(AudioPlayer::PlayLoopingSound("Rain"));
+    AudioPlayer::Quit();
+
+    EXPECT_FALSE(AudioPlayer::RefreshLoopingSoundVolume());
+    EXPECT_FALSE(AudioPlayer::SetLoopingSoundSlotVolume(0, 0.5));
+    EXPECT_FALSE(AudioPlayer::PlayLoopingSound("Rain"));
+    EXPECT_FALSE(AudioPlayer::PlayLoopingSoundInSlot("Rain", 1));
+    AudioPlayer::StopLoopingSound();
+    AudioPlayer::StopLoopingSoundSlots();
+    EXPECT_FALSE(AudioPlayer::StopDialog());
+    EXPECT_EQ(AudioPlayer::SetSoundVolume(0.5), 0.5) << "levels are still kept";
+    EXPECT_TRUE(AudioPlayer::IsEnabled());
+
+    AudioPlayer::Init();
+    ASSERT_TRUE(AudioPlayer::LoadSound("Rain", OpenFixture("clip.ogg")));
+    EXPECT_TRUE(AudioPlayer::PlayLoopingSound("Rain"));
+    EXPECT_TRUE(AudioPlayer::RefreshLoopingSoundVolume());
+    EXPECT_EQ(Mix_Volume(AudioPlayer::LoopingSoundChannel, -1), 64);
+}
+
 TEST(AudioPlayerInitTest, FailedInitLeavesTheGameSilent)
 {
     AudioPlayer::SetEnabled(true);

@@ -12,8 +12,8 @@
 class FakeCaseServices : public CaseServices
 {
 public:
-    void LoadCaseSpriteSheet(const std::string&) override {}
-    void DeleteCaseSpriteSheet(const std::string&) override {}
+    void LoadCaseSpriteSheet(const std::string&, const void*) override {}
+    void DeleteCaseSpriteSheet(const std::string&, const void*) override {}
 
     Image* GetSpriteSheetImage(ManagerSource source, const std::string& spriteSheetId) override
     {

@@ -54,6 +54,9 @@ std::string AsText(const std::optional<FileBytes>& bytes)
 }
 
 // Records what the loader hands to the audio layer; music streams are kept open, as the mixer keeps them.
+// Stands for a case's manager, which loads and unloads its own audio.
+const int gCaseHolder = 0;
+
 class FakeAudioTarget : public ResourceLoader::AudioTarget
 {
 public:
@@ -128,8 +131,8 @@ public:
 class RecordingCaseServices : public FakeCaseServices
 {
 public:
-    void LoadCaseSpriteSheet(const std::string& id) override { calls.push_back("load " + id); }
-    void DeleteCaseSpriteSheet(const std::string& id) override { calls.push_back("delete " + id); }
+    void LoadCaseSpriteSheet(const std::string& id, const void*) override { calls.push_back("load " + id); }
+    void DeleteCaseSpriteSheet(const std::string& id, const void*) override { calls.push_back("delete " + id); }
     std::vector<std::string> calls;
 };
 
@@ -289,15 +292,52 @@ TEST_F(ResourceLoaderTest, SoundsAndDialogClipsAreThePathWithOgg)
     ASSERT_TRUE(loader->LoadCommonResources(Archive("common.dat", {{"sfx/Click.ogg", "click"}})));
     ASSERT_TRUE(loader->LoadCachedCase(Archive("a.qmrcase", {{"voice/Line1.ogg", "line"}})));
 
-    loader->LoadSound("ClickSound", "sfx/Click");
-    loader->LoadDialog("Line1", "voice/Line1");
-    loader->LoadSound("Missing", "sfx/Missing");
-    loader->UnloadSound("ClickSound");
-    loader->UnloadDialog("Line1");
+    loader->LoadSound("ClickSound", "sfx/Click", &gCaseHolder);
+    loader->LoadDialog("Line1", "voice/Line1", &gCaseHolder);
+    loader->LoadSound("Missing", "sfx/Missing", &gCaseHolder);
+    loader->UnloadSound("ClickSound", &gCaseHolder);
+    loader->UnloadDialog("Line1", &gCaseHolder);
 
     EXPECT_EQ(audio.sounds, (std::map<std::string, std::string>{{"ClickSound", "click"}}));
     EXPECT_EQ(audio.dialogs, (std::map<std::string, std::string>{{"Line1", "line"}}));
     EXPECT_EQ(audio.calls, (std::vector<std::string>{"UnloadSound ClickSound", "UnloadDialog Line1"}));
+    loader->SetAudioTarget(nullptr);
+}
+
+// Two cases hold one id while the one replaced is not yet deleted: only the last holder's unload frees the audio,
+// a holder that never loaded the id frees nothing, and the program's own audio is never freed by a case.
+TEST_F(ResourceLoaderTest, AudioIsFreedOnlyByItsLastHolder)
+{
+    FakeAudioTarget audio;
+    loader->SetAudioTarget(&audio);
+    ASSERT_TRUE(loader->LoadCommonResources(
+        Archive("common.dat", {{"sfx/Click.ogg", "click"}, {"bgm/MenuA.ogg", "menu intro"}, {"bgm/MenuB.ogg", "loop"}})));
+    loader->LoadSound("Click", "sfx/Click");
+    loader->LoadMusic("Menu", "bgm/Menu");
+    EXPECT_FALSE(loader->IsSoundHeld("Click"));
+    EXPECT_FALSE(loader->IsMusicHeld("Menu"));
+
+    const int oldCase = 0;
+    const int newCase = 0;
+    const int caseWithoutTheClip = 0;
+    ASSERT_TRUE(loader->LoadCachedCase(Archive("old.qmrcase", {{"voice/Objection.ogg", "old"}})));
+    loader->LoadDialog("voice/Objection", "voice/Objection", &oldCase);
+    ASSERT_TRUE(loader->LoadCachedCase(Archive("new.qmrcase", {{"voice/Objection.ogg", "new"}})));
+    loader->LoadDialog("voice/Objection", "voice/Objection", &newCase);
+    ASSERT_TRUE(loader->LoadCachedCase(Archive("none.qmrcase", {{"placeholder.txt", ""}})));
+    loader->LoadDialog("voice/Objection", "voice/Objection", &caseWithoutTheClip);
+    EXPECT_EQ(audio.dialogs["voice/Objection"], "new");
+
+    loader->UnloadDialog("voice/Objection", &caseWithoutTheClip);
+    loader->UnloadDialog("voice/Objection", &oldCase);
+    loader->UnloadSound("Click", &oldCase);
+    loader->UnloadMusic("Menu", &oldCase);
+    EXPECT_TRUE(audio.calls.empty());
+    loader->UnloadDialog("voice/Objection", &newCase);
+    EXPECT_EQ(audio.calls, (std::vector<std::string>{"UnloadDialog voice/Objection"}));
+    // Once gone, a second unload by the same holder frees nothing more.
+    loader->UnloadDialog("voice/Objection", &newCase);
+    EXPECT_EQ(audio.calls.size(), 1u);
     loader->SetAudioTarget(nullptr);
 }
 
@@ -337,7 +377,7 @@ TEST_F(ResourceLoaderTest, MusicIsRegisteredOnlyWithBothPartsFromOneArchive)
         ASSERT_TRUE(loader->LoadCommonResources(Archive("common" + suffix + ".dat", common)));
         ASSERT_TRUE(loader->LoadCachedCase(Archive("case" + suffix + ".qmrcase", caseEntries)));
 
-        loader->LoadMusic("Theme", "bgm/Theme");
+        loader->LoadMusic("Theme", "bgm/Theme", &gCaseHolder);
         ASSERT_EQ(audio.music.count("Theme"), c.registered ? 1u : 0u);
         if (c.registered)
         {
@@ -346,8 +386,9 @@ TEST_F(ResourceLoaderTest, MusicIsRegisteredOnlyWithBothPartsFromOneArchive)
             EXPECT_EQ(ReadStream(audio.music["Theme"].first), c.intro);
             EXPECT_EQ(ReadStream(audio.music["Theme"].second), c.loop);
         }
-        loader->UnloadMusic("Theme");
-        EXPECT_EQ(audio.calls, (std::vector<std::string>{"RemoveMusic Theme"}));
+        loader->UnloadMusic("Theme", &gCaseHolder);
+        // Music never registered is not the holder's: there is nothing to remove.
+        EXPECT_EQ(audio.calls, c.registered ? std::vector<std::string>{"RemoveMusic Theme"} : std::vector<std::string>{});
         loader->SetAudioTarget(nullptr);
     }
 }
@@ -359,14 +400,14 @@ TEST_F(ResourceLoaderTest, MusicLoadedASecondTimeKeepsTheBytesOfThePairThatStays
     ASSERT_TRUE(loader->LoadCommonResources(Archive("common.dat", {{"placeholder.txt", ""}})));
     ASSERT_TRUE(loader->LoadCachedCase(
         Archive("first.qmrcase", {{"bgm/ThemeA.ogg", "first intro"}, {"bgm/ThemeB.ogg", "first loop"}})));
-    loader->LoadMusic("Theme", "bgm/Theme");
+    loader->LoadMusic("Theme", "bgm/Theme", &gCaseHolder);
     ASSERT_EQ(audio.ReadMusic("Theme"), std::make_pair(std::string("first intro"), std::string("first loop")));
 
     // A refused pair: the first music stays, and so do the bytes it reads from.
     ASSERT_TRUE(loader->LoadCachedCase(
         Archive("refused.qmrcase", {{"bgm/ThemeA.ogg", "refused intro"}, {"bgm/ThemeB.ogg", "refused loop"}})));
     audio.refuseMusic = true;
-    loader->LoadMusic("Theme", "bgm/Theme");
+    loader->LoadMusic("Theme", "bgm/Theme", &gCaseHolder);
     loader->UnloadCase();
     EXPECT_EQ(audio.ReadMusic("Theme"), std::make_pair(std::string("first intro"), std::string("first loop")));
 
@@ -374,11 +415,11 @@ TEST_F(ResourceLoaderTest, MusicLoadedASecondTimeKeepsTheBytesOfThePairThatStays
     ASSERT_TRUE(loader->LoadCachedCase(
         Archive("second.qmrcase", {{"bgm/ThemeA.ogg", "second intro"}, {"bgm/ThemeB.ogg", "second loop"}})));
     audio.refuseMusic = false;
-    loader->LoadMusic("Theme", "bgm/Theme");
+    loader->LoadMusic("Theme", "bgm/Theme", &gCaseHolder);
     loader->UnloadCase();
     EXPECT_EQ(audio.ReadMusic("Theme"), std::make_pair(std::string("second intro"), std::string("second loop")));
 
-    loader->UnloadMusic("Theme");
+    loader->UnloadMusic("Theme", &gCaseHolder);
     loader->SetAudioTarget(nullptr);
 }
 
@@ -410,11 +451,11 @@ TEST_F(ResourceLoaderTest, MusicStillPlaysAfterASecondPairOfTheSameIdIsRefused)
         const std::string suffix = std::to_string(round++);
         ASSERT_TRUE(loader->LoadCachedCase(
             Archive("first" + suffix + ".qmrcase", {{"bgm/ThemeA.ogg", intro}, {"bgm/ThemeB.ogg", loop}})));
-        loader->LoadMusic("Theme", "bgm/Theme");
+        loader->LoadMusic("Theme", "bgm/Theme", &gCaseHolder);
         ASSERT_TRUE(AudioPlayer::HasMusic("Theme"));
         ASSERT_TRUE(loader->LoadCachedCase(Archive("second" + suffix + ".qmrcase",
                                                    {{"bgm/ThemeA.ogg", second.intro}, {"bgm/ThemeB.ogg", second.loop}})));
-        loader->LoadMusic("Theme", "bgm/Theme");
+        loader->LoadMusic("Theme", "bgm/Theme", &gCaseHolder);
         loader->UnloadCase();
 
         ASSERT_TRUE(AudioPlayer::HasMusic("Theme"));
@@ -422,7 +463,7 @@ TEST_F(ResourceLoaderTest, MusicStillPlaysAfterASecondPairOfTheSameIdIsRefused)
         // The intro plays to its end from the kept bytes, and the loop part follows.
         EXPECT_TRUE(mediafixtures::WaitUntil([] { return std::string(Mix_GetMusicTitleTag(nullptr)) == "Loop"; }));
         EXPECT_TRUE(AudioPlayer::StopMusic());
-        loader->UnloadMusic("Theme");
+        loader->UnloadMusic("Theme", &gCaseHolder);
         EXPECT_FALSE(AudioPlayer::HasMusic("Theme"));
     }
     AudioPlayer::Quit();

@@ -4,9 +4,12 @@
 
 #include "case/CommonCaseResources.h"
 #include "case/SpriteManager.h"
+#include "conversation/ConversationState.h"
+#include "conversation/Dialog.h"
 #include "conversation/Encounter.h"
 #include "field/Location.h"
 #include "foundation/Display.h"
+#include "foundation/Font.h"
 #include "foundation/FontManager.h"
 #include "foundation/Image.h"
 #include "foundation/ResourceLoader.h"
@@ -15,11 +18,17 @@
 #include "screens/OptionsScreen.h"
 #include "screens/SelectionScreen.h"
 #include "screens/TitleScreen.h"
+#include "ui/Selector.h"
 
 #include "ArchiveFixtures.h"
 #include "GameStartupFixture.h"
 
+#include <SDL.h>
+
+#include <algorithm>
 #include <cmath>
+#include <memory>
+#include <vector>
 
 namespace
 {
@@ -211,6 +220,91 @@ TEST_F(GameStartupTest, SharedFontsAndPicturesAreMadeOnce)
     Screen* logo = gScreenManager->GetCurrentScreen();
     EXPECT_TRUE(InitializeGame());
     EXPECT_EQ(gScreenManager->GetCurrentScreen(), logo);
+}
+
+// How many pixels of the rectangle of the window's last frame are not of the colour given (0xRRGGBB).
+int PixelsOtherThan(const SDL_Rect& rectangle, uint32_t colour)
+{
+    std::vector<uint32_t> pixels(static_cast<size_t>(rectangle.w) * rectangle.h);
+    if (SDL_RenderReadPixels(gRenderer, &rectangle, SDL_PIXELFORMAT_ARGB8888, pixels.data(), rectangle.w * 4) != 0)
+    {
+        return -1;
+    }
+    return static_cast<int>(
+        std::count_if(pixels.begin(), pixels.end(), [colour](uint32_t pixel) { return (pixel & 0xFFFFFF) != colour; }));
+}
+
+// How many pixels of the rectangle are near black (the selector's text colour).
+int DarkPixelsIn(const SDL_Rect& rectangle)
+{
+    std::vector<uint32_t> pixels(static_cast<size_t>(rectangle.w) * rectangle.h);
+    if (SDL_RenderReadPixels(gRenderer, &rectangle, SDL_PIXELFORMAT_ARGB8888, pixels.data(), rectangle.w * 4) != 0)
+    {
+        return -1;
+    }
+    return static_cast<int>(std::count_if(pixels.begin(), pixels.end(), [](uint32_t pixel) {
+        return ((pixel >> 16) & 0xFF) < 60 && ((pixel >> 8) & 0xFF) < 60 && (pixel & 0xFF) < 60;
+    }));
+}
+
+// A second start-up in one process makes the shared fonts again: whatever kept the first start-up's fonts would draw
+// with freed ones. The case list and a dialog line are drawn in the new fonts.
+TEST_F(GameStartupTest, ASecondStartUpInOneProcessDrawsTheCaseListAndADialogLine)
+{
+    const auto openCaseSelection = [this]() -> SelectionScreen* {
+        TitleScreen* title = SkipLogo();
+        if (title == nullptr || !RunUntil([title] { return title->GetFadeOpacity() == 0.0; }))
+        {
+            ADD_FAILURE() << "no title";
+            return nullptr;
+        }
+        ClickOn(title->GetNewGameButton());
+        if (!RunUntil([this] { return Current<SelectionScreen>() != nullptr; }))
+        {
+            ADD_FAILURE() << "no case selection after New Game";
+            return nullptr;
+        }
+        SelectionScreen* cases = Current<SelectionScreen>();
+        return RunUntil([cases] { return cases->GetFadeOpacity() == 0.0; }) ? cases : nullptr;
+    };
+    ASSERT_TRUE(InitializeGame());
+    ASSERT_NE(openCaseSelection(), nullptr) << "the first start-up's case list";
+    // Shut down and started again in this process, with the same settings.
+    StopGame();
+    ASSERT_TRUE(ResourceLoader::GetInstance()->LoadCommonResources(FileFunctions::GetCommonResourcesFilePath()));
+    ASSERT_TRUE(InitializeGame());
+    SelectionScreen* cases = openCaseSelection();
+    ASSERT_NE(cases, nullptr);
+    ASSERT_TRUE(RunUntil([] { return !ResourceLoader::GetInstance()->HasImagesToFinish(); }));
+    RunFrame();
+
+    const Font* large = CommonCaseResources::GetInstance()->GetFontManager()->GetFontFromId("HandwritingLargeFont");
+    ASSERT_NE(large, nullptr);
+    const Selector::Placement* row = nullptr;
+    const std::vector<Selector::Placement> placements = cases->GetSelector()->LayOut();
+    for (const Selector::Placement& placement : placements)
+    {
+        if (!placement.isHeader && row == nullptr)
+        {
+            row = &placement;
+        }
+    }
+    ASSERT_NE(row, nullptr);
+    // The first row's title, at the selector's left edge, a line of the large font below the row's top and its gap.
+    const SDL_Rect title{193, static_cast<int>(row->top) + 8, 248, large->GetLineHeight()};
+    EXPECT_GT(DarkPixelsIn(title), 20) << "the title " << row->item->GetTitle() << " is written";
+
+    std::unique_ptr<Dialog> line = Dialog::CreateFromPlainText("The lamps are out.");
+    ConversationState state;
+    line->Begin(&state);
+    line->Update(16);
+    SDL_SetRenderDrawColor(gRenderer, 255, 0, 255, 255);
+    SDL_RenderClear(gRenderer);
+    line->Draw(0, 0);
+    const Rectangle& area = Dialog::GetTextArea();
+    const SDL_Rect text{static_cast<int>(area.x), static_cast<int>(area.y), static_cast<int>(area.width),
+                        static_cast<int>(area.height)};
+    EXPECT_GT(PixelsOtherThan(text, 0xFF00FF), 20) << "the line is written";
 }
 
 TEST_F(GameStartupTest, WithoutAnAudioDeviceTheGameStartsSilent)

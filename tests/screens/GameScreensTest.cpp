@@ -361,6 +361,10 @@ TEST_F(GameScreensTest, FromTheTitleACaseIsStartedSavedUnderANameLoadedAndLeft)
     EXPECT_TRUE(gSaveFilePathToLoad.empty());
     RunFor(200);
     EXPECT_TRUE(game->IsCaseLoaded());
+    // The reloaded case's own voice clips play: the case left before took none of them with it.
+    EXPECT_TRUE(AudioPlayer::PlayDialog("Voice/SampleCase/WitnessObjection"));
+    EXPECT_TRUE(AudioPlayer::PlayDialog("Voice/SampleCase/WitnessHoldOn"));
+    AudioPlayer::StopDialog();
 }
 
 // The save screen's list of a case with many saves scrolls; under the save-name prompt and under the full-size

@@ -57,8 +57,8 @@ public:
     void UpdatePartnerCursor(int elapsedMilliseconds) override { partnerUpdates.push_back(elapsedMilliseconds); }
     void DrawPartnerCursor(Vector2 position) override { partnerDraws.push_back(position); }
 
-    void LoadCaseSpriteSheet(const std::string&) override {}
-    void DeleteCaseSpriteSheet(const std::string&) override {}
+    void LoadCaseSpriteSheet(const std::string&, const void*) override {}
+    void DeleteCaseSpriteSheet(const std::string&, const void*) override {}
     Image* GetSpriteSheetImage(ManagerSource source, const std::string& spriteSheetId) override
     {
         auto found = sheets.find(spriteSheetId);

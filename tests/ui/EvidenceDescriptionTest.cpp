@@ -18,11 +18,12 @@ namespace
 class EvidenceDescriptionTest : public WidgetTest
 {
 protected:
+    // The case data's services for this test; the display's own registration is back afterwards.
+    casefakes::ScopedCaseDataServices caseDataServices;
+
     EvidenceDescriptionTest() : background(SolidImage(842, 135, 0, 64, 0))
     {
         Case::DeleteInstance();
-        // Left registered afterwards, as the headless display leaves them: later tests draw sprites through them.
-        CaseDataServices::Register();
         casefakes::RegisterFakeContent(true);
         nameFont = display.GetFont("EvidenceSelectorNameFont");
         descriptionFont = display.GetFont("EvidenceSelectorDescriptionFont");

@@ -46,14 +46,15 @@ std::vector<Item> NumberedItems(int count, const std::string& prefix = "E")
 class EvidenceSelectorTest : public WidgetTest
 {
 protected:
+    // The case data's services for this test; the display's own registration is back afterwards.
+    casefakes::ScopedCaseDataServices caseDataServices;
+
     EvidenceSelectorTest()
         : arrowHorizontal(SolidImage(16, 24, 255, 255, 255)), arrowVertical(SolidImage(24, 16, 255, 255, 255)),
           tabImage(SolidImage(183, 38, 0, 0, 255)), cellImage(SolidImage(66, 66, 0, 0, 128)),
           cornerImage(SolidImage(20, 20, 255, 255, 0)), descriptionImage(SolidImage(842, 135, 0, 64, 0))
     {
         Case::DeleteInstance();
-        // Left registered afterwards, as the headless display leaves them: later tests draw sprites through them.
-        CaseDataServices::Register();
         casefakes::RegisterFakeContent(true);
         Arrow::Initialize(arrowHorizontal.get(), arrowVertical.get());
         Tab::Initialize(325, 502, tabImage.get(), tabImage.get(), display.GetFont("TabFont"));

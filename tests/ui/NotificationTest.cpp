@@ -17,13 +17,14 @@ namespace
 class NotificationTest : public WidgetTest
 {
 protected:
+    // The case data's services for this test; the display's own registration is back afterwards.
+    casefakes::ScopedCaseDataServices caseDataServices;
+
     NotificationTest()
         : arrowHorizontal(SolidImage(16, 24, 255, 255, 255)), arrowVertical(SolidImage(24, 16, 255, 255, 255)),
           changeArrow(SolidImage(32, 40, 255, 255, 0)), evidenceBackground(SolidImage(842, 135, 0, 64, 0))
     {
         Case::DeleteInstance();
-        // Left registered afterwards, as the headless display leaves them: later tests draw sprites through them.
-        CaseDataServices::Register();
         casefakes::RegisterFakeContent(true);
         font = display.GetFont("DialogFont");
         Arrow::Initialize(arrowHorizontal.get(), arrowVertical.get());

@@ -19,11 +19,12 @@ namespace
 class PartnerInformationTest : public WidgetTest
 {
 protected:
+    // The case data's services for this test; the display's own registration is back afterwards.
+    casefakes::ScopedCaseDataServices caseDataServices;
+
     PartnerInformationTest() : background(SolidImage(840, 270, 0, 0, 96))
     {
         Case::DeleteInstance();
-        // Left registered afterwards, as the headless display leaves them: later tests draw sprites through them.
-        CaseDataServices::Register();
         casefakes::RegisterFakeContent(true);
         nameFont = display.GetFont("TabFont");
         textFont = display.GetFont("PartnerInformationFont");
