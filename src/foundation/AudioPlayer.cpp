@@ -255,6 +255,9 @@ void Quit()
     gMusic.clear();
     gSounds.clear();
     gDialogs.clear();
+    // A closed mixer keeps its channel count but frees its channels: with none left, a channel asked for later (a
+    // volume, a halt) is refused instead of touching freed memory. Init allocates them again.
+    Mix_AllocateChannels(0);
     Mix_CloseAudio();
 }
 

@@ -5,6 +5,7 @@
 #include "case/AudioManager.h"
 #include "case/Case.h"
 #include "case/CommonCaseResources.h"
+#include "case/SaveGame.h"
 #include "foundation/AudioPlayer.h"
 #include "foundation/Color.h"
 #include "foundation/EventProviders.h"
@@ -95,7 +96,8 @@ std::string FormatSaveTime(int64_t timestamp)
 
 std::unique_ptr<SaveLoadSelectorItem> ReadSaveLoadSelectorItem(const std::string& saveFilePath)
 {
-    XmlReader reader(saveFilePath);
+    XmlReader reader;
+    reader.ParseXmlContent(SaveGame::ReadSaveFileText(saveFilePath));
     reader.StartElement("CaseMetadata");
     auto item = std::make_unique<SaveLoadSelectorItem>();
     item->saveName = reader.ReadTextElement("SaveName");

@@ -97,4 +97,13 @@ CaseMetadata ReadCaseMetadata(ResourceLoader& loader, bool isCompleted)
     return metadata;
 }
 
+void ValidateCaseMetadata(ResourceLoader& loader)
+{
+    // The lists' own reader is the check, so that what installs and what lists cannot drift apart.
+    for (const bool isCompleted : {false, true})
+    {
+        ReadCaseMetadata(loader, isCompleted);
+    }
+}
+
 }

@@ -81,6 +81,9 @@ void Selector::Initialize(Image* leftDivider, Image* selectionHighlight, Image* 
     gLeftDivider = leftDivider;
     gSelectionHighlight = selectionHighlight;
     gCompletedStar = completedStar;
+    // Fonts of an earlier initialisation went with its shared resources; the next draw looks them up again.
+    gLargeFont = nullptr;
+    gMediumFont = nullptr;
 }
 
 bool Selector::LoadFonts()

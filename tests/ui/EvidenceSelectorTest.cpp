@@ -68,7 +68,7 @@ protected:
         EventProviders::RemoveListener(EventProviders::EvidenceSelectorEventListeners, &recorder);
         casefakes::RunAllSteps();
         Case::DeleteInstance();
-        CaseDataServices::Unregister();
+        // The case data's services stay registered, as the shared display set them up for every test.
         casefakes::RegisterFakeContent(false);
     }
 

@@ -37,7 +37,7 @@ protected:
     {
         casefakes::RunAllSteps();
         Case::DeleteInstance();
-        CaseDataServices::Unregister();
+        // The case data's services stay registered, as the shared display set them up for every test.
         casefakes::RegisterFakeContent(false);
     }
 
