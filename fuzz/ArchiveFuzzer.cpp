@@ -1,4 +1,6 @@
 // Opens arbitrary bytes as a case archive and reads every entry through the resource loader.
+#include "FuzzSupport.h"
+
 #include "foundation/QuillmereException.h"
 #include "foundation/ResourceLoader.h"
 #include "foundation/XmlDocument.h"
@@ -8,41 +10,11 @@
 
 #include <cstdint>
 #include <cstdio>
-#include <cstdlib>
 #include <string>
-#include <unistd.h>
 #include <vector>
 
 namespace
 {
-
-// The archive is read from a file, as the game reads case files; one scratch file serves every input.
-const std::string& ScratchPath()
-{
-    static const std::string path = [] {
-        std::string pattern = "/tmp/quillmere-fuzz-archive-XXXXXX";
-        const int descriptor = mkstemp(pattern.data());
-        if (descriptor < 0)
-        {
-            std::abort();
-        }
-        close(descriptor);
-        return pattern;
-    }();
-    return path;
-}
-
-bool WriteBytes(const std::string& path, const uint8_t* data, size_t size)
-{
-    FILE* file = std::fopen(path.c_str(), "wb");
-    if (file == nullptr)
-    {
-        return false;
-    }
-    std::fwrite(data, 1, size, file);
-    std::fclose(file);
-    return true;
-}
 
 // Random bytes seldom form a zip archive, so half of the inputs are recipes: entries (name, contents, stored or
 // deflated) separated by zero bytes, written as a valid archive, whose bytes the tail of the input then damages.
@@ -118,10 +90,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     {
         return 0;
     }
-    const std::string& path = ScratchPath();
-    const bool written = (data[0] & 1) != 0 ? WriteArchiveFromRecipe(path, data + 1, size - 1)
-                                            : WriteBytes(path, data + 1, size - 1);
-    if (!written)
+    // The archive is read from a file, as the game reads case files: the input's own, removed when it is done.
+    const bool isRecipe = (data[0] & 1) != 0;
+    const fuzzsupport::ScratchFile scratch(isRecipe ? nullptr : data + 1, isRecipe ? 0 : size - 1);
+    const std::string& path = scratch.Path();
+    if (path.empty() || (isRecipe && !WriteArchiveFromRecipe(path, data + 1, size - 1)))
     {
         return 0;
     }

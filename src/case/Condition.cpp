@@ -6,6 +6,7 @@
 #include "case/EvidenceManager.h"
 #include "case/FlagManager.h"
 #include "case/PartnerManager.h"
+#include "foundation/ContentNesting.h"
 #include "foundation/QuillmereException.h"
 #include "foundation/XmlReader.h"
 #include "shell/PerUserFiles.h"
@@ -29,6 +30,15 @@ std::unique_ptr<Condition::ConditionCriterion> ReadNestedCriterion(XmlReader& re
     std::unique_ptr<Condition::ConditionCriterion> criterion = Condition::CreateCriterion(reader);
     reader.EndElement();
     return criterion;
+}
+
+// And, or and not read their criteria through the factory again: each level counts against the nesting bound, so
+// that evaluation, copies and destructors recurse no deeper than reading did.
+template <typename Criterion>
+std::unique_ptr<Condition::ConditionCriterion> ReadCombiningCriterion(XmlReader& reader, const char* elementName)
+{
+    const ContentNestingGuard nesting(elementName);
+    return std::make_unique<Criterion>(reader);
 }
 
 }
@@ -228,15 +238,15 @@ std::unique_ptr<Condition::ConditionCriterion> Condition::CreateCriterion(XmlRea
     }
     if (reader.ElementExists("AndCondition"))
     {
-        return std::make_unique<AndCondition>(reader);
+        return ReadCombiningCriterion<AndCondition>(reader, "AndCondition");
     }
     if (reader.ElementExists("OrCondition"))
     {
-        return std::make_unique<OrCondition>(reader);
+        return ReadCombiningCriterion<OrCondition>(reader, "OrCondition");
     }
     if (reader.ElementExists("NotCondition"))
     {
-        return std::make_unique<NotCondition>(reader);
+        return ReadCombiningCriterion<NotCondition>(reader, "NotCondition");
     }
     throw QuillmereException("Invalid criterion type.");
 }

@@ -137,7 +137,8 @@ public:
     // Builds the criterion of the reader's current "Criterion", "FirstCriterion" or "SecondCriterion" element from
     // its first child of the kinds, tested in this order: "FlagSetCondition", "EvidencePresentCondition",
     // "PartnerPresentCondition", "ConversationLockedCondition", "TutorialsEnabledCondition", "AndCondition",
-    // "OrCondition", "NotCondition". Throws QuillmereException "Invalid criterion type." when it has none.
+    // "OrCondition", "NotCondition". Throws QuillmereException "Invalid criterion type." when it has none, and one
+    // naming the element when and, or and not nest deeper than MaximumContentNesting.
     static std::unique_ptr<ConditionCriterion> CreateCriterion(XmlReader& reader);
 
 private:

@@ -13,6 +13,7 @@
 #include "foundation/QuillmereException.h"
 #include "foundation/XmlReader.h"
 #include "foundation/XmlWriter.h"
+#include "platform/FileSystem.h"
 
 #include <SDL.h>
 #include <SDL_image.h>
@@ -20,26 +21,11 @@
 #include <atomic>
 #include <charconv>
 #include <chrono>
-#include <fstream>
-#include <sstream>
 
 namespace
 {
 
 std::atomic<SaveGame::TimestampSource> gTimestampSource{nullptr};
-
-// The file's bytes as text; a path that names no readable file throws.
-std::string ReadFileText(const std::string& filePath)
-{
-    std::ifstream file(filePath, std::ios::binary);
-    if (!file)
-    {
-        throw QuillmereException("Couldn't load " + filePath);
-    }
-    std::ostringstream text;
-    text << file.rdbuf();
-    return text.str();
-}
 
 void RequireKnown(bool known, const char* kind, const std::string& id)
 {
@@ -63,11 +49,41 @@ void CheckList(XmlReader& reader, const char* containerName, const char* itemNam
     reader.EndElement();
 }
 
+// The reader takes any text other than "true" for false; a save holds only what the writer writes.
+void CheckBoolean(XmlReader& reader, const char* name)
+{
+    reader.ReadBooleanElement(name);
+    const std::string text = reader.ReadTextElement(name);
+    if (text != "true" && text != "false")
+    {
+        throw QuillmereException("The save holds \"" + text + "\" for \"" + name +
+                                 "\", which is neither true nor false.");
+    }
+}
+
 void CheckBooleans(XmlReader& reader, std::initializer_list<const char*> names)
 {
     for (const char* name : names)
     {
-        reader.ReadBooleanElement(name);
+        CheckBoolean(reader, name);
+    }
+}
+
+// The readers take the first element of a name and would pass over a second one unread.
+void CheckSectionsAppearOnce(XmlReader& reader, std::initializer_list<const char*> names)
+{
+    for (const char* name : names)
+    {
+        int count = 0;
+        reader.StartList(name);
+        while (reader.MoveToNextListItem())
+        {
+            ++count;
+        }
+        if (count > 1)
+        {
+            throw QuillmereException(std::string("The save holds \"") + name + "\" more than once.");
+        }
     }
 }
 
@@ -81,7 +97,7 @@ void CheckUnlockCondition(XmlReader& reader)
             reader.StartElement(kind);
             if (reader.ElementExists("HasHandledMetCondition"))
             {
-                reader.ReadBooleanElement("HasHandledMetCondition");
+                CheckBoolean(reader, "HasHandledMetCondition");
             }
             reader.ReadTextElement(idName);
             reader.EndElement();
@@ -114,13 +130,20 @@ void CheckCharacterPlacement(XmlReader& reader, const std::string& prefix)
 void CheckCase(XmlReader& reader, const Case& checkedCase)
 {
     const ContentManager& content = *checkedCase.GetContentManager();
+    CheckSectionsAppearOnce(reader, {"Case", "CaseMetadata"});
     reader.StartElement("Case");
+    CheckSectionsAppearOnce(reader, {"ContentManager", "EvidenceManager", "FieldCutsceneManager", "FlagManager",
+                                     "PartnerManager", "CurrentAreaId", "CurrentLocationId", "PlayerCharacterPosition",
+                                     "PlayerCharacterDirection", "PlayerFieldCharacterDirection",
+                                     "PartnerCharacterPosition", "PartnerCharacterDirection",
+                                     "PartnerFieldCharacterDirection", "CurrentBgm", "CurrentAmbiance"});
 
     reader.StartElement("ContentManager");
+    CheckSectionsAppearOnce(reader, {"Conversations", "Locations"});
     CheckList(reader, "Conversations", "Conversation", [&] {
         const std::string id = reader.ReadTextElement("Id");
         RequireKnown(content.HasConversation(id), "conversation", id);
-        reader.ReadBooleanElement("IsEnabled");
+        CheckBoolean(reader, "IsEnabled");
         CheckList(reader, "UnlockConditions", "Entry", [&] { CheckUnlockCondition(reader); });
         CheckBooleans(reader, {"HasBeenCompleted", "WrongPartnerUsed"});
     });
@@ -129,12 +152,13 @@ void CheckCase(XmlReader& reader, const Case& checkedCase)
         RequireKnown(content.HasLocation(id), "location", id);
         CheckList(reader, "HiddenForegroundElementList", "Entry", [&] {
             reader.ReadTextElement("Name");
-            reader.ReadBooleanElement("IsDiscovered");
+            CheckBoolean(reader, "IsDiscovered");
         });
     });
     reader.EndElement();
 
     reader.StartElement("EvidenceManager");
+    CheckSectionsAppearOnce(reader, {"EvidenceList"});
     CheckList(reader, "EvidenceList", "Evidence", [&] {
         const std::string id = reader.ReadTextElement("Id");
         RequireKnown(checkedCase.GetEvidenceManager()->HasItem(id), "evidence item", id);
@@ -143,6 +167,7 @@ void CheckCase(XmlReader& reader, const Case& checkedCase)
     reader.EndElement();
 
     reader.StartElement("FieldCutsceneManager");
+    CheckSectionsAppearOnce(reader, {"FieldCutsceneList"});
     CheckList(reader, "FieldCutsceneList", "FieldCutscene", [&] {
         reader.ReadTextElement("Id");
         CheckBooleans(reader, {"IsEnabled", "IsFinished", "HasCompleted"});
@@ -150,14 +175,18 @@ void CheckCase(XmlReader& reader, const Case& checkedCase)
     reader.EndElement();
 
     reader.StartElement("FlagManager");
+    CheckSectionsAppearOnce(reader, {"FlagList"});
     CheckList(reader, "FlagList", "Flag", [&] {
         reader.ReadTextElement("Id");
-        reader.ReadBooleanElement("IsSet");
+        CheckBoolean(reader, "IsSet");
     });
     reader.EndElement();
 
     reader.StartElement("PartnerManager");
-    reader.ReadTextElement("CurrentPartnerId");
+    CheckSectionsAppearOnce(reader, {"CurrentPartnerId"});
+    const std::string partnerId = reader.ReadTextElement("CurrentPartnerId");
+    RequireKnown(partnerId == "None" || checkedCase.GetPartnerManager()->GetPartnerFromId(partnerId) != nullptr,
+                 "partner", partnerId);
     reader.EndElement();
 
     const std::string areaId = reader.ReadTextElement("CurrentAreaId");
@@ -209,8 +238,13 @@ SDL_RWops* OpenVectorWriter(std::vector<uint8_t>& bytes)
 PendingSave::PendingSave(const std::string& filePath, const Case& checkedCase)
     : filePath(filePath), reader(std::make_unique<XmlReader>())
 {
-    reader->ParseXmlContent(ReadFileText(filePath), gSaveDocumentLimits);
+    reader->ParseXmlContent(SaveGame::ReadSaveFileText(filePath), gSaveDocumentLimits);
     CheckCase(*reader, checkedCase);
+    // A save that the lists could not show is no save either.
+    reader->StartElement("CaseMetadata");
+    CheckSectionsAppearOnce(*reader, {"SaveName", "Timestamp", "Screenshot"});
+    SaveGame::ReadMetadata(*reader);
+    reader->EndElement();
 }
 
 PendingSave::~PendingSave() = default;
@@ -306,10 +340,29 @@ std::vector<uint8_t> TakeScreenshot(CaseArea* area)
     return png;
 }
 
+std::string ReadSaveFileText(const std::string& filePath)
+{
+    platform::RegularFileRead read = platform::ReadRegularFile(filePath, MaximumSaveFileSize);
+    switch (read.failure)
+    {
+    case platform::RegularFileFailure::None:
+        return std::move(*read.bytes);
+    case platform::RegularFileFailure::NotRegular:
+        throw QuillmereException("The save " + filePath + " is not a regular file.");
+    case platform::RegularFileFailure::TooLarge:
+        throw QuillmereException("The save " + filePath + " is larger than " +
+                                 std::to_string(MaximumSaveFileSize / (1024 * 1024)) + " MB.");
+    case platform::RegularFileFailure::Missing:
+    case platform::RegularFileFailure::Unreadable:
+        break;
+    }
+    throw QuillmereException("Couldn't load " + filePath);
+}
+
 Metadata ReadMetadata(const std::string& filePath)
 {
     XmlReader reader;
-    reader.ParseXmlContent(ReadFileText(filePath), gSaveDocumentLimits);
+    reader.ParseXmlContent(ReadSaveFileText(filePath), gSaveDocumentLimits);
     reader.StartElement("CaseMetadata");
     Metadata metadata = ReadMetadata(reader);
     reader.EndElement();

@@ -2,6 +2,9 @@
 // checked whole against the case before any of it is applied.
 #pragma once
 
+#include "foundation/XmlDocument.h"
+
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -16,8 +19,10 @@ class XmlWriter;
 class PendingSave
 {
 public:
-    // Reads the file from disk (never from a case archive) and checks its "Case" element against the case. Throws
-    // QuillmereException with a message naming what is wrong.
+    // Reads the file from disk (never from a case archive, within the bounds of SaveGame::ReadSaveFileText), checks
+    // its "Case" element against the case and its "CaseMetadata" as the lists read it. Throws QuillmereException
+    // with a message naming what is wrong: a section held twice, a boolean other than "true" or "false", an id the
+    // case does not have among them.
     PendingSave(const std::string& filePath, const Case& checkedCase);
     ~PendingSave();
     PendingSave(const PendingSave&) = delete;
@@ -42,6 +47,13 @@ inline constexpr const char* AutosaveFileName = "00000000-0000-0000-0000-0000000
 inline constexpr const char* AutosaveName = "Autosave";
 inline constexpr int ScreenshotWidth = 246;
 inline constexpr int ScreenshotHeight = 138;
+// A real save is a few hundred kilobytes at most (the screenshot is most of it); anything larger is not read.
+inline constexpr std::size_t MaximumSaveFileSize = gSaveDocumentLimits.maxBytes;
+
+// The bytes of a save file on disk. Only a regular file of at most MaximumSaveFileSize is read, and it is opened
+// without blocking: a pipe or a device under a save's name is refused at once. Throws QuillmereException naming the
+// file and what is wrong ("Couldn't load <path>" when it is missing or unreadable).
+std::string ReadSaveFileText(const std::string& filePath);
 
 // Seconds since 1970-01-01 00:00 UTC. Tests install their own source; null restores the system clock.
 using TimestampSource = int64_t (*)();
@@ -64,7 +76,8 @@ struct Metadata
 // Reads "SaveName" and "Timestamp" of the save file on disk ("Screenshot" is read by XmlReader::ReadPngElement);
 // throws QuillmereException when they are missing or malformed.
 Metadata ReadMetadata(const std::string& filePath);
-// The same two elements from a reader that has "CaseMetadata" open, the timestamp as all of its 64 bits.
+// The same two elements from a reader that has "CaseMetadata" open, where it leaves the reader; the timestamp as
+// all of its 64 bits.
 Metadata ReadMetadata(XmlReader& reader);
 
 }

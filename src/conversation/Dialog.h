@@ -25,7 +25,7 @@ class Font;
 class Partner;
 class Tab;
 
-class Dialog : public EvidenceSelectorEventListener
+class Dialog final : public EvidenceSelectorEventListener
 {
 public:
     class DialogEvent;

@@ -8,6 +8,7 @@
 #include "field/CutsceneEncounter.h"
 #include "field/FieldCharacter.h"
 #include "field/FieldXmlReading.h"
+#include "foundation/ContentNesting.h"
 #include "foundation/EasingFunction.h"
 #include "foundation/QuillmereException.h"
 #include "foundation/XmlReader.h"
@@ -95,28 +96,6 @@ FieldCharacterDirection ReadSpriteDirection(XmlReader& reader)
     return direction;
 }
 
-// Groups inside groups are read (and destroyed) recursively; a bound keeps a hostile case from exhausting the stack
-// of the thread that reads it.
-constexpr int gMaxGroupNesting = 32;
-thread_local int gGroupNesting = 0;
-
-class GroupNestingGuard
-{
-public:
-    GroupNestingGuard()
-    {
-        if (gGroupNesting >= gMaxGroupNesting)
-        {
-            throw QuillmereException("Field cutscene movements are nested more than " +
-                                     std::to_string(gMaxGroupNesting) + " groups deep.");
-        }
-        ++gGroupNesting;
-    }
-    ~GroupNestingGuard() { --gGroupNesting; }
-    GroupNestingGuard(const GroupNestingGuard&) = delete;
-    GroupNestingGuard& operator=(const GroupNestingGuard&) = delete;
-};
-
 AudioManager* CaseAudio()
 {
     return Case::GetInstance()->GetAudioManager();
@@ -192,7 +171,8 @@ void FieldCutscene::FieldCutsceneConversation::Draw()
 
 FieldCutscene::FieldCutsceneConcurrentMovements::FieldCutsceneConcurrentMovements(XmlReader& reader)
 {
-    const GroupNestingGuard nesting;
+    // Groups inside groups are read (and destroyed) recursively.
+    const ContentNestingGuard nesting("FieldCutsceneConcurrentMovements");
     reader.StartElement("FieldCutsceneConcurrentMovements");
     millisecondDelayBeforeBegin = reader.ReadIntElement("MillisecondDelayBeforeBegin");
     reader.StartElement("MovementList");

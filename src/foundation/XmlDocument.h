@@ -24,7 +24,7 @@ struct XmlDocumentLimits
 // case, a stream and its copy of 24 MB and a full tree, costs under 180 MB.
 inline constexpr XmlDocumentLimits gCaseDocumentLimits{.maxBytes = 24u << 20, .maxNodes = 2'000'000};
 // A save holds the state of the case's content, far smaller than the case, and a screenshot of a few hundred KB.
-inline constexpr XmlDocumentLimits gSaveDocumentLimits{.maxBytes = 24u << 20, .maxNodes = 1'000'000};
+inline constexpr XmlDocumentLimits gSaveDocumentLimits{.maxBytes = 32u << 20, .maxNodes = 1'000'000};
 // A case's metadata is a few texts, a version and four pictures in Base64, two of them full-size (up to 2 MB each).
 inline constexpr XmlDocumentLimits gCaseMetadataDocumentLimits{.maxBytes = 48u << 20, .maxNodes = 10'000};
 // The versions list is downloaded within 1 MB; a few thousand files of a few nodes each.

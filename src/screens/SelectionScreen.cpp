@@ -115,7 +115,8 @@ std::string FormatSaveTime(int64_t timestamp)
 
 std::unique_ptr<SaveLoadSelectorItem> ReadSaveLoadSelectorItem(const std::string& saveFilePath)
 {
-    XmlReader reader(saveFilePath, gSaveDocumentLimits);
+    XmlReader reader;
+    reader.ParseXmlContent(SaveGame::ReadSaveFileText(saveFilePath), gSaveDocumentLimits);
     reader.StartElement("CaseMetadata");
     auto item = std::make_unique<SaveLoadSelectorItem>();
     const SaveGame::Metadata metadata = SaveGame::ReadMetadata(reader);

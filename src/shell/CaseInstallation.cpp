@@ -107,6 +107,21 @@ bool HoldsCaseXml(ResourceLoader& loader)
     }
 }
 
+// Whether the lists would show the case of the open archive; a case they never show cannot be played.
+bool HoldsListedMetadata(ResourceLoader& loader)
+{
+    try
+    {
+        ValidateCaseMetadata(loader);
+        return true;
+    }
+    catch (const QuillmereException& exception)
+    {
+        std::cout << "The case file would never be listed: " << exception.what() << std::endl;
+        return false;
+    }
+}
+
 }
 
 bool ValidateCaseFile(const std::string& caseFilePath, std::string& caseUuid)
@@ -116,7 +131,7 @@ bool ValidateCaseFile(const std::string& caseFilePath, std::string& caseUuid)
     {
         return false;
     }
-    if (!HoldsCaseXml(loader))
+    if (!HoldsCaseXml(loader) || !HoldsListedMetadata(loader))
     {
         loader.UnloadCase();
         return false;

@@ -12,9 +12,10 @@ namespace FileFunctions
 {
 
 // True only for a case: a zip archive holding a "case.xml" that reads whole and parses, with the document element
-// "Case". The UUID is then that of the bytes of that "case.xml", and the archive is left open as the resource
-// loader's case archive. Anything else (an archive without it, an entry that is damaged, encrypted or past the
-// entry bound, a document that is malformed or no case) gives false, with a line saying why, and no case archive.
+// "Case", and a "caseMetadata.xml" that holds all the case lists read (ValidateCaseMetadata). The UUID is then that
+// of the bytes of that "case.xml", and the archive is left open as the resource loader's case archive. Anything else
+// (an archive without them, an entry that is damaged, encrypted or past the entry bound, a document that is malformed
+// or no case, metadata the lists could not show) gives false, with a line saying why, and no case archive.
 bool ValidateCaseFile(const std::string& caseFilePath, std::string& caseUuid);
 
 // Copies the file into the cases folder (created with its parents when missing) as the UUID followed by ".qmrcase",

@@ -126,4 +126,13 @@ CaseMetadataPictures ReadCaseMetadataPictures(ResourceLoader& loader, bool isCom
     return pictures;
 }
 
+void ValidateCaseMetadata(ResourceLoader& loader)
+{
+    // The lists' own reader is the check, so that what installs and what lists cannot drift apart.
+    for (const bool isCompleted : {false, true})
+    {
+        ReadCaseMetadata(loader, isCompleted);
+    }
+}
+
 }

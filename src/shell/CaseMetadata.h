@@ -65,4 +65,9 @@ CaseMetadata ReadCaseMetadata(ResourceLoader& loader, bool isCompleted);
 // is wrong: the entry missing or malformed, the picture missing, a picture that does not decode.
 CaseMetadataPictures ReadCaseMetadataPictures(ResourceLoader& loader, bool isCompleted);
 
+// The one check that the open case archive's metadata holds all that the case lists read, whether they show the case
+// as completed or not: installation refuses a case that fails it, as the lists would leave it out for ever. Throws
+// QuillmereException as ReadCaseMetadata does.
+void ValidateCaseMetadata(ResourceLoader& loader);
+
 }

@@ -5,6 +5,7 @@
 #include "case/EvidenceManager.h"
 #include "case/FlagManager.h"
 #include "case/PartnerManager.h"
+#include "foundation/ContentNesting.h"
 #include "shell/PerUserFiles.h"
 
 #include "CaseContentFakes.h"
@@ -202,6 +203,49 @@ TEST_F(ConditionTest, ACloneEvaluatesLikeItsOriginalAfterTheOriginalIsGone)
     EXPECT_FALSE(clone->IsTrue());
     Case::GetInstance()->GetFlagManager()->SetFlag("Unset");
     EXPECT_TRUE(clone->IsTrue());
+}
+
+// Criteria combined to the given depth around a flag that is set: from the inside out an and, an or and two nots in
+// turn, so that a depth divisible by four holds.
+std::string NestedCriteria(int depth)
+{
+    std::string inner = Flag("DoorOpen");
+    for (int level = 1; level <= depth; ++level)
+    {
+        switch (level % 4)
+        {
+        case 1:
+            inner = Combined("AndCondition", Flag("DoorOpen"), inner);
+            break;
+        case 2:
+            inner = Combined("OrCondition", inner, Flag("Unset"));
+            break;
+        default:
+            inner = Not(inner);
+            break;
+        }
+    }
+    return Criterion(inner);
+}
+
+TEST_F(ConditionTest, CriteriaNestUpToTheBoundAndOneLevelMoreFailsNamingItsElement)
+{
+    const std::unique_ptr<Condition> deepest = Parse(NestedCriteria(MaximumContentNesting));
+    EXPECT_TRUE(deepest->IsTrue());
+    EXPECT_TRUE(deepest->Clone()->IsTrue());
+
+    try
+    {
+        Parse(NestedCriteria(MaximumContentNesting + 1));
+        ADD_FAILURE() << "no error";
+    }
+    catch (const QuillmereException& error)
+    {
+        // The innermost criterion, the one past the bound, is named.
+        EXPECT_EQ(std::string(error.what()), "The element \"AndCondition\" is nested more than 256 levels deep.");
+    }
+    // A refused read leaves the count as it was.
+    EXPECT_TRUE(Parse(NestedCriteria(MaximumContentNesting))->IsTrue());
 }
 
 TEST_F(ConditionTest, MalformedCriteriaFailWithTheirMessages)

@@ -21,8 +21,11 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
 #include <regex>
 #include <string>
+#include <sys/stat.h>
 #include <thread>
 #include <vector>
 
@@ -399,6 +402,23 @@ TEST_F(SaveGameTest, ABadSaveChangesNothingAndIsReported)
          "Unknown unlock condition type."},
         {"flag without IsSet", "<IsSet>true</IsSet>", "", "Element not found."},
         {"broken XML", "</Case>", "</Kase>", "Error parsing xml."},
+        {"boolean neither true nor false", "<IsSet>true</IsSet>", "<IsSet>maybe</IsSet>",
+         "The save holds \"maybe\" for \"IsSet\", which is neither true nor false."},
+        {"boolean in capitals", "<IsEnabled>true</IsEnabled>", "<IsEnabled>TRUE</IsEnabled>",
+         "The save holds \"TRUE\" for \"IsEnabled\", which is neither true nor false."},
+        {"unknown partner", "<CurrentPartnerId>None", "<CurrentPartnerId>Ghost",
+         "The save names the partner \"Ghost\", which the case does not have."},
+        {"doubled content manager", "<EvidenceManager>",
+         "<ContentManager><Conversations /><Locations /></ContentManager><EvidenceManager>",
+         "The save holds \"ContentManager\" more than once."},
+        {"doubled flag list", "<FlagList>", "<FlagList></FlagList><FlagList>",
+         "The save holds \"FlagList\" more than once."},
+        {"doubled current area", "<CurrentAreaId>", "<CurrentAreaId>Town</CurrentAreaId><CurrentAreaId>",
+         "The save holds \"CurrentAreaId\" more than once."},
+        {"doubled metadata", "</CaseMetadata>", "</CaseMetadata><CaseMetadata />",
+         "The save holds \"CaseMetadata\" more than once."},
+        {"no save name", "<SaveName>Good</SaveName>", "", "Element not found."},
+        {"timestamp not a number", "<Timestamp>1700000000", "<Timestamp>soon", "Could not convert \"soon"},
     };
     // Play goes on after the save was made.
     Current().GetFlagManager()->SetFlag("AfterTheSave");
@@ -423,6 +443,44 @@ TEST_F(SaveGameTest, ABadSaveChangesNothingAndIsReported)
     const CaseResult missing = Current().LoadFromSaveFile(folder.PathWithSlash() + "NoSuch.sav");
     EXPECT_FALSE(missing.succeeded);
     EXPECT_EQ(PlayStateOf(Current()), played);
+}
+
+// What lies under a save's name and is no save of a readable size is refused at once, before anything of it is read:
+// a pipe would block the reader for ever, a device never ends.
+TEST_F(SaveGameTest, WhatIsNoSaveFileIsRefusedAtOnceUnread)
+{
+    Current().GetFlagManager()->SetFlag("Saved");
+    const std::string played = PlayStateOf(Current());
+    const std::string base = folder.PathWithSlash();
+    ASSERT_EQ(mkfifo((base + "Pipe.sav").c_str(), 0600), 0);
+    std::filesystem::create_directory_symlink("/dev/zero", base + "Zero.sav");
+    std::filesystem::create_directory(base + "Folder.sav");
+    {
+        // Sparse: one byte past the bound costs no disk.
+        std::ofstream large(base + "Large.sav", std::ios::binary);
+    }
+    std::filesystem::resize_file(base + "Large.sav", SaveGame::MaximumSaveFileSize + 1);
+    struct NoSave
+    {
+        const char* name;
+        std::string message;
+    };
+    const NoSave cases[] = {
+        {"Pipe.sav", "is not a regular file."},
+        {"Zero.sav", "is not a regular file."},
+        {"Folder.sav", "is not a regular file."},
+        {"Large.sav", "is larger than 32 MB."},
+        {"Missing.sav", "Couldn't load " + base + "Missing.sav"},
+    };
+    for (const NoSave& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        const CaseResult result = Current().LoadFromSaveFile(base + c.name);
+        EXPECT_FALSE(result.succeeded);
+        EXPECT_NE(result.message.find(c.message), std::string::npos) << result.message;
+        EXPECT_EQ(PlayStateOf(Current()), played);
+        EXPECT_THROW(SaveGame::ReadMetadata(base + c.name), QuillmereException);
+    }
 }
 
 // Right after a load the game screen reads a save on the loading thread: it is checked there and applied on the

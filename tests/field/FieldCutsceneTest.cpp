@@ -21,6 +21,7 @@
 #include "foundation/Animation.h"
 #include "foundation/AnimationSound.h"
 #include "foundation/AudioPlayer.h"
+#include "foundation/ContentNesting.h"
 #include "foundation/EventProviders.h"
 #include "foundation/Image.h"
 #include "shell/FileFunctions.h"
@@ -466,7 +467,7 @@ TEST_F(FieldCutsceneTest, MalformedCutscenesAreRejectedWithAMessage)
     }
 }
 
-TEST_F(FieldCutsceneTest, GroupsNestAtMostThirtyTwoDeep)
+TEST_F(FieldCutsceneTest, GroupsNestAtMostTheContentNestingBoundDeep)
 {
     const auto nested = [](int depth) {
         std::string group = Concurrent("");
@@ -476,11 +477,11 @@ TEST_F(FieldCutsceneTest, GroupsNestAtMostThirtyTwoDeep)
         }
         return CutsceneXml(FieldXml::Entry(group), "");
     };
-    EXPECT_EQ(casefakes::ErrorOf([&] { ReadCutscene(nested(32)); }), "(no error)");
-    EXPECT_EQ(casefakes::ErrorOf([&] { ReadCutscene(nested(33)); }),
-              "Field cutscene movements are nested more than 32 groups deep.");
+    EXPECT_EQ(casefakes::ErrorOf([&] { ReadCutscene(nested(MaximumContentNesting)); }), "(no error)");
+    EXPECT_EQ(casefakes::ErrorOf([&] { ReadCutscene(nested(MaximumContentNesting + 1)); }),
+              "The element \"FieldCutsceneConcurrentMovements\" is nested more than 256 levels deep.");
     // A refused cutscene leaves the count as it was.
-    EXPECT_EQ(casefakes::ErrorOf([&] { ReadCutscene(nested(32)); }), "(no error)");
+    EXPECT_EQ(casefakes::ErrorOf([&] { ReadCutscene(nested(MaximumContentNesting)); }), "(no error)");
 }
 
 TEST_F(FieldCutsceneTest, GroupsMayHoldTheSixMovementKinds)

@@ -24,6 +24,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <sys/stat.h>
 
 namespace
 {
@@ -310,10 +311,12 @@ TEST_F(GameScreensTest, FromTheTitleACaseIsStartedSavedUnderANameLoadedAndLeft)
     ASSERT_EQ(saves.size(), 1u);
     EXPECT_EQ(ReadSaveLoadSelectorItem(saves.front())->saveName, "Save 1 Lamp");
 
-    // The load screen lists the case, then its saves, leaving out one that cannot be read; the save of the case in
-    // play is applied at once.
+    // The load screen lists the case, then its saves, leaving out one that cannot be read and, at once, a pipe under
+    // a save's name that no one writes; the save of the case in play is applied at once.
     const std::string unreadable = FileFunctions::GetSaveFolderPathForCase(uuid) + "Unreadable.sav";
     std::ofstream(unreadable) << "<CaseMetadata><SaveName>Torn";
+    const std::string pipe = FileFunctions::GetSaveFolderPathForCase(uuid) + "Pipe.sav";
+    ASSERT_EQ(mkfifo(pipe.c_str(), 0600), 0);
     gScreenManager->ShowOverlayScreen("LoadScreen");
     SelectionScreen* load = Overlay();
     ASSERT_TRUE(FadedIn(load));
@@ -326,6 +329,7 @@ TEST_F(GameScreensTest, FromTheTitleACaseIsStartedSavedUnderANameLoadedAndLeft)
         auto* row = dynamic_cast<SaveLoadSelectorItem*>(load->GetSelector()->GetItem(static_cast<unsigned>(i)));
         ASSERT_NE(row, nullptr);
         EXPECT_NE(row->filePath, unreadable);
+        EXPECT_NE(row->filePath, pipe);
     }
     ASSERT_TRUE(SelectRow(load->GetSelector(), "Save 1 Lamp"));
     EXPECT_TRUE(load->CanDelete());

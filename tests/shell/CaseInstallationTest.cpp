@@ -74,8 +74,7 @@ std::string Lowered(std::string text)
 
 std::string Metadata(const std::string& signaturesElement)
 {
-    return "<?xml version=\"1.0\" encoding=\"UTF-8\"?><CaseMetadata><Title>The Quiet Lighthouse</Title>" +
-           signaturesElement + "</CaseMetadata>";
+    return testsupport::ListedCaseMetadata("The Quiet Lighthouse", signaturesElement);
 }
 
 class CaseInstallationTest : public ::testing::Test
@@ -198,7 +197,7 @@ TEST_F(CaseInstallationTest, InstallsEachSampleCaseUnderTheUuidOfItsCaseXml)
         "SampleCaseUnsigned.qmrcase",
         "SampleCaseSignatureOfOtherBytes.qmrcase",
         "SampleCaseNeedsNewerVersion.qmrcase",
-        "SampleCaseMetadataWithoutRoot.qmrcase",
+        "SampleCaseWithoutRequiredVersion.qmrcase",
     };
     std::vector<std::string> installed;
     for (const char* variant : variants)
@@ -220,7 +219,11 @@ TEST_F(CaseInstallationTest, InstallsEachSampleCaseUnderTheUuidOfItsCaseXml)
     EXPECT_EQ(FileFunctions::GetCaseFilePaths(), installed) << "each variant is a case of its own, and nothing else";
     EXPECT_EQ(platform::ListFiles(cases).size(), installed.size()) << "no temporary file is left behind";
 
-    for (const char* notACase : {"SampleCaseNotAZip.qmrcase", "SampleCaseWithoutCaseXml.qmrcase"})
+    // Neither what is no case nor a case that the lists would never show installs.
+    for (const char* notACase :
+         {"SampleCaseNotAZip.qmrcase", "SampleCaseWithoutCaseXml.qmrcase", "SampleCaseWithoutMetadata.qmrcase",
+          "SampleCaseMetadataMalformed.qmrcase", "SampleCaseMetadataWithoutRoot.qmrcase",
+          "SampleCaseMetadataWithoutTitle.qmrcase", "SampleCasePictureNotDecoding.qmrcase"})
     {
         SCOPED_TRACE(notACase);
         std::string uuid = "unchanged";
@@ -259,6 +262,68 @@ TEST_F(CaseInstallationTest, ArchiveWithoutAReadableCaseIsNotValid)
               cases + UuidBySha256sum(commented) + ".qmrcase");
 }
 
+// A case the lists would never show is refused as installation refuses a corrupt case: with a line saying what is
+// wrong, no archive left open and nothing copied.
+TEST_F(CaseInstallationTest, CaseThatWouldNeverBeListedIsNotValid)
+{
+    const auto metadataWithout = [](const std::string& element) {
+        std::string text = Metadata("");
+        const size_t open = text.find("<" + element + ">");
+        const std::string close = "</" + element + ">";
+        text.erase(open, text.find(close) + close.size() - open);
+        return text;
+    };
+    struct UnlistedCase
+    {
+        const char* name;
+        std::optional<std::string> metadata;
+        const char* line;
+    };
+    const UnlistedCase unlisted[] = {
+        {"NoMetadata.qmrcase", std::nullopt, "The case has no caseMetadata.xml."},
+        {"EmptyMetadata.qmrcase", "", "caseMetadata.xml, \"CaseMetadata\""},
+        {"MalformedMetadata.qmrcase", "<CaseMetadata><Title>Cut off", "caseMetadata.xml, \"CaseMetadata\""},
+        {"BareCaseMetadata.qmrcase", "<CaseMetadata/>", "caseMetadata.xml, \"ImageBeforeCompletion\""},
+        {"OtherRoot.qmrcase", "<Metadata>" + Metadata("") + "</Metadata>", "caseMetadata.xml, \"CaseMetadata\""},
+        {"NoPictureBefore.qmrcase", metadataWithout("ImageBeforeCompletion"),
+         "caseMetadata.xml, \"ImageBeforeCompletion\": Element not found."},
+        // Shown only once the case is completed, and never before installation.
+        {"NoPictureAfter.qmrcase", metadataWithout("ImageAfterCompletion"),
+         "caseMetadata.xml, \"ImageAfterCompletion\": Element not found."},
+        {"PictureNotDecoding.qmrcase",
+         "<CaseMetadata><ImageBeforeCompletion>bm90IGEgcGljdHVyZQ==</ImageBeforeCompletion></CaseMetadata>",
+         "caseMetadata.xml, \"ImageBeforeCompletion\": The picture does not decode."},
+        {"NoTitle.qmrcase", metadataWithout("Title"), "caseMetadata.xml, \"Title\": Element not found."},
+        {"NoDescription.qmrcase", metadataWithout("Description"),
+         "caseMetadata.xml, \"Description\": Element not found."},
+        {"MalformedRequiredVersion.qmrcase",
+         Metadata("<RequiredVersion><Version><Major>one</Major></Version></RequiredVersion>"),
+         "caseMetadata.xml, \"RequiredVersion\""},
+    };
+    for (const UnlistedCase& c : unlisted)
+    {
+        SCOPED_TRACE(c.name);
+        const std::string source = MakeCase(c.name, gCaseXml, c.metadata);
+        std::string uuid = "unchanged";
+        testing::internal::CaptureStdout();
+        EXPECT_FALSE(FileFunctions::ValidateCaseFile(source, uuid));
+        const std::string printed = testing::internal::GetCapturedStdout();
+        EXPECT_NE(printed.find("The case file would never be listed: " + std::string(c.line)), std::string::npos)
+            << printed;
+        EXPECT_EQ(uuid, "unchanged");
+        EXPECT_EQ(OpenCaseXml(), "(none)");
+    }
+    EXPECT_FALSE(platform::IsDirectory(cases) && !platform::ListFiles(cases).empty());
+    // The smallest metadata the lists show, and one that needs a newer program, install.
+    EXPECT_EQ(Install(MakeCase("Listed.qmrcase", gCaseXml, Metadata(""))),
+              cases + UuidBySha256sum(gCaseXml) + ".qmrcase");
+    const std::string newer = "<Case>newer</Case>";
+    Install(MakeCase("Newer.qmrcase", newer,
+                     Metadata("<RequiredVersion><Version><Major>99</Major><Minor>0</Minor><Revision>0</Revision>"
+                              "</Version></RequiredVersion>")));
+    EXPECT_EQ(platform::ListFiles(cases).size(), 2u);
+}
+
 TEST_F(CaseInstallationTest, FileThatIsNoArchiveIsNotValid)
 {
     WriteWholeFile(Path("NotAZip.qmrcase"), "This is plain text, not a zip archive.\n");
@@ -273,7 +338,8 @@ TEST_F(CaseInstallationTest, InstallingTheSameCaseAgainReplacesTheEarlierCopy)
 {
     const std::string installed = Install(SignedCase("First.qmrcase"));
     // Another archive with the same "case.xml" is the same case: it replaces the first under the same name.
-    WriteZipArchive(Path("Second.qmrcase"), {{"case.xml", gCaseXml}, {"extra.txt", "second"}});
+    WriteZipArchive(Path("Second.qmrcase"),
+                    {{"case.xml", gCaseXml}, {"caseMetadata.xml", Metadata("")}, {"extra.txt", "second"}});
     EXPECT_EQ(Install(Path("Second.qmrcase")), installed);
     EXPECT_EQ(ReadWholeFile(installed), ReadWholeFile(Path("Second.qmrcase")));
     EXPECT_EQ(platform::ListFiles(cases), std::vector<std::string>{installed.substr(cases.size())})

@@ -15,6 +15,7 @@
 
 #include <SDL.h>
 
+#include <csignal>
 #include <functional>
 #include <memory>
 #include <string>
@@ -224,6 +225,18 @@ TEST_F(MainLoopTest, ClosingTheWindowCompletesTheFrameThenEndsTheLoop)
     EXPECT_TRUE(gQuitRequested);
     EXPECT_EQ(log, (std::vector<std::string>{"LogoScreen.Update", "LogoScreen.Draw"}));
     EXPECT_EQ(waits.size(), 1u);
+}
+
+// The session's end and kill's default, SIGTERM, reaches the loop as a quit whatever the screens are doing: SDL
+// turns it into the event, which the next frame takes, and the loop ends after that frame. (SIGINT is handled the
+// same, unless the shell that started the program ignores it, as shells do for jobs in the background.)
+TEST_F(MainLoopTest, TerminationSignalCompletesTheFrameThenEndsTheLoop)
+{
+    ASSERT_EQ(std::raise(SIGTERM), 0);
+    MainLoop loop = MakeLoop();
+    loop.RunFrame();
+    EXPECT_TRUE(gQuitRequested);
+    EXPECT_EQ(log, (std::vector<std::string>{"LogoScreen.Update", "LogoScreen.Draw"}));
 }
 
 TEST_F(MainLoopTest, ScreenFinishingWithAnEmptyIdEndsTheLoopAfterThatFrame)

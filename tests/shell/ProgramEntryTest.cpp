@@ -22,14 +22,18 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
+#include <fcntl.h>
 #include <filesystem>
+#include <fstream>
 #include <optional>
 #include <string>
 #include <sys/resource.h>
 #include <sys/wait.h>
+#include <thread>
 #include <unistd.h>
 #include <vector>
 
@@ -113,10 +117,9 @@ protected:
 
     // Runs the game with the folders of this test and no display, so that message boxes only write their text to
     // the standard error stream.
-    ProcessResult RunProgram(const std::vector<std::string>& arguments)
+    std::vector<std::string> ProgramEnvironment() const
     {
-        const std::string program = QUILLMERE_GAME_PROGRAM;
-        std::vector<std::string> environment = {
+        return {
             "PATH=/usr/bin:/bin",
             "HOME=" + (folder.Path() / "home").string(),
             "SDL_VIDEODRIVER=dummy",
@@ -126,6 +129,12 @@ protected:
             "XDG_RUNTIME_DIR=" + runtime.string(),
             "QUILLMERE_MACHINE_DIR=" + machine.string() + "/",
         };
+    }
+
+    ProcessResult RunProgram(const std::vector<std::string>& arguments)
+    {
+        const std::string program = QUILLMERE_GAME_PROGRAM;
+        std::vector<std::string> environment = ProgramEnvironment();
         std::vector<std::string> argumentTexts = {program};
         argumentTexts.insert(argumentTexts.end(), arguments.begin(), arguments.end());
 
@@ -289,9 +298,12 @@ TEST_F(ProgramEntryTest, BadCaseFilesAreRefusedAndLoadingThemEndsInAClearError)
         {"PicturePastTheLargestTexture.qmrcase", true, nullptr},
         {"Truncated.qmrcase", false, unreadable},
         {"NotAZip.qmrcase", false, unreadable},
+        // Cases, that the lists would never show.
+        {"NoMetadata.qmrcase", false, nullptr},
+        {"BareMetadata.qmrcase", false, nullptr},
     };
     const auto path = [this](const char* name) { return (folder.Path() / name).string(); };
-    const std::string metadata = "<CaseMetadata><Title>The Quiet Lighthouse</Title></CaseMetadata>";
+    const std::string metadata = testsupport::ListedCaseMetadata("The Quiet Lighthouse");
     testsupport::WriteZipArchive(path("Good.qmrcase"), {{"case.xml", caseXml}, {"caseMetadata.xml", metadata}});
     testsupport::WriteZipArchive(path("NoCaseXml.qmrcase"), {{"caseMetadata.xml", metadata}});
     testsupport::WriteEncryptedZipArchive(path("EncryptedCaseXml.qmrcase"), {{"case.xml", caseXml}}, "secret");
@@ -303,7 +315,11 @@ TEST_F(ProgramEntryTest, BadCaseFilesAreRefusedAndLoadingThemEndsInAClearError)
         testsupport::WriteZipArchive(path("CaseXmlPastTheBound.qmrcase"), {{"case.xml", bomb}});
     }
     testsupport::WriteZipArchive(path("PicturePastTheLargestTexture.qmrcase"),
-                                 {{"case.xml", caseXml}, {"image/Huge.png", hugePicture, false}});
+                                 {{"case.xml", caseXml}, {"caseMetadata.xml", metadata},
+                                  {"image/Huge.png", hugePicture, false}});
+    testsupport::WriteZipArchive(path("NoMetadata.qmrcase"), {{"case.xml", caseXml}});
+    testsupport::WriteZipArchive(path("BareMetadata.qmrcase"),
+                                 {{"case.xml", caseXml}, {"caseMetadata.xml", "<CaseMetadata/>"}});
     const std::string whole = testsupport::ReadWholeFile(path("Good.qmrcase"));
     testsupport::WriteWholeFile(path("Truncated.qmrcase"), whole.substr(0, whole.size() - 30));
     testsupport::WriteWholeFile(path("NotAZip.qmrcase"), "PK\x03\x04 is how it starts, and that is all.\n");
@@ -346,6 +362,106 @@ TEST_F(ProgramEntryTest, BadCaseFilesAreRefusedAndLoadingThemEndsInAClearError)
         std::printf("%s: peak memory %ld kB installing, %ld kB loading\n", c.name, install.peakKilobytes,
                     load.peakKilobytes);
     }
+}
+
+namespace
+{
+
+// The game of this test's folders started without arguments, its output thrown away; its process id.
+pid_t StartGame(std::vector<std::string> environment)
+{
+    std::string program = QUILLMERE_GAME_PROGRAM;
+    std::fflush(nullptr);
+    const pid_t child = fork();
+    if (child == 0)
+    {
+        const int nothing = open("/dev/null", O_WRONLY);
+        dup2(nothing, STDOUT_FILENO);
+        dup2(nothing, STDERR_FILENO);
+        // A signal ignored by the test's parent stays ignored across exec: the game must see it as a user's shell
+        // would hand it over.
+        std::signal(SIGTERM, SIG_DFL);
+        alarm(120);
+        char* argv[] = {program.data(), nullptr};
+        std::vector<char*> envp;
+        for (std::string& text : environment)
+        {
+            envp.push_back(text.data());
+        }
+        envp.push_back(nullptr);
+        execve(program.c_str(), argv, envp.data());
+        _exit(127);
+    }
+    return child;
+}
+
+// Whether the process catches SIGTERM, from its signal masks in /proc.
+bool CatchesTermination(pid_t process)
+{
+    std::ifstream status("/proc/" + std::to_string(process) + "/status");
+    std::string line;
+    while (std::getline(status, line))
+    {
+        if (line.starts_with("SigCgt:"))
+        {
+            return ((std::stoull(line.substr(7), nullptr, 16) >> (SIGTERM - 1)) & 1) != 0;
+        }
+    }
+    return false;
+}
+
+// The wait status of the process once it has ended; nullopt when it still runs after the given time.
+std::optional<int> WaitForEnd(pid_t process, std::chrono::milliseconds limit)
+{
+    const auto until = std::chrono::steady_clock::now() + limit;
+    while (std::chrono::steady_clock::now() < until)
+    {
+        int status = 0;
+        if (waitpid(process, &status, WNOHANG) == process)
+        {
+            return status;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    return std::nullopt;
+}
+
+}
+
+// SIGTERM (a session that ends, a plain kill) ends the game whatever it is doing: during start-up before its window
+// exists the signal's default ends it at once; once SDL runs, the signal is a quit that the next frame takes, and the
+// game shuts down in its order and exits 0. No reader can hold it up: none blocks.
+TEST_F(ProgramEntryTest, TerminationSignalEndsTheGameInAnyState)
+{
+    REQUIRE_SAMPLE_CASES();
+    std::filesystem::copy_file(gSampleCasesDir + "../machine/common.dat", machine / "common.dat");
+
+    const pid_t starting = StartGame(ProgramEnvironment());
+    ASSERT_GT(starting, 0);
+    kill(starting, SIGTERM);
+    const std::optional<int> startingEnd = WaitForEnd(starting, std::chrono::seconds(30));
+    ASSERT_TRUE(startingEnd.has_value()) << "still running after SIGTERM";
+    EXPECT_TRUE((WIFEXITED(*startingEnd) && WEXITSTATUS(*startingEnd) == 0) ||
+                (WIFSIGNALED(*startingEnd) && WTERMSIG(*startingEnd) == SIGTERM));
+
+    const pid_t running = StartGame(ProgramEnvironment());
+    ASSERT_GT(running, 0);
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    while (!CatchesTermination(running) && std::chrono::steady_clock::now() < until)
+    {
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    ASSERT_TRUE(CatchesTermination(running)) << "SDL never took SIGTERM over";
+    kill(running, SIGTERM);
+    const std::optional<int> runningEnd = WaitForEnd(running, std::chrono::seconds(30));
+    if (!runningEnd)
+    {
+        kill(running, SIGKILL);
+        waitpid(running, nullptr, 0);
+        FAIL() << "still running after SIGTERM";
+    }
+    EXPECT_TRUE(WIFEXITED(*runningEnd)) << "ended by signal " << WTERMSIG(*runningEnd);
+    EXPECT_EQ(WEXITSTATUS(*runningEnd), 0);
 }
 
 TEST_F(ProgramEntryTest, CaseThatCannotBeCopiedIsReported)

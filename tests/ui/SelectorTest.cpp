@@ -197,12 +197,21 @@ TEST_F(SelectorTest, ListsTheInstalledCasesInThreeSectionsAndLeavesTheUnreadable
                                                         "0BCDEF01-2345-5678-9ABC-DEF012345678"));
     // A picture is only decoded when its row is shown large: one that does not decode leaves its case listed.
     Install("SampleCasePictureNotDecoding.qmrcase");
+    // Installation refuses a case whose metadata the lists cannot show; put there by other means, it is left out
+    // with a line.
     std::vector<std::string> leftOut;
+    int unlistedCount = 0;
     for (const char* variant :
          {"SampleCaseMetadataWithoutRoot.qmrcase", "SampleCaseMetadataWithoutTitle.qmrcase",
           "SampleCaseMetadataMalformed.qmrcase", "SampleCaseWithoutMetadata.qmrcase"})
     {
-        leftOut.push_back(Install(variant));
+        SCOPED_TRACE(variant);
+        std::string uuid;
+        EXPECT_FALSE(FileFunctions::ValidateCaseFile(SampleCasePath(variant), uuid));
+        ResourceLoader::GetInstance()->UnloadCase();
+        uuid = "1BCDEF01-2345-5678-9ABC-DEF01234567" + std::to_string(unlistedCount++);
+        ASSERT_TRUE(FileFunctions::CopyCaseFileToCaseFolder(SampleCasePath(variant), uuid));
+        leftOut.push_back(cases + uuid + ".qmrcase");
     }
     // A file that is no archive cannot be opened: left out without a word.
     const std::string notAZip = cases + "ABCDEF01-2345-5678-9ABC-DEF012345678.qmrcase";
