@@ -325,13 +325,18 @@ double GetVoiceVolume()
 
 bool RefreshLoopingSoundVolume()
 {
+    // Without an open mixer there are no channels to set: the mixer would read freed ones.
+    if (!gEnabled.load())
+    {
+        return false;
+    }
     std::lock_guard lock(gLock);
     return Mix_Volume(LoopingSoundChannel, ToMixerVolume(gSoundLevel)) > 0;
 }
 
 bool SetLoopingSoundSlotVolume(int slot, double volume)
 {
-    if (slot < 0 || slot >= LoopingSlotCount)
+    if (!gEnabled.load() || slot < 0 || slot >= LoopingSlotCount)
     {
         return false;
     }

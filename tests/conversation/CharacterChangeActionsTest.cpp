@@ -111,7 +111,8 @@ TEST_F(CharacterChangeActionsTest, ReadsTheChangesAndTheirEases)
                                    std::string("<NotificationAction />"), std::string("<BeginBreakdownAction />")})
     {
         SCOPED_TRACE(bad);
-        EXPECT_EQ(conversationtest::LoadError(Entry(bad)), "Element not found.");
+        EXPECT_THAT(conversationtest::LoadError(Entry(bad)),
+                    conversationtest::NamesPlace("Conversation \"Talk\": action 0", "Element not found."));
     }
 }
 
