@@ -89,7 +89,9 @@ void Confrontation::Initialize(Image* fadeOverlayImage, Image* healthCircleImage
     gNumberingFont = numberingFont;
 }
 
-Confrontation::Confrontation(XmlReader& reader)
+Confrontation::Confrontation() : Interrogation(ConversationKind::Confrontation) {}
+
+Confrontation::Confrontation(XmlReader& reader) : Confrontation()
 {
     reader.StartElement("Confrontation");
     LoadFromXmlCore(reader);
@@ -99,15 +101,19 @@ Confrontation::Confrontation(XmlReader& reader)
 void Confrontation::LoadFromXmlCore(XmlReader& reader)
 {
     LoadCommonFromXml(reader);
-    reader.StartElement("ConfrontationTopicNamesById");
-    reader.StartList("Entry");
-    while (reader.MoveToNextListItem())
-    {
-        const std::string topicId = reader.ReadTextElement("Id");
-        topicNamesById[topicId] = reader.ReadTextElement("ConfrontationTopicName");
-    }
-    reader.EndElement();
-    CheckTopicSelections();
+    WithErrorContext(GetDisplayPlace(),
+                     [&]
+                     {
+                         reader.StartElement("ConfrontationTopicNamesById");
+                         reader.StartList("Entry");
+                         while (reader.MoveToNextListItem())
+                         {
+                             const std::string topicId = reader.ReadTextElement("Id");
+                             topicNamesById[topicId] = reader.ReadTextElement("ConfrontationTopicName");
+                         }
+                         reader.EndElement();
+                         CheckTopicSelections();
+                     });
 }
 
 Confrontation::~Confrontation()

@@ -72,7 +72,6 @@ public:
     explicit Confrontation(XmlReader& reader);
     ~Confrontation() override;
 
-    bool IsConfrontation() const override { return true; }
     // Of the selection in progress; 0 outside one.
     int GetEnabledTopicCount() const override;
     // Slide the health display in or out over 250 ms; nothing when it is already there.
@@ -130,7 +129,7 @@ public:
 
 protected:
     // For kinds that read their own element around the confrontation's reader.
-    Confrontation() = default;
+    Confrontation();
     // Reads the children of the "Confrontation" element the caller has started.
     void LoadFromXmlCore(XmlReader& reader);
 

@@ -21,6 +21,8 @@
 
 Conversation::Conversation() = default;
 
+Conversation::Conversation(ConversationKind kind) : kind(kind) {}
+
 Conversation::Conversation(XmlReader& reader)
 {
     reader.StartElement("Conversation");
@@ -61,20 +63,35 @@ void Conversation::LoadCommonFromXml(XmlReader& reader)
     {
         name = reader.ReadTextElement("Name");
     }
-    if (reader.ElementExists("RequiredPartnerId"))
-    {
-        requiredPartnerId = reader.ReadTextElement("RequiredPartnerId");
-    }
-    SetIsEnabled(reader.ReadBooleanElement("IsEnabled"));
-    SetHasBeenCompleted(reader.ReadBooleanElement("HasBeenCompleted"));
-    reader.StartElement("ActionList");
-    reader.StartList("Entry");
-    while (reader.MoveToNextListItem())
-    {
-        actions.push_back(GetActionForNextElement(reader));
-    }
-    reader.EndElement();
-    CheckActionIndexes();
+    WithErrorContext(GetDisplayPlace(),
+                     [&]
+                     {
+                         if (reader.ElementExists("RequiredPartnerId"))
+                         {
+                             requiredPartnerId = reader.ReadTextElement("RequiredPartnerId");
+                         }
+                         SetIsEnabled(reader.ReadBooleanElement("IsEnabled"));
+                         SetHasBeenCompleted(reader.ReadBooleanElement("HasBeenCompleted"));
+                         reader.StartElement("ActionList");
+                         reader.StartList("Entry");
+                         while (reader.MoveToNextListItem())
+                         {
+                             WithErrorContext("action " + std::to_string(actions.size()),
+                                              [&] { actions.push_back(GetActionForNextElement(reader)); });
+                         }
+                         reader.EndElement();
+                         CheckActionIndexes();
+                         CheckActions();
+                     });
+}
+
+std::string Conversation::GetDisplayPlace() const
+{
+    const char* kindName = kind == ConversationKind::Interrogation   ? "Interrogation"
+                           : kind == ConversationKind::Confrontation ? "Confrontation"
+                                                                     : "Conversation";
+    return GetDisplayName().empty() ? std::string("A conversation without an id")
+                                    : ContentPlace(kindName, GetDisplayName());
 }
 
 void Conversation::CheckActionIndexes() const
@@ -87,7 +104,7 @@ void Conversation::CheckActionIndexes() const
             // The end of the list is a valid target: the run ends there.
             if (index < 0 || index > actionCount)
             {
-                throw QuillmereException("Conversation \"" + GetDisplayName() + "\": action " +
+                throw QuillmereException(GetDisplayPlace() + ": action " +
                                          std::to_string(position) + " names the action index " + std::to_string(index) +
                                          ", outside its " + std::to_string(actionCount) + " actions.");
             }

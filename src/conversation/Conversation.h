@@ -115,11 +115,12 @@ public:
     // through.
     static std::unique_ptr<Conversation> LoadFromXml(XmlReader& reader);
 
-    virtual ConversationKind GetKind() const { return ConversationKind::Plain; }
+    // Fixed by the constructor of the class the object is, so no class can claim another kind.
+    ConversationKind GetKind() const { return kind; }
     // True for interrogations and confrontations alike.
-    virtual bool IsInterrogation() const { return false; }
+    bool IsInterrogation() const { return kind != ConversationKind::Plain; }
     // What the dialog and its actions ask of a running confrontation; a plain conversation is none.
-    virtual bool IsConfrontation() const { return false; }
+    bool IsConfrontation() const { return kind == ConversationKind::Confrontation; }
     // The topics that are enabled and not yet completed.
     virtual int GetEnabledTopicCount() const { return 0; }
     virtual void ShowTopicPanel() {}
@@ -158,6 +159,8 @@ public:
     bool GetIsFinished() const { return isFinished; }
     // How the conversation is named in messages: its id, else its name.
     std::string GetDisplayName() const;
+    // The conversation as the place of a load failure: `Conversation "Intro"`.
+    std::string GetDisplayPlace() const;
 
     const Tab& GetFastForwardTab() const { return *fastForwardTab; }
     const SkipArrow& GetFastForwardArrow() const { return *fastForwardArrow; }
@@ -167,15 +170,22 @@ public:
     Action* GetActionAt(int index) const;
 
 protected:
-    // For the kinds that read their own element around the common reader.
+    // For plain conversations that read their own element around the common reader.
     Conversation();
-    // Reads the children of the conversation element the caller has started, then checks every action index.
+    // Reads the children of the conversation element the caller has started, then checks every action index and
+    // what the kind checks of its actions. A failure names the conversation and the action.
     void LoadCommonFromXml(XmlReader& reader);
+    // What a kind checks of its actions once they are read; throws QuillmereException naming what would fail in play.
+    virtual void CheckActions() const {}
 
     const std::vector<std::unique_ptr<Action>>& GetActions() const { return actions; }
     ConversationState* GetState() const { return state; }
 
 private:
+    // Only an interrogation names its kind: its constructors are the one way to another kind than plain.
+    friend class Interrogation;
+    explicit Conversation(ConversationKind kind);
+
     // The "FAST FORWARD" tab toggles fast-forwarding while the dialog allows it; otherwise it is switched off.
     void UpdateFastForward(int msDelta);
     // Steps to the next action unless the last one set the index, then clears the step flags.
@@ -187,6 +197,7 @@ private:
     // Throws when an action's index names no action of the list.
     void CheckActionIndexes() const;
 
+    const ConversationKind kind = ConversationKind::Plain;
     std::vector<std::unique_ptr<Action>> actions;
     ContinuousAction* currentAction = nullptr;
     std::string id;

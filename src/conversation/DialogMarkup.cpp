@@ -100,9 +100,10 @@ std::string PunctuationText(const Tag& tag)
     return tag.name == "fullstop" ? "." : ",";
 }
 
-[[noreturn]] void FailUnknownEvent()
+// The message names the tag as the line has it, so that a case author finds it.
+[[noreturn]] void FailUnknownEvent(std::string_view tagText)
 {
-    throw QuillmereException("Unknown event.");
+    throw QuillmereException("Unknown event. The tag is \"" + std::string(tagText) + "\".");
 }
 
 bool HasTag(std::string_view text)
@@ -289,7 +290,7 @@ void Dialog::ParseInto(ParseTarget& target, int basePosition, std::string& piece
         // A "}" before the first "{" would make the text between them the content of the next tag.
         if (close < open)
         {
-            FailUnknownEvent();
+            FailUnknownEvent(std::string_view(piece).substr(0, close + 1));
         }
         const Tag tag = ReadTag(piece, open, close);
         const int n = basePosition + static_cast<int>(open);
@@ -305,10 +306,11 @@ void Dialog::ParseInto(ParseTarget& target, int basePosition, std::string& piece
                 events.push_back(std::make_unique<MouthChangeEvent>(position, owner, true));
             }
         };
+        const std::string_view tagText = std::string_view(piece).substr(open, close - open + 1);
         auto requireArgument = [&] {
             if (!tag.hasArgument)
             {
-                FailUnknownEvent();
+                FailUnknownEvent(tagText);
             }
         };
         std::string replacement;
@@ -450,7 +452,7 @@ void Dialog::ParseInto(ParseTarget& target, int basePosition, std::string& piece
         }
         else
         {
-            FailUnknownEvent();
+            FailUnknownEvent(tagText);
         }
         piece.replace(open, close - open + 1, replacement);
     }

@@ -86,6 +86,14 @@ Encounter::Encounter(XmlReader& reader)
         return reader.ElementExists(name) ? reader.ReadTextElement(name) : std::string();
     };
     id = optionalText("Id");
+    WithErrorContext(GetDisplayName(), [&] { ReadContent(reader); });
+}
+
+void Encounter::ReadContent(XmlReader& reader)
+{
+    auto optionalText = [&](const char* name) {
+        return reader.ElementExists(name) ? reader.ReadTextElement(name) : std::string();
+    };
     initialLeftCharacterId = optionalText("InitialLeftCharacterId");
     initialLeftCharacterEmotionId = optionalText("InitialLeftCharacterEmotionId");
     initialRightCharacterId = optionalText("InitialRightCharacterId");

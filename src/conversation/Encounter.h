@@ -102,6 +102,8 @@ public:
 
 private:
     void BuildParts();
+    // Everything after the id; the constructor names the encounter in its failures.
+    void ReadContent(XmlReader& reader);
     void ReadList(XmlReader& reader, const char* listName, const char* idName, ConversationKind kind,
                   std::vector<Conversation*>& list, const std::string& initialId, const std::string& oneShotId);
     // Whether the topic walk passes over the conversation: the topic list does not show it.

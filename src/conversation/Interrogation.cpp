@@ -44,11 +44,65 @@ DialogCharacter* GetPlayerCharacter()
 
 }
 
-Interrogation::Interrogation(XmlReader& reader)
+Interrogation::Interrogation() : Conversation(ConversationKind::Interrogation) {}
+
+Interrogation::Interrogation(ConversationKind kind) : Conversation(kind) {}
+
+Interrogation::Interrogation(XmlReader& reader) : Interrogation()
 {
     reader.StartElement("Interrogation");
     LoadCommonFromXml(reader);
     reader.EndElement();
+}
+
+namespace
+{
+
+using Statement = Interrogation::ShowInterrogationAction;
+
+std::string StatementPlace(const Statement& statement, int position)
+{
+    return statement.GetId().empty() ? "the statement at action " + std::to_string(position)
+                                     : ContentPlace("statement", statement.GetId());
+}
+
+}
+
+void Interrogation::CheckActions() const
+{
+    const int actionCount = static_cast<int>(GetActionCount());
+    const auto statementAt = [this](int index) { return dynamic_cast<const Statement*>(GetActionAt(index)); };
+    for (int position = 0; position < actionCount; ++position)
+    {
+        const Statement* statement = statementAt(position);
+        if (statement == nullptr)
+        {
+            continue;
+        }
+        if (statement->GetNextInterrogationIndex() < 0 && statement->GetInterrogationFinishIndex() < 0)
+        {
+            throw QuillmereException(StatementPlace(*statement, position) + ": " + NoForwardMessage);
+        }
+        // Going back lands on the previous statement; one that is passed over hands the move on to its own
+        // previous one, so the walk ends on a statement that always shows, on another action, or nowhere.
+        int target = statement->GetPreviousInterrogationIndex();
+        for (int steps = 0; target >= 0 && steps < actionCount; ++steps)
+        {
+            const Statement* landing = statementAt(target);
+            if (landing == nullptr || landing->GetConditionFlag().empty())
+            {
+                break;
+            }
+            if (landing->GetPreviousInterrogationIndex() < 0)
+            {
+                throw QuillmereException(StatementPlace(*statement, position) + " goes back onto " +
+                                         StatementPlace(*landing, target) +
+                                         ", which may be passed over and has no statement before it: " +
+                                         NoBackMessage);
+            }
+            target = landing->GetPreviousInterrogationIndex();
+        }
+    }
 }
 
 std::unique_ptr<Conversation::Action> Interrogation::GetActionForNextElement(XmlReader& reader)

@@ -37,7 +37,6 @@ public:
     // Reads the "Interrogation" child of the reader's current element.
     explicit Interrogation(XmlReader& reader);
 
-    bool IsInterrogation() const override { return true; }
     // Its own actions first, then those of every conversation.
     std::unique_ptr<Action> GetActionForNextElement(XmlReader& reader) override;
 
@@ -46,8 +45,16 @@ public:
     static void RestoreKnownCharacters(ConversationState* state, const ConversationState* snapshot);
 
 protected:
-    // For the kinds that read their own element around the common reader.
-    Interrogation() = default;
+    // For the interrogations that read their own element around the common reader.
+    Interrogation();
+    // A statement that leads nowhere once it has been shown, or a statement whose way back ends on a statement that
+    // may be passed over and has none before it, would throw in play: either fails the load, naming the statement.
+    void CheckActions() const override;
+
+private:
+    // Only a confrontation, itself an interrogation, names another kind.
+    friend class Confrontation;
+    explicit Interrogation(ConversationKind kind);
 };
 
 // One statement of the testimony: a line with the interrogation tabs and arrows that answers them with jumps.
@@ -80,6 +87,9 @@ public:
     const std::map<std::string, int>& GetEvidencePresentedIndexes() const { return evidencePresentedIndexes; }
     const std::map<std::string, int>& GetPartnerUsedIndexes() const { return partnerUsedIndexes; }
     const std::string& GetConditionFlag() const { return conditionFlag; }
+    int GetPreviousInterrogationIndex() const { return previousInterrogationIndex; }
+    int GetNextInterrogationIndex() const { return nextInterrogationIndex; }
+    int GetInterrogationFinishIndex() const { return interrogationFinishIndex; }
     const ConversationState* GetStatementCharacters() const { return statementCharacters.get(); }
 
 protected:

@@ -23,6 +23,7 @@
 #include "foundation/AudioPlayer.h"
 #include "foundation/Display.h"
 #include "foundation/EventProviders.h"
+#include "foundation/QuillmereException.h"
 #include "foundation/Sprite.h"
 #include "foundation/XmlReader.h"
 #include "foundation/XmlWriter.h"
@@ -273,6 +274,12 @@ void Location::ReadLocation(XmlReader& reader)
 {
     reader.StartElement("Location");
     id = reader.ReadTextElement("Id");
+    WithErrorContext(ContentPlace("Location", id), [&] { ReadLocationContent(reader); });
+    reader.EndElement();
+}
+
+void Location::ReadLocationContent(XmlReader& reader)
+{
     backgroundSpriteId = reader.ReadTextElement("BackgroundSpriteId");
     if (reader.ElementExists("Bgm"))
     {
@@ -322,7 +329,6 @@ void Location::ReadLocation(XmlReader& reader)
         reader.EndElement();
         loopingSoundList.push_back(std::move(sound));
     });
-    reader.EndElement();
 }
 
 std::vector<Tab*> Location::AllTabs() const

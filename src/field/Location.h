@@ -271,6 +271,8 @@ private:
                                             std::map<std::string, StartPosition>& dictionary);
     void BuildUserInterface();
     void ReadLocation(XmlReader& reader);
+    // Everything after the id; ReadLocation names the location in its failures.
+    void ReadLocationContent(XmlReader& reader);
     std::vector<Tab*> AllTabs() const;
     void HideAllTabsAtOnce();
 

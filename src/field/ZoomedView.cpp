@@ -4,6 +4,7 @@
 #include "case/SpriteManager.h"
 #include "field/ForegroundElement.h"
 #include "foundation/Display.h"
+#include "foundation/QuillmereException.h"
 #include "foundation/Sprite.h"
 #include "foundation/XmlReader.h"
 #include "ui/Tab.h"
@@ -30,14 +31,18 @@ ZoomedView::ZoomedView(XmlReader& reader) : exitTab(MakeExitTab())
 {
     reader.StartElement("ZoomedView");
     id = reader.ReadTextElement("Id");
-    backgroundSpriteId = reader.ReadTextElement("BackgroundSpriteId");
-    reader.StartElement("ForegroundElementList");
-    reader.StartList("Entry");
-    while (reader.MoveToNextListItem())
-    {
-        foregroundElementList.push_back(std::make_unique<ForegroundElement>(reader));
-    }
-    reader.EndElement();
+    WithErrorContext(ContentPlace("Zoomed view", id),
+                     [&]
+                     {
+                         backgroundSpriteId = reader.ReadTextElement("BackgroundSpriteId");
+                         reader.StartElement("ForegroundElementList");
+                         reader.StartList("Entry");
+                         while (reader.MoveToNextListItem())
+                         {
+                             foregroundElementList.push_back(std::make_unique<ForegroundElement>(reader));
+                         }
+                         reader.EndElement();
+                     });
     reader.EndElement();
 }
 
@@ -50,15 +55,53 @@ ZoomedView::~ZoomedView() = default;
 
 void ZoomedView::Update(int msDelta)
 {
+    if (UpdateActiveElement(msDelta))
+    {
+        return;
+    }
     for (const auto& element : foregroundElementList)
     {
         element->Update(msDelta);
+    }
+    if (BeginClickedElement())
+    {
+        return;
     }
     exitTab->UpdateState();
     if (exitTab->isClicked)
     {
         isExitRequested = true;
     }
+}
+
+bool ZoomedView::UpdateActiveElement(int msDelta)
+{
+    if (activeElement == nullptr)
+    {
+        return false;
+    }
+    activeElement->UpdateEncounter(msDelta);
+    if (!activeElement->IsEncounterFinished())
+    {
+        return true;
+    }
+    // A location change the element asks for stays in its own request: the view does not act on it.
+    activeElement = nullptr;
+    return false;
+}
+
+bool ZoomedView::BeginClickedElement()
+{
+    for (const auto& element : foregroundElementList)
+    {
+        if (element->IsClicked() && element->HasClickAction())
+        {
+            element->BeginEncounter();
+            activeElement = element.get();
+            return true;
+        }
+    }
+    return false;
 }
 
 void ZoomedView::Draw()
@@ -71,5 +114,12 @@ void ZoomedView::Draw()
     {
         element->Draw();
     }
-    exitTab->Draw();
+    if (activeElement != nullptr)
+    {
+        activeElement->DrawEncounter();
+    }
+    else
+    {
+        exitTab->Draw();
+    }
 }

@@ -22,10 +22,12 @@ public:
     ZoomedView& operator=(const ZoomedView&) = delete;
     ~ZoomedView();
 
-    // The elements (animations, and the hover and click test without offset: the view does not scroll), then the
-    // EXIT tab, whose click asks the location to leave the view.
+    // A running element encounter holds the view; otherwise the elements (animations, and the hover and click test
+    // without offset: the view does not scroll), the first clicked one with a click action begins its encounter,
+    // else the EXIT tab, whose click asks the location to leave the view.
     void Update(int msDelta);
-    // The background at (0, 0), every element in list order whatever its condition, then the EXIT tab.
+    // The background at (0, 0), every element in list order whatever its condition, then the active element's
+    // encounter, or the EXIT tab when none runs.
     void Draw();
     // The location calls it whenever it opens the view.
     void ClearExitRequest() { isExitRequested = false; }
@@ -37,16 +39,24 @@ public:
         return foregroundElementList;
     }
     Tab* GetExitTab() const { return exitTab.get(); }
+    // The element whose encounter is running, or null.
+    ForegroundElement* GetActiveElement() const { return activeElement; }
     bool IsExitRequested() const { return isExitRequested; }
 
     // The EXIT tab's left edge: the width of the tab picture from the screen's right edge.
     static int GetExitTabX();
 
 private:
+    // Each returns whether the frame ends there.
+    bool UpdateActiveElement(int msDelta);
+    bool BeginClickedElement();
+
     std::string id;
     // Resolved in the Case's sprite manager on first use; not owned.
     Sprite* backgroundSprite = nullptr;
     std::vector<std::unique_ptr<ForegroundElement>> foregroundElementList;
+    // One of the list's elements; not owned.
+    ForegroundElement* activeElement = nullptr;
     std::unique_ptr<Tab> exitTab;
     std::string backgroundSpriteId;
     bool isExitRequested = false;

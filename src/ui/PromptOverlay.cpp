@@ -7,11 +7,14 @@
 #include "foundation/Image.h"
 #include "foundation/Utilities.h"
 #include "shell/TextInputHelper.h"
+#include "ui/TextWrapping.h"
 
 #include <SDL.h>
 
 #include <algorithm>
 #include <cmath>
+#include <string>
+#include <vector>
 
 namespace
 {
@@ -22,6 +25,8 @@ Image* gBackgroundImage = nullptr;
 
 constexpr int FadeMilliseconds = 300;
 constexpr int ButtonGap = 50;
+// The header keeps this far from either side of the screen; a longer line (a failed load's message) is wrapped.
+constexpr int HeaderMargin = 40;
 
 int LineHeight(const Font* font)
 {
@@ -31,6 +36,32 @@ int LineHeight(const Font* font)
 int TextWidth(const Font* font, const std::string& text)
 {
     return font != nullptr ? font->GetWidth(text) : 0;
+}
+
+// The line cut into lines no wider than the limit: at blanks, and a word wider than the limit at its letters.
+std::vector<std::string> WrapHeaderLine(const std::string& line, int limit)
+{
+    if (gHeaderFont == nullptr || TextWidth(gHeaderFont, line) <= limit)
+    {
+        return {line};
+    }
+    std::vector<std::string> wrapped;
+    for (const std::string& piece : WrapByPieces(gHeaderFont, line, limit))
+    {
+        std::string rest = piece;
+        while (TextWidth(gHeaderFont, rest) > limit && rest.size() > 1)
+        {
+            std::size_t length = 1;
+            while (length < rest.size() && TextWidth(gHeaderFont, rest.substr(0, length + 1)) <= limit)
+            {
+                ++length;
+            }
+            wrapped.push_back(rest.substr(0, length));
+            rest.erase(0, length);
+        }
+        wrapped.push_back(rest);
+    }
+    return wrapped;
 }
 
 // The caret goes straight to the renderer, so it is mapped to window pixels as images are.
@@ -65,7 +96,14 @@ PromptOverlay::~PromptOverlay() = default;
 
 void PromptOverlay::SetHeaderText(const std::string& headerText)
 {
-    headerLines = Split(headerText, '\n');
+    headerLines.clear();
+    for (const std::string& line : Split(headerText, '\n'))
+    {
+        for (std::string& wrapped : WrapHeaderLine(line, gScreenWidth - 2 * HeaderMargin))
+        {
+            headerLines.push_back(std::move(wrapped));
+        }
+    }
     // An empty header has no lines; it lays out as one line would.
     const int extraLines = std::max(static_cast<int>(headerLines.size()) - 1, 0);
     headerOffset = LineHeight(gHeaderFont) * extraLines / 2;

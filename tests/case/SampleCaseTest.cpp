@@ -45,11 +45,13 @@ TEST_F(SampleCaseTest, EveryManagerReadsItsElement)
     EXPECT_NE(sample->GetAnimationManager()->GetVideoFromId("SampleRain"), nullptr);
     EXPECT_EQ(sample->GetEvidenceManager()->GetIdList(),
               (std::vector<std::string>{"Letter", "Key", "LamplighterProfile"}));
-    EXPECT_EQ(sample->GetEvidenceManager()->GetHeldCount(), 2);
+    // Only the profile is held at the start: the letter is found in play, and so is the key.
+    EXPECT_EQ(sample->GetEvidenceManager()->GetHeldCount(), 1);
     EXPECT_TRUE(sample->GetEvidenceManager()->IsEvidenceProfile("LamplighterProfile"));
-    // The letter and the key combine, but the key is not held at the start.
-    EXPECT_FALSE(sample->GetEvidenceManager()->IsCombinationAvailable());
+    // The letter and the key combine once both are held.
     sample->GetEvidenceManager()->EnableEvidence("Key");
+    EXPECT_FALSE(sample->GetEvidenceManager()->IsCombinationAvailable());
+    sample->GetEvidenceManager()->EnableEvidence("Letter");
     EXPECT_TRUE(sample->GetEvidenceManager()->IsCombinationAvailable());
     EXPECT_NE(sample->GetEvidenceManager()->GetSmallSpriteForId("Letter"), nullptr);
     EXPECT_EQ(sample->GetFieldCharacterManager()->GetPlayerCharacterId(), "Inspector");

@@ -118,7 +118,8 @@ TEST_F(CharacterChangeActionsTest, ReadsTheChangesAndTheirEases)
     for (const auto& [bad, missing] : badActions)
     {
         SCOPED_TRACE(bad);
-        EXPECT_EQ(conversationtest::LoadError(Entry(bad)), "Element not found. " + missing);
+        EXPECT_THAT(conversationtest::LoadError(Entry(bad)),
+                    conversationtest::NamesPlace("Conversation \"Talk\": action 0", "Element not found."));
     }
 }
 

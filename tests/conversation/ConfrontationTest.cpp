@@ -86,31 +86,32 @@ TEST_F(ConfrontationTest, LoadingFailsWithTheMessagesOfItsFaults)
     const FaultCase cases[] = {
         {"<Entry><Confrontation><IsEnabled>true</IsEnabled><HasBeenCompleted>false</HasBeenCompleted><ActionList />"
          "</Confrontation></Entry>",
-         "Element not found. \"ConfrontationTopicNamesById\" in Entry/Confrontation."},
+         "A conversation without an id: Element not found."},
         {ConfrontationXml(Entry("<SetHealthAction><InitialHealth>2</InitialHealth></SetHealthAction>")),
-         "Element not found. \"IsPlayer\" in Entry/Confrontation/ActionList/Entry/SetHealthAction."},
+         "Confrontation \"Duel\": action 0: Element not found."},
         {ConfrontationXml(Entry("<SetIconOffsetAction><IsPlayer>true</IsPlayer></SetIconOffsetAction>")),
-         "Element not found. \"Offset\" in Entry/Confrontation/ActionList/Entry/SetIconOffsetAction."},
+         "Confrontation \"Duel\": action 0: Element not found."},
         {ConfrontationXml(Entry("<SetParticipantsAction><PlayerCharacterId>P</PlayerCharacterId>"
                                 "</SetParticipantsAction>")),
-         "Element not found. \"OpponentCharacterId\" in Entry/Confrontation/ActionList/Entry/SetParticipantsAction."},
-        {ConfrontationXml(Entry("<EnableTopicAction />")),
-            "Element not found. \"TopicId\" in Entry/Confrontation/ActionList/Entry/EnableTopicAction."},
+         "Confrontation \"Duel\": action 0: Element not found."},
+        {ConfrontationXml(Entry("<EnableTopicAction />")), "Confrontation \"Duel\": action 0: Element not found."},
         {ConfrontationXml(Entry("<SkipPlayerDefeatedAction><SkipToIndex>4</SkipToIndex></SkipPlayerDefeatedAction>")),
-         "Conversation \"Duel\": action 0 names the action index 4, outside its 1 actions."},
+         "Confrontation \"Duel\": action 0 names the action index 4, outside its 1 actions."},
         {ConfrontationXml(Entry("<EndConfrontationTopicAction><BeginConfrontationTopicSelectionActionIndex>-1"
                                 "</BeginConfrontationTopicSelectionActionIndex></EndConfrontationTopicAction>")),
-         "Conversation \"Duel\": action 0 names the action index -1, outside its 1 actions."},
-        {ConfrontationXml(Entry("<DuelAction />")), "Unknown action type."},
+         "Confrontation \"Duel\": action 0 names the action index -1, outside its 1 actions."},
+        {ConfrontationXml(Entry("<DuelAction />")), "Confrontation \"Duel\": action 0: Unknown action type."},
         {ConfrontationXml(Entry("<SetHealthAction><InitialHealth>x</InitialHealth><IsPlayer>true</IsPlayer>"
                                 "</SetHealthAction>")),
-         "Could not convert \"x\" to target type (element \"InitialHealth\" in Entry/Confrontation/ActionList/Entry/"
-         "SetHealthAction)"},
+         "Confrontation \"Duel\": action 0: Could not convert \"x\" to target type"},
     };
+    // Each message names its place; the reader's fixed message may be followed by its own details.
     for (const FaultCase& fault : cases)
     {
         SCOPED_TRACE(fault.xml);
-        EXPECT_EQ(conversationtest::EntryLoadError(fault.xml), fault.message);
+        const std::size_t placeEnd = fault.message.rfind(": ");
+        EXPECT_THAT(conversationtest::EntryLoadError(fault.xml),
+                    conversationtest::NamesPlace(fault.message.substr(0, placeEnd), fault.message.substr(placeEnd + 2)));
     }
 }
 

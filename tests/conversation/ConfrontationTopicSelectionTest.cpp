@@ -321,19 +321,16 @@ TEST_F(ConfrontationTopicSelectionTest, ASelectionThatCouldNeverOfferATopicIsRej
          ""},
         {Selection("", 0, 1), ""},
         {Selection(Listed(Topic("a", 0, false)) + Listed(Topic("b", 0)), 1, 1), ""},
-        {Selection(Listed(Topic("a", 5)), 0, 1), "Conversation \"Duel\": action 0 names the action index 5, outside "
+        {Selection(Listed(Topic("a", 5)), 0, 1), "Confrontation \"Duel\": action 0 names the action index 5, outside "
                                                 "its 1 actions."},
         {Entry("<BeginConfrontationTopicSelectionAction><EndActionIndex>0</EndActionIndex><TopicList />"
                "</BeginConfrontationTopicSelectionAction>"),
-         "Element not found. \"PlayerDefeatedIndex\" in Entry/Confrontation/ActionList/Entry/"
-         "BeginConfrontationTopicSelectionAction."},
+         "Confrontation \"Duel\": action 0: Element not found."},
         {Entry("<BeginConfrontationTopicSelectionAction><PlayerDefeatedIndex>0</PlayerDefeatedIndex><EndActionIndex>0"
                "</EndActionIndex></BeginConfrontationTopicSelectionAction>"),
-         "Element not found. \"TopicList\" in Entry/Confrontation/ActionList/Entry/"
-         "BeginConfrontationTopicSelectionAction."},
+         "Confrontation \"Duel\": action 0: Element not found."},
         {Selection(Listed("<ConfrontationTopic><ActionIndex>0</ActionIndex></ConfrontationTopic>"), 0, 0),
-         "Element not found. \"IsEnabled\" in Entry/Confrontation/ActionList/Entry/"
-         "BeginConfrontationTopicSelectionAction/TopicList/Entry/ConfrontationTopic."},
+         "Confrontation \"Duel\": action 0: Element not found."},
     };
     for (const LoadCase& load : cases)
     {
@@ -344,7 +341,21 @@ TEST_F(ConfrontationTopicSelectionTest, ASelectionThatCouldNeverOfferATopicIsRej
                 auto reader = ReaderOn(ConfrontationXml(load.actions), "Entry");
                 Conversation::LoadFromXml(*reader);
             });
-        EXPECT_EQ(error, load.message.empty() ? "(no error)" : load.message);
+        if (load.message.empty())
+        {
+            EXPECT_EQ(error, "(no error)");
+            continue;
+        }
+        // The place, then the fixed message, which the reader may follow with details of its own.
+        const std::size_t placeEnd = load.message.find(": action 0: ");
+        if (placeEnd == std::string::npos)
+        {
+            EXPECT_EQ(error, load.message);
+            continue;
+        }
+        const std::size_t fixedStart = placeEnd + std::string(": action 0: ").size();
+        EXPECT_THAT(error, conversationtest::NamesPlace(load.message.substr(0, fixedStart - 2),
+                                                        load.message.substr(fixedStart)));
     }
 }
 
@@ -356,7 +367,7 @@ TEST_F(ConfrontationTopicSelectionTest, TheSampleConfrontationOpensWithItsEntran
         dynamic_cast<Confrontation*>(sample->GetContentManager()->GetConversationFromId("ConfrontTheWitness"));
     ASSERT_NE(confrontation, nullptr);
     EXPECT_EQ(confrontation->GetTopicName("TheLetter"), "The letter");
-    auto& selection = SelectionAt(*confrontation, 3);
+    auto& selection = SelectionAt(*confrontation, 4);
     ASSERT_EQ(selection.GetTopics().size(), 2u);
 
     confrontation->Begin(&state);
@@ -364,9 +375,11 @@ TEST_F(ConfrontationTopicSelectionTest, TheSampleConfrontationOpensWithItsEntran
     {
         confrontation->Update(42);
     }
-    EXPECT_EQ(confrontation->GetTopicSelectionIndex(), 3);
-    EXPECT_EQ(confrontation->GetPlayerDefeatedIndex(), 13);
-    EXPECT_EQ(confrontation->GetPlayerHealth(), 3);
+    EXPECT_EQ(confrontation->GetTopicSelectionIndex(), 4);
+    EXPECT_EQ(confrontation->GetPlayerDefeatedIndex(), 21);
+    // The inspector has one point, which the first rash accusation costs him; the witness has three.
+    EXPECT_EQ(confrontation->GetPlayerHealth(), 1);
+    EXPECT_EQ(confrontation->GetOpponentHealth(), 3);
     EXPECT_TRUE(confrontation->GetIsHealthDisplayShown());
     EXPECT_EQ(confrontation->GetEnabledTopicCount(), 2);
     EXPECT_FALSE(selection.GetIsFinished());

@@ -134,7 +134,8 @@ TEST_F(CaseWithConversationsTest, ActionIndexesOutsideTheirConversationFailTheCa
          "Conversation \"Talk\": action 1 names the action index 3, outside its 2 actions."},
         {"negative", Jump("BranchIfFalseAction", "EndIndex", -1) + SetFlag("A"),
          "Conversation \"Talk\": action 0 names the action index -1, outside its 2 actions."},
-        {"unknown action", conversationtest::Entry("<TeleportAction />"), "Unknown action type."},
+        {"unknown action", conversationtest::Entry("<TeleportAction />"),
+         "Conversation \"Talk\": action 0: Unknown action type."},
     };
     for (const IndexCase& c : cases)
     {

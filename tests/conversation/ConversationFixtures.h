@@ -21,6 +21,7 @@
 #include "MediaFixtures.h"
 
 #include <SDL.h>
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -118,6 +119,27 @@ public:
     }
 };
 
+// An interrogation that also knows "HoldAction".
+class ScriptedInterrogation : public Interrogation
+{
+public:
+    explicit ScriptedInterrogation(XmlReader& reader)
+    {
+        reader.StartElement("Interrogation");
+        LoadCommonFromXml(reader);
+        reader.EndElement();
+    }
+
+    std::unique_ptr<Action> GetActionForNextElement(XmlReader& reader) override
+    {
+        if (reader.ElementExists("HoldAction"))
+        {
+            return std::make_unique<HoldAction>(reader);
+        }
+        return Interrogation::GetActionForNextElement(reader);
+    }
+};
+
 // A confrontation that also knows "HoldAction".
 class ScriptedConfrontation : public Confrontation
 {
@@ -181,6 +203,13 @@ inline std::unique_ptr<ScriptedConversation> ReadScripted(const std::string& act
 {
     auto reader = casefakes::ReaderOn(ConversationXml(actions, extraChildren), "Entry");
     return std::make_unique<ScriptedConversation>(*reader);
+}
+
+// A load message that names its place (the content objects around the fault, outermost first) before the fixed
+// message; what the reader adds after its fixed message is left free.
+inline auto NamesPlace(const std::string& place, const std::string& fixedMessage)
+{
+    return testing::AllOf(testing::StartsWith(place + ": "), testing::HasSubstr(fixedMessage));
 }
 
 // The message of the error that reading the conversation in the "Entry" element `entryXml` raises, or "(no error)".

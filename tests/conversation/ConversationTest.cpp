@@ -91,25 +91,35 @@ TEST_F(ConversationDriverTest, LoadingFailsWithTheMessagesOfItsFaults)
     struct FaultCase
     {
         std::string xml;
+        // Empty: the message is the fixed one alone.
+        std::string place;
         std::string message;
     };
     const FaultCase cases[] = {
-        {"<Entry><Interview /></Entry>", "Invalid conversation type."},
+        {"<Entry><Interview /></Entry>", "", "Invalid conversation type."},
         {"<Entry><Conversation><HasBeenCompleted>false</HasBeenCompleted><ActionList /></Conversation></Entry>",
-         "Element not found. \"IsEnabled\" in Entry/Conversation."},
+         "A conversation without an id", "Element not found."},
         {"<Entry><Conversation><IsEnabled>true</IsEnabled><ActionList /></Conversation></Entry>",
-            "Element not found. \"HasBeenCompleted\" in Entry/Conversation."},
+         "A conversation without an id", "Element not found."},
         {"<Entry><Conversation><IsEnabled>true</IsEnabled><HasBeenCompleted>true</HasBeenCompleted></Conversation>"
          "</Entry>",
-         "Element not found. \"ActionList\" in Entry/Conversation."},
-        {ConversationXml(Entry("<WaveAction />")), "Unknown action type."},
-        {ConversationXml(Entry("<SetFlagAction />")),
-            "Element not found. \"FlagId\" in Entry/Conversation/ActionList/Entry/SetFlagAction."},
+         "A conversation without an id", "Element not found."},
+        {ConversationXml(Entry("<WaveAction />")), "Conversation \"Talk\": action 0", "Unknown action type."},
+        {ConversationXml(SetFlag("A") + Entry("<SetFlagAction />")), "Conversation \"Talk\": action 1",
+         "Element not found."},
     };
     for (const FaultCase& fault : cases)
     {
         SCOPED_TRACE(fault.xml);
-        EXPECT_EQ(conversationtest::EntryLoadError(fault.xml), fault.message);
+        if (fault.place.empty())
+        {
+            EXPECT_EQ(conversationtest::EntryLoadError(fault.xml), fault.message);
+        }
+        else
+        {
+            EXPECT_THAT(conversationtest::EntryLoadError(fault.xml),
+                        conversationtest::NamesPlace(fault.place, fault.message));
+        }
     }
 }
 

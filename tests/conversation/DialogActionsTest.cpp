@@ -132,11 +132,13 @@ TEST_F(DialogActionsTest, ReadsTheLineAndRejectsBadMarkupWhenTheCaseLoads)
     EXPECT_EQ(must.GetCorrectEvidenceIds(), (std::vector<std::string>{"Letter"}));
     EXPECT_EQ(DialogTable::GetActions("Hello1").size(), 1u);
 
-    EXPECT_EQ(conversationtest::LoadError(Line("Bad", "Oh {wave} no")), "Unknown event.");
-    EXPECT_EQ(conversationtest::LoadError(Entry("<ShowDialogAction><Id>A</Id><SpeakerPosition>Left</SpeakerPosition>"
-                                                "<RawDialog /><IsInConfrontation>true</IsInConfrontation>"
-                                                "</ShowDialogAction>")),
-              "Element not found. \"LeadInTime\" in Entry/Conversation/ActionList/Entry/ShowDialogAction.");
+    // A bad tag names the conversation, the action and the tag.
+    EXPECT_EQ(conversationtest::LoadError(Line("Bad", "Oh {wave} no")),
+              "Conversation \"Talk\": action 0: Unknown event. The tag is \"{wave}\".");
+    EXPECT_THAT(conversationtest::LoadError(Entry("<ShowDialogAction><Id>A</Id><SpeakerPosition>Left</SpeakerPosition>"
+                                                  "<RawDialog /><IsInConfrontation>true</IsInConfrontation>"
+                                                  "</ShowDialogAction>")),
+                conversationtest::NamesPlace("Conversation \"Talk\": action 0", "Element not found."));
     EXPECT_EQ(conversationtest::LoadError(MustPresent("M", "Left", 0, 0, 7)).find("action index 7") !=
                   std::string::npos,
               true);

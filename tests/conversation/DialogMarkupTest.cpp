@@ -138,11 +138,20 @@ TEST_F(DialogMarkupTest, AsidesAndEmphasisMakeColourRuns)
 
 TEST_F(DialogMarkupTest, BadTagsFailWhenTheLineIsReadAndMeasuringNeverFails)
 {
-    const char* failing[] = {"{foo}", "a {Bogus:1} b", "{speed}", "{emotion}", "x}y{pause:1}"};
-    for (const char* text : failing)
+    // The message names the tag as the line has it.
+    struct Failing
+    {
+        const char* text;
+        const char* tag;
+    };
+    const Failing failing[] = {
+        {"{foo}", "{foo}"}, {"a {Bogus:1} b", "{Bogus:1}"}, {"{speed}", "{speed}"},
+        {"{emotion}", "{emotion}"}, {"x}y{pause:1}", "x}"},
+    };
+    for (const auto& [text, tag] : failing)
     {
         SCOPED_TRACE(text);
-        EXPECT_EQ(ErrorOf(text), "Unknown event.");
+        EXPECT_EQ(ErrorOf(text), std::string("Unknown event. The tag is \"") + tag + "\".");
         EXPECT_THROW(Dialog::CheckMarkup(text), QuillmereException);
         EXPECT_NO_THROW(Dialog::StripEvents(text));
     }
@@ -291,7 +300,7 @@ TEST_F(DialogMarkupTest, ArbitraryMarkupNeverBreaksTheRules)
         catch (const QuillmereException& error)
         {
             checkFails = true;
-            EXPECT_STREQ(error.what(), "Unknown event.");
+            EXPECT_EQ(std::string(error.what()).rfind("Unknown event. The tag is \"", 0), 0u) << error.what();
         }
         std::unique_ptr<Dialog> dialog;
         try
@@ -300,7 +309,7 @@ TEST_F(DialogMarkupTest, ArbitraryMarkupNeverBreaksTheRules)
         }
         catch (const QuillmereException& error)
         {
-            EXPECT_STREQ(error.what(), "Unknown event.");
+            EXPECT_EQ(std::string(error.what()).rfind("Unknown event. The tag is \"", 0), 0u) << error.what();
         }
         ASSERT_EQ(dialog == nullptr, checkFails);
         if (!dialog)

@@ -25,25 +25,32 @@
 namespace encountertest
 {
 
-// A conversation that says which kind it is, for the lists that hold interrogations and confrontations.
-class KindConversation : public conversationtest::ScriptedConversation
+// The element name each kind of conversation is read from.
+inline const char* KindElement(ConversationKind kind)
 {
-public:
-    KindConversation(XmlReader& reader, ConversationKind kind) : ScriptedConversation(reader), kind(kind) {}
-    ConversationKind GetKind() const override { return kind; }
-    bool IsInterrogation() const override { return kind != ConversationKind::Plain; }
+    switch (kind)
+    {
+    case ConversationKind::Interrogation:
+        return "Interrogation";
+    case ConversationKind::Confrontation:
+        return "Confrontation";
+    case ConversationKind::Plain:
+        break;
+    }
+    return "Conversation";
+}
 
-private:
-    ConversationKind kind;
-};
-
-// The text of a conversation element with its id, name, flags and actions.
+// The text of a conversation element of the kind with its id, name, flags and actions.
 inline std::string ConversationElement(const std::string& id, const std::string& actions, bool isEnabled = true,
-                                       bool hasBeenCompleted = false, const std::string& extraChildren = "")
+                                       bool hasBeenCompleted = false, const std::string& extraChildren = "",
+                                       ConversationKind kind = ConversationKind::Plain)
 {
-    return "<Conversation><Id>" + id + "</Id><Name>" + id + "</Name>" + extraChildren + "<IsEnabled>" +
+    const std::string element = KindElement(kind);
+    const std::string topics =
+        kind == ConversationKind::Confrontation ? "<ConfrontationTopicNamesById />" : std::string();
+    return "<" + element + "><Id>" + id + "</Id><Name>" + id + "</Name>" + extraChildren + "<IsEnabled>" +
            (isEnabled ? "true" : "false") + "</IsEnabled><HasBeenCompleted>" + (hasBeenCompleted ? "true" : "false") +
-           "</HasBeenCompleted><ActionList>" + actions + "</ActionList></Conversation>";
+           "</HasBeenCompleted><ActionList>" + actions + "</ActionList>" + topics + "</" + element + ">";
 }
 
 // "Entry" elements naming the ids under the list's id element.
@@ -110,16 +117,30 @@ protected:
                "</IsEnabled><IsHidden>false</IsHidden></Evidence></Entry>";
     }
 
-    // Adds a conversation of the kind to the case's content under its id, and returns it.
+    // Adds a conversation of the kind to the case's content under its id, and returns it; the kind's own class
+    // reads it, so the kind is what that class makes it.
     static Conversation* AddConversation(const std::string& conversationId, const std::string& actions,
                                          ConversationKind kind = ConversationKind::Plain, bool isEnabled = true,
                                          bool hasBeenCompleted = false, const std::string& extraChildren = "")
     {
         auto reader = casefakes::ReaderOn(
-            "<Entry>" + ConversationElement(conversationId, actions, isEnabled, hasBeenCompleted, extraChildren) +
+            "<Entry>" +
+                ConversationElement(conversationId, actions, isEnabled, hasBeenCompleted, extraChildren, kind) +
                 "</Entry>",
             "Entry");
-        auto conversation = std::make_unique<KindConversation>(*reader, kind);
+        std::unique_ptr<Conversation> conversation;
+        switch (kind)
+        {
+        case ConversationKind::Interrogation:
+            conversation = std::make_unique<conversationtest::ScriptedInterrogation>(*reader);
+            break;
+        case ConversationKind::Confrontation:
+            conversation = std::make_unique<conversationtest::ScriptedConfrontation>(*reader);
+            break;
+        case ConversationKind::Plain:
+            conversation = std::make_unique<conversationtest::ScriptedConversation>(*reader);
+            break;
+        }
         Conversation* added = conversation.get();
         Case::GetInstance()->GetContentManager()->AddConversation(conversationId, std::move(conversation));
         return added;

@@ -1,6 +1,7 @@
 // The sample case's encounters end to end, read from the built case archive and drawn with the common pictures and
-// fonts: the witness's topics, a conversation, presenting the key and her line of dialog, the exit, and the
-// partner's one-shot encounter. With QUILLMERE_ENCOUNTER_SCREENSHOT naming a file, the frame with her whole line is
+// fonts: the witness's topics, a conversation, presenting the key and her line of dialog, the exit, her testimony
+// pressed and contradicted, the confrontation lost once and won to the case's end, and the partner's one-shot
+// encounter. With QUILLMERE_ENCOUNTER_SCREENSHOT naming a file, the frame with her whole line is
 // written there.
 #include "conversation/Encounter.h"
 
@@ -11,10 +12,12 @@
 #include "case/ContentManager.h"
 #include "case/DialogCharacter.h"
 #include "case/DialogCharacterManager.h"
+#include "case/DialogCutsceneManager.h"
 #include "case/EvidenceManager.h"
 #include "case/FlagManager.h"
 #include "case/PartnerManager.h"
 #include "case/SpriteManager.h"
+#include "conversation/Confrontation.h"
 #include "conversation/ContentRegistration.h"
 #include "conversation/Dialog.h"
 #include "conversation/DialogActions.h"
@@ -23,6 +26,7 @@
 #include "foundation/ResourceLoader.h"
 #include "foundation/XmlReader.h"
 #include "shell/MouseHelper.h"
+#include "shell/PerUserFiles.h"
 #include "ui/Arrow.h"
 #include "ui/ButtonArray.h"
 #include "ui/EvidenceDescription.h"
@@ -36,6 +40,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <functional>
 #include <memory>
 #include <set>
 #include <string>
@@ -80,6 +85,7 @@ protected:
         sample->GetAnimationManager()->LoadFromXml(reader);
         sample->GetContentManager()->LoadFromXml(reader);
         sample->GetDialogCharacterManager()->LoadFromXml(reader);
+        sample->GetDialogCutsceneManager()->LoadFromXml(reader);
         sample->GetEvidenceManager()->LoadFromXml(reader);
         sample->GetFlagManager()->LoadFromXml(reader);
         sample->GetPartnerManager()->LoadFromXml(reader);
@@ -146,6 +152,60 @@ protected:
         Frame(encounter);
     }
 
+    // Frames until the condition holds, clicking the text box every fourth frame while a line may wait for it;
+    // false when it never holds within the time.
+    bool RunUntil(Encounter& encounter, const std::function<bool()>& condition, bool clickLines, int ms = 20000)
+    {
+        for (int t = 0, frame = 0; t < ms; t += 25, ++frame)
+        {
+            if (condition())
+            {
+                return true;
+            }
+            if (clickLines && frame % 4 == 3)
+            {
+                // On the text box, away from the tabs, the arrows and the topic buttons.
+                mouse.WaitOutDoubleClick();
+                mouse.Click(Vector2(100, 450));
+            }
+            Frame(encounter);
+        }
+        return condition();
+    }
+
+    // The option of the list with the text once it is shown and takes clicks, or null.
+    static Button* Option(const ButtonArray& options, const std::string& text)
+    {
+        for (unsigned slot = 0; options.AreButtonsReady() && slot < options.GetVisibleButtonCount(); ++slot)
+        {
+            Button* button = options.GetVisibleButton(slot);
+            if (button != nullptr && button->text == text)
+            {
+                return button;
+            }
+        }
+        return nullptr;
+    }
+
+    // Frames until the option is shown, scrolling the list down (its arrow) while it is not; false when it never is.
+    bool ShowOption(Encounter& encounter, const ButtonArray& options, const std::string& text)
+    {
+        for (int frame = 0; frame < 400; ++frame)
+        {
+            if (Option(options, text) != nullptr)
+            {
+                return true;
+            }
+            if (options.AreButtonsReady() && options.GetDownArrow().isEnabled && frame % 10 == 9)
+            {
+                Click(encounter, options.GetDownArrow().GetClickRect());
+                continue;
+            }
+            Frame(encounter);
+        }
+        return false;
+    }
+
     // The number of distinct colours in every third pixel of every third row.
     size_t ColourCount() const
     {
@@ -175,16 +235,22 @@ TEST_F(EncounterSampleCaseTest, TheWitnessTalksTakesTheKeyAndLetsThePlayerGo)
     Encounter* encounter =
         Encounter::From(Case::GetInstance()->GetContentManager()->GetEncounterFromId("WitnessAtTheCorner"));
     ASSERT_NE(encounter, nullptr);
-    ASSERT_EQ(encounter->GetConversations().size(), 2u);
+    ASSERT_EQ(encounter->GetConversations().size(), 3u);
+    ASSERT_EQ(encounter->GetInterrogations().size(), 1u);
+    ASSERT_EQ(encounter->GetConfrontations().size(), 1u);
+    // Found in the street lamp's close-up before she is asked.
+    Case::GetInstance()->GetEvidenceManager()->EnableEvidence("Letter");
 
-    // Open on the one topic there is so far, with the two portraits sliding in.
+    // Open on the topics there are so far (the key and the confrontation wait), with the two portraits sliding in.
     encounter->Begin();
     Run(*encounter, 600);
     ConversationState& state = encounter->GetState();
     EXPECT_EQ(state.leftCharacterId, "Inspector");
     EXPECT_EQ(state.rightCharacterId, "Witness");
-    ASSERT_EQ(encounter->GetTopicButtonArray().GetButtons().size(), 1u);
+    ASSERT_EQ(encounter->GetTopicButtonArray().GetButtons().size(), 3u);
     EXPECT_EQ(encounter->GetTopicButtonArray().GetButtons()[0]->text, "The letter");
+    EXPECT_EQ(encounter->GetTopicButtonArray().GetButtons()[1]->text, "The knock");
+    EXPECT_EQ(encounter->GetTopicButtonArray().GetButtons()[2]->text, "The testimony (Interrogation)");
     EXPECT_TRUE(encounter->GetPresentEvidenceTab().isEnabled);
 
     // The letter: the key is handed over, the second topic opens, and the conversation ends the encounter.
@@ -197,11 +263,11 @@ TEST_F(EncounterSampleCaseTest, TheWitnessTalksTakesTheKeyAndLetsThePlayerGo)
     EXPECT_EQ(encounter->GetLocationChangeRequest().type, LocationChangeRequest::None);
     encounter->Reset();
 
-    // Engaged again: both topics, the first one done; the key is shown to her.
+    // Engaged again: the key topic has joined the others; the key is shown to her.
     encounter->Begin();
     Run(*encounter, 600);
     const auto& topics = encounter->GetTopicButtonArray().GetButtons();
-    ASSERT_EQ(topics.size(), 2u);
+    ASSERT_EQ(topics.size(), 4u);
     // Ended by the encounter's exit, not run to its end: not completed.
     EXPECT_FALSE(topics[0]->isCheckMarked);
     EXPECT_EQ(topics[1]->text, "The key");
@@ -253,6 +319,88 @@ TEST_F(EncounterSampleCaseTest, TheWitnessTalksTakesTheKeyAndLetsThePlayerGo)
     EXPECT_EQ(encounter->GetLocationChangeRequest().type, LocationChangeRequest::None);
     encounter->Reset();
     EXPECT_TRUE(EventProviders::ButtonArrayEventListeners.GetListeners().empty());
+}
+
+// The case's id for the list of completed cases, which no other test names.
+const char* const gSampleUuid = "5a3f7e0c-0000-4000-8000-encounter0001";
+
+TEST_F(EncounterSampleCaseTest, TheWitnessIsPressedContradictedAndConfrontedLosingOnceAndTheCaseEndsCompleted)
+{
+    ContentManager* content = Case::GetInstance()->GetContentManager();
+    Encounter* encounter = Encounter::From(content->GetEncounterFromId("WitnessAtTheCorner"));
+    ASSERT_NE(encounter, nullptr);
+    auto* testimony = dynamic_cast<Interrogation*>(content->GetConversationFromId("CrossExamineWitness"));
+    auto* confrontation = dynamic_cast<Confrontation*>(content->GetConversationFromId("ConfrontTheWitness"));
+    ASSERT_NE(testimony, nullptr);
+    ASSERT_NE(confrontation, nullptr);
+    ASSERT_FALSE(confrontation->GetIsEnabled());
+    // Found in the street lamp's close-up before she is asked.
+    Case::GetInstance()->GetEvidenceManager()->EnableEvidence("Letter");
+    Case::GetInstance()->SetCaseUuid(gSampleUuid);
+    ASSERT_FALSE(FileFunctions::IsCaseCompleted(gSampleUuid));
+    ConversationState& state = encounter->GetState();
+    const auto statementShown = [&](int index)
+    {
+        auto* statement = dynamic_cast<Interrogation::ShowInterrogationAction*>(testimony->GetActionAt(index));
+        return [&state, statement, index]
+        { return state.currentActionIndex == index && statement->GetDialog() != nullptr; };
+    };
+    const auto statement = [&](int index) -> Interrogation::ShowInterrogationAction&
+    { return dynamic_cast<Interrogation::ShowInterrogationAction&>(*testimony->GetActionAt(index)); };
+
+    const ButtonArray& topics = encounter->GetTopicButtonArray();
+    encounter->Begin();
+    ASSERT_TRUE(ShowOption(*encounter, topics, "The testimony (Interrogation)"));
+    ASSERT_EQ(topics.GetButtons().size(), 3u);
+    Option(topics, "The testimony (Interrogation)")->Click();
+
+    // The first statement, pressed: the press branch reveals the hidden statement that follows it.
+    ASSERT_TRUE(RunUntil(*encounter, statementShown(1), false));
+    EXPECT_TRUE(statement(2).ShouldSkip());
+    Run(*encounter, 300);
+    statement(1).OnDialogPressForInfoClicked(statement(1).GetDialog());
+    ASSERT_TRUE(RunUntil(*encounter, statementShown(2), true));
+    EXPECT_TRUE(Flags()->IsFlagSet("PressedAboutTheNight"));
+    EXPECT_FALSE(statement(2).ShouldSkip());
+
+    // On to the lie, which the letter proves: the picture story plays, and the confrontation is enabled.
+    ASSERT_TRUE(RunUntil(*encounter, statementShown(3), true));
+    Run(*encounter, 300);
+    statement(3).OnDialogEvidencePresented(statement(3).GetDialog(), "Letter");
+    ASSERT_TRUE(RunUntil(*encounter, [&] { return state.currentActionIndex == 16; }, false));
+    EXPECT_NE(state.dialogCutsceneAnimation, nullptr);
+    ASSERT_TRUE(RunUntil(*encounter, [&] { return Flags()->IsFlagSet("ContradictedTheWitness"); }, true));
+    EXPECT_TRUE(confrontation->GetIsEnabled());
+    ASSERT_TRUE(RunUntil(*encounter, [&] { return topics.AreButtonsReady(); }, true));
+    ASSERT_TRUE(ShowOption(*encounter, topics, "The knock at midnight (Confrontation)"));
+    Option(topics, "The knock at midnight (Confrontation)")->Click();
+
+    // The topic list of the confrontation; the first rash try at the knock costs the inspector his one point.
+    auto& selection =
+        dynamic_cast<Confrontation::BeginConfrontationTopicSelectionAction&>(*confrontation->GetActionAt(4));
+    const auto topicOffered = [&](const char* text)
+    { return [&selection, text] { return Option(selection.GetButtonArray(), text) != nullptr; }; };
+    ASSERT_TRUE(RunUntil(*encounter, topicOffered("The knock"), true));
+    EXPECT_EQ(confrontation->GetPlayerHealth(), 1);
+    Option(selection.GetButtonArray(), "The knock")->Click();
+    ASSERT_TRUE(RunUntil(*encounter, [&] { return confrontation->GetPlayerHealth() == 0; }, true));
+    EXPECT_TRUE(Flags()->IsFlagSet("RaisedTheKnock"));
+
+    // Defeated: she gloats, the confrontation restarts from its topic list with the health given back.
+    ASSERT_TRUE(RunUntil(*encounter, topicOffered("The knock"), true));
+    EXPECT_EQ(confrontation->GetPlayerHealth(), 1);
+    EXPECT_EQ(confrontation->GetOpponentHealth(), 3);
+    ASSERT_NE(Option(selection.GetButtonArray(), "The letter"), nullptr);
+
+    // Won: the knock hits home this time, then the letter, the only topic left, follows by itself.
+    Option(selection.GetButtonArray(), "The knock")->Click();
+    ASSERT_TRUE(RunUntil(*encounter, [&] { return Flags()->IsFlagSet("WitnessNamedTheLamplighter"); }, true));
+    EXPECT_EQ(confrontation->GetPlayerHealth(), 1);
+    EXPECT_EQ(confrontation->GetOpponentHealth(), 0);
+
+    // The verdict ends the case, completed.
+    ASSERT_TRUE(RunUntil(*encounter, [&] { return Case::GetInstance()->GetIsFinished(); }, true));
+    EXPECT_TRUE(FileFunctions::IsCaseCompleted(gSampleUuid));
 }
 
 TEST_F(EncounterSampleCaseTest, ThePartnersConversationIsAOneShotEncounter)

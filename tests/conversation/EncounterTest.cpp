@@ -71,6 +71,60 @@ TEST_F(EncounterTest, ReadsItsListsInOrderAndMarksTheInitialConversation)
     EXPECT_EQ(encounter->GetPresentEvidenceConversation("Key"), nullptr);
 }
 
+// The case's content as "case.xml" holds it: conversations of the three kinds, then the encounter naming them.
+std::string ContentWithEncounter(const std::string& interrogationList, const std::string& confrontationList)
+{
+    using encountertest::ConversationElement;
+    auto entry = [](const std::string& entryId, const std::string& element)
+    { return "<Entry><Id>" + entryId + "</Id>" + element + "</Entry>"; };
+    return "<Case><Content><ConversationByIdHashMap>" + entry("Talk", ConversationElement("Talk", SetFlag("A"))) +
+           entry("Testimony",
+                 ConversationElement("Testimony", SetFlag("B"), true, false, "", ConversationKind::Interrogation)) +
+           entry("Showdown",
+                 ConversationElement("Showdown", SetFlag("C"), true, false, "", ConversationKind::Confrontation)) +
+           "</ConversationByIdHashMap><EncounterByIdHashMap>" +
+           entry("Witness", "<Encounter><Id>Witness</Id><ConversationList>" + ListOf("ConversationId", {"Talk"}) +
+                                "</ConversationList><InterrogationList>" + interrogationList +
+                                "</InterrogationList><ConfrontationList>" + confrontationList +
+                                "</ConfrontationList><PresentEvidenceConversationDictionary /></Encounter>") +
+           "</EncounterByIdHashMap><LocationByIdHashMap /><AreaByIdHashMap /><InitialAreaId /><InitialLocationId />"
+           "</Content></Case>";
+}
+
+TEST_F(EncounterTest, ListsTakeTheInterrogationsAndConfrontationsTheCaseDefines)
+{
+    ContentManager* content = Case::GetInstance()->GetContentManager();
+    auto reader = casefakes::ReaderOn(
+        ContentWithEncounter(ListOf("InterrogationId", {"Testimony"}), ListOf("ConfrontationId", {"Showdown"})),
+        "Case");
+    content->LoadFromXml(*reader);
+
+    auto* talk = dynamic_cast<Conversation*>(content->GetConversationFromId("Talk"));
+    auto* testimony = dynamic_cast<Conversation*>(content->GetConversationFromId("Testimony"));
+    auto* showdown = dynamic_cast<Conversation*>(content->GetConversationFromId("Showdown"));
+    ASSERT_NE(talk, nullptr);
+    ASSERT_NE(testimony, nullptr);
+    ASSERT_NE(showdown, nullptr);
+    EXPECT_EQ(talk->GetKind(), ConversationKind::Plain);
+    EXPECT_EQ(testimony->GetKind(), ConversationKind::Interrogation);
+    EXPECT_EQ(showdown->GetKind(), ConversationKind::Confrontation);
+    EXPECT_TRUE(showdown->IsInterrogation());
+    EXPECT_FALSE(testimony->IsConfrontation());
+
+    Encounter* encounter = Encounter::From(content->GetEncounterFromId("Witness"));
+    ASSERT_NE(encounter, nullptr);
+    EXPECT_EQ(encounter->GetConversations(), std::vector<Conversation*>{talk});
+    EXPECT_EQ(encounter->GetInterrogations(), std::vector<Conversation*>{testimony});
+    EXPECT_EQ(encounter->GetConfrontations(), std::vector<Conversation*>{showdown});
+}
+
+TEST_F(EncounterTest, AConfrontationNamedAsAnInterrogationFailsTheCaseLoad)
+{
+    auto reader = casefakes::ReaderOn(ContentWithEncounter(ListOf("InterrogationId", {"Showdown"}), ""), "Case");
+    EXPECT_EQ(casefakes::ErrorOf([&] { Case::GetInstance()->GetContentManager()->LoadFromXml(*reader); }),
+              "Encounter \"Witness\": its \"InterrogationList\" names \"Showdown\", which is not an interrogation.");
+}
+
 TEST_F(EncounterTest, AListIdOfTheWrongKindOrOfNoConversationFailsTheLoadNamingTheEncounter)
 {
     AddConversation("Plain", "");
@@ -96,10 +150,10 @@ TEST_F(EncounterTest, AListIdOfTheWrongKindOrOfNoConversationFailsTheLoadNamingT
         SCOPED_TRACE(c.children);
         EXPECT_EQ(casefakes::ErrorOf([&] { ReadEncounter(std::string("<Id>Corner</Id>") + c.children); }), c.expected);
     }
-    // A required list left out is the reader's own error.
+    // A required list left out is the reader's own error, named by the encounter.
     auto reader = casefakes::ReaderOn("<Entry><Encounter><ConversationList /></Encounter></Entry>", "Entry");
-    EXPECT_EQ(casefakes::ErrorOf([&] { Encounter encounter(*reader); }),
-              "Element not found. \"InterrogationList\" in Entry/Encounter.");
+    EXPECT_THAT(casefakes::ErrorOf([&] { Encounter encounter(*reader); }),
+                conversationtest::NamesPlace("An encounter without an id", "Element not found."));
 }
 
 TEST_F(EncounterTest, OpensOverAQuarterSecondAndThePortraitsFollow)

@@ -204,6 +204,42 @@ protected:
     bool savedSkipping = false;
 };
 
+TEST_F(InterrogationTest, AStatementThatWouldFailInPlayFailsTheLoadNamingTheInterrogationAndTheStatement)
+{
+    struct LoadCase
+    {
+        const char* what;
+        std::string actions;
+        // Empty: loads.
+        std::string message;
+    };
+    const std::string end = Marker("EndShowInterrogationBranchesAction");
+    const LoadCase cases[] = {
+        {"a statement with neither a next statement nor a finish index",
+         Statement("S1", {-1, 1, -1, 2, 2, 2, 2}) + Statement("Last", {0, -1, -1, 2, 2, 2, 2}) + end,
+         "Interrogation \"Grill\": statement \"Last\": At least one of NextInterrogationIndex and "
+         "InterrogationFinishIndex must be set."},
+        {"going back onto a first statement that may be passed over",
+         Statement("Hidden", {-1, 1, -1, 2, 2, 2, 2}, {}, {}, "Pressed") + Statement("S2", {0, -1, 2, 2, 2, 2, 2}) +
+             end,
+         "Interrogation \"Grill\": statement \"S2\" goes back onto statement \"Hidden\", which may be passed "
+         "over and has no statement before it: Cannot navigate back when there is nowhere to navigate back to."},
+        {"going back over a hidden statement onto one that always shows",
+         Statement("S1", {-1, 1, -1, 3, 3, 3, 3}) + Statement("Hidden", {0, 2, -1, 3, 3, 3, 3}, {}, {}, "Pressed") +
+             Statement("S3", {1, -1, 3, 3, 3, 3, 3}) + end,
+         ""},
+        {"a hidden first statement that nothing goes back onto",
+         Statement("Hidden", {-1, 1, -1, 2, 2, 2, 2}, {}, {}, "Pressed") + Statement("S2", {-1, -1, 2, 2, 2, 2, 2}) +
+             end,
+         ""},
+    };
+    for (const LoadCase& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(LoadError(c.actions), c.message.empty() ? "(no error)" : c.message);
+    }
+}
+
 TEST_F(InterrogationTest, ReadsTheStatementsAndTheirActions)
 {
     Conversation& interrogation = Read(Testimony());
@@ -459,7 +495,8 @@ TEST_F(InterrogationTest, RestoringASnapshotSkipsAnEmptySideAndUnknownCharacters
 namespace
 {
 
-// The sample case's interrogation: clicked through to its second statement, which the letter contradicts.
+// The sample case's interrogation: clicked through to its last statement (the hidden one between is passed over
+// until a press reveals it), which the letter contradicts.
 TEST_F(InterrogationTest, TheSampleTestimonyIsContradictedByTheLetter)
 {
     Case* sample = conversationtest::ReadSampleCase(true);
@@ -467,15 +504,15 @@ TEST_F(InterrogationTest, TheSampleTestimonyIsContradictedByTheLetter)
         dynamic_cast<Conversation*>(sample->GetContentManager()->GetConversationFromId("CrossExamineWitness"));
     ASSERT_NE(testimony, nullptr);
     EXPECT_TRUE(testimony->IsInterrogation());
-    ASSERT_EQ(testimony->GetActionCount(), 25u);
+    ASSERT_EQ(testimony->GetActionCount(), 32u);
     sample->GetEvidenceManager()->EnableEvidence("Letter");
 
     testimony->Begin(&state);
     Frame(*testimony, false);
     ASSERT_EQ(state.currentActionIndex, 1);
-    ASSERT_TRUE(RunUntilAt(*testimony, 2, true));
+    ASSERT_TRUE(RunUntilAt(*testimony, 3, true));
     Frame(*testimony, false);
-    auto& second = StatementAt(*testimony, 2);
+    auto& second = StatementAt(*testimony, 3);
     ASSERT_NE(second.GetDialog(), nullptr);
     second.OnDialogEvidencePresented(second.GetDialog(), "Letter");
     for (int frame = 0; frame < 200 && !testimony->GetIsFinished(); ++frame)

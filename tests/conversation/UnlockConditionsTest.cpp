@@ -55,7 +55,7 @@ TEST_F(UnlockConditionsTest, AnUnknownKindOrAMissingIdFailsWithItsMessage)
     // The lock action reads its condition the same way.
     EXPECT_EQ(conversationtest::LoadError(conversationtest::Entry(
                   "<LockConversationAction><UnlockCondition><Other /></UnlockCondition></LockConversationAction>")),
-              "Unknown unlock condition type.");
+              "Conversation \"Talk\": action 0: Unknown unlock condition type.");
 }
 
 TEST_F(UnlockConditionsTest, EqualityComparesKindAndIdButNotTheHandledFlag)

@@ -1,10 +1,11 @@
 // Reading a location and its exits, start positions, the depth order, the background without a sprite, exits and
-// moves to locations the case lacks, and areas.
+// moves to locations the case lacks, areas, and load failures that name where they are.
 #include "field/Location.h"
 
 #include "FieldTestSupport.h"
 #include "HeadlessDisplay.h"
 #include "case/ContentManager.h"
+#include "conversation/ContentRegistration.h"
 #include "field/Area.h"
 #include "field/FieldCharacter.h"
 #include "field/ZoomedView.h"
@@ -12,6 +13,7 @@
 #include "foundation/Rectangle.h"
 #include "ui/Tab.h"
 
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <optional>
@@ -62,6 +64,41 @@ std::string ZoomedViewXml(const std::string& id, const std::string& background)
 {
     return "<ZoomedView><Id>" + id + "</Id><BackgroundSpriteId>" + background +
            "</BackgroundSpriteId><ForegroundElementList/></ZoomedView>";
+}
+
+// A case's content whose three conversations hold the actions given: one of the case's own, the one-shot
+// conversation of an encounter of the case, and that of an encounter inside an element of a location's zoomed view.
+std::string ContentWithConversations(const std::string& introActions, const std::string& encounterActions,
+                                     const std::string& elementActions)
+{
+    const auto conversation = [](const std::string& conversationId, const std::string& actions)
+    {
+        return "<Conversation><Id>" + conversationId + "</Id><IsEnabled>true</IsEnabled><HasBeenCompleted>false"
+               "</HasBeenCompleted><ActionList>" + actions + "</ActionList></Conversation>";
+    };
+    const auto encounter = [&](const std::string& encounterId, const std::string& actions)
+    {
+        return "<Encounter><Id>" + encounterId + "</Id><OneShotConversation>" +
+               conversation(encounterId + "Talk", actions) +
+               "</OneShotConversation><ConversationList /><InterrogationList /><ConfrontationList />"
+               "<PresentEvidenceConversationDictionary /></Encounter>";
+    };
+    LocationParts street;
+    street.zoomedViews =
+        Entry("<ZoomedView><Id>Drawer</Id><BackgroundSpriteId>DrawerBackground</BackgroundSpriteId>"
+              "<ForegroundElementList>" +
+              Entry("<ForegroundElement><Name>Box</Name><Position>" + Vector(0, 0) +
+                    "</Position><AnchorPosition>0</AnchorPosition><InteractFromAnywhere>false"
+                    "</InteractFromAnywhere><ClickPolygon>" +
+                    FieldXml::Polygon({{0, 0}, {10, 0}, {10, 10}}) + "</ClickPolygon>" +
+                    encounter("Box", elementActions) + "<Animations/></ForegroundElement>") +
+              "</ForegroundElementList></ZoomedView>");
+    return "<Root><Content><ConversationByIdHashMap><Entry><Id>Intro</Id>" + conversation("Intro", introActions) +
+           "</Entry></ConversationByIdHashMap><EncounterByIdHashMap><Entry><Id>Lamplighter</Id>" +
+           encounter("Lamplighter", encounterActions) +
+           "</Entry></EncounterByIdHashMap><LocationByIdHashMap><Entry><Id>Street</Id>" +
+           LocationXml("Street", street) +
+           "</Entry></LocationByIdHashMap><AreaByIdHashMap/><InitialAreaId/><InitialLocationId/></Content></Root>";
 }
 
 class LocationTest : public FieldTest
@@ -319,4 +356,50 @@ TEST_F(LocationTest, AnAreaReadsItsIdsAndIgnoresReportsOfOtherLocations)
     EXPECT_THROW({ Area broken(*missingName); }, QuillmereException);
 }
 
+}
+
+TEST_F(LocationTest, ALoadFailureNamesTheContentObjectsAroundItAndTheActionItIsIn)
+{
+    RegisterConversationContent();
+    const std::string good = FieldXml::Entry("<SetFlagAction><FlagId>A</FlagId></SetFlagAction>");
+    const std::string missing = FieldXml::Entry("<SetFlagAction />");
+    struct LoadCase
+    {
+        const char* what;
+        std::string intro;
+        std::string encounter;
+        std::string element;
+        std::string place;
+        std::string message;
+    };
+    const LoadCase cases[] = {
+        {"a missing element in a conversation of the case", good + missing, good, good,
+         "Conversation \"Intro\": action 1", "Element not found."},
+        {"a missing element in an encounter's conversation", good, missing, good,
+         "Encounter \"Lamplighter\": Conversation \"LamplighterTalk\": action 0", "Element not found."},
+        {"a missing element in the encounter of a location's zoomed view", good, good, good + good + missing,
+         "Location \"Street\": Zoomed view \"Drawer\": Encounter \"Box\": Conversation \"BoxTalk\": action 2",
+         "Element not found."},
+        {"a number that does not convert", FieldXml::Entry("<BranchIfTrueAction><EndIndex>x</EndIndex>"
+                                                           "</BranchIfTrueAction>"),
+         good, good, "Conversation \"Intro\": action 0", "Could not convert \"x\""},
+        {"an unknown tag in a line", good,
+         good + FieldXml::Entry("<ShowDialogAction><Id>Wave</Id><SpeakerPosition>Left</SpeakerPosition><RawDialog>"
+                                "Oh {wave} no</RawDialog><LeadInTime>0</LeadInTime><IsInConfrontation>false"
+                                "</IsInConfrontation></ShowDialogAction>"),
+         good, "Encounter \"Lamplighter\": Conversation \"LamplighterTalk\": action 1",
+         "Unknown event. The tag is \"{wave}\"."},
+    };
+    for (const LoadCase& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        const auto reader = casefakes::ReaderOn(ContentWithConversations(c.intro, c.encounter, c.element));
+        ContentManager content;
+        const std::string message = casefakes::ErrorOf([&] { content.LoadFromXml(*reader); });
+        EXPECT_THAT(message, testing::AllOf(testing::StartsWith(c.place + ": "), testing::HasSubstr(c.message)));
+    }
+    // With every action sound the same content loads.
+    const auto reader = casefakes::ReaderOn(ContentWithConversations(good, good, good));
+    ContentManager content;
+    EXPECT_EQ(casefakes::ErrorOf([&] { content.LoadFromXml(*reader); }), "(no error)");
 }

@@ -1,6 +1,6 @@
 // Scripted headless runs of the sample case's street corner and alley: the fade-in, a walk with the partner
 // following, the way round the railing and through the exit with its two-update switch and arrival sound, the quit
-// prompt, the save state and the thumbnail.
+// prompt, the street lamp's close-up that gives the letter, the save state and the thumbnail.
 #include "field/Area.h"
 #include "field/Location.h"
 
@@ -13,6 +13,7 @@
 #include "case/AudioManager.h"
 #include "case/Case.h"
 #include "case/ContentManager.h"
+#include "case/EvidenceManager.h"
 #include "case/FieldCutsceneManager.h"
 #include "case/PartnerManager.h"
 #include "conversation/ContentRegistration.h"
@@ -20,6 +21,7 @@
 #include "field/FieldCharacter.h"
 #include "field/FieldCutscene.h"
 #include "field/ForegroundElement.h"
+#include "field/ZoomedView.h"
 #include "foundation/EventProviders.h"
 #include "foundation/QuillmereException.h"
 #include "foundation/ResourceLoader.h"
@@ -758,6 +760,64 @@ TEST_F(ThreadedSampleLocationRunTest, HoldingSteersADoubleClickRunsAndElementsIn
     EXPECT_TRUE(corner.IsPlayerWithinInteractionRange());
     player->SetAnchorPoint(Vector2(lampRect.x - 151, lampRect.y + lampRect.height));
     EXPECT_FALSE(corner.IsPlayerWithinInteractionRange());
+}
+
+TEST_F(ThreadedSampleLocationRunTest, TheLampOpensItsCloseUpWhoseLetterIsFoundThenTheExitTabLeavesIt)
+{
+    Location& corner = LocationOf("SampleStreetCorner");
+    for (int i = 0; i < 12; ++i)
+    {
+        Frame();
+    }
+    ASSERT_TRUE(corner.IsInputAllowed());
+    EvidenceManager* evidence = Case::GetInstance()->GetEvidenceManager();
+    ASSERT_FALSE(evidence->IsEvidenceEnabled("Letter"));
+
+    // Standing by the lamp, a click on it opens its close-up.
+    ForegroundElement* lamp = corner.GetForegroundElementList()[0].get();
+    const Rectangle lampRect = lamp->GetInteractionRect();
+    corner.GetPlayerCharacter()->SetAnchorPoint(Vector2(lampRect.x - 100, lampRect.y + lampRect.height));
+    ClickWorld(lamp->GetClickPolygonCenter());
+    for (int frame = 0; frame < 100 && corner.GetCurrentZoomedView() == nullptr; ++frame)
+    {
+        Frame();
+    }
+    ZoomedView* closeUp = corner.GetCurrentZoomedView();
+    ASSERT_NE(closeUp, nullptr);
+    EXPECT_EQ(closeUp->GetId(), "LampCloseUp");
+
+    // The letter in the grate (the view does not scroll): its encounter runs over the view and gives the letter.
+    ForegroundElement* letter = closeUp->GetForegroundElementList().at(0).get();
+    mouse.WaitOutDoubleClick();
+    mouse.Click(letter->GetClickPolygonCenter());
+    Frame();
+    ASSERT_EQ(closeUp->GetActiveElement(), letter);
+    for (int frame = 0; frame < 400 && closeUp->GetActiveElement() != nullptr; ++frame)
+    {
+        if (frame % 8 == 7)
+        {
+            mouse.WaitOutDoubleClick();
+            mouse.Click(Vector2(100, 450));
+        }
+        Frame();
+    }
+    EXPECT_EQ(closeUp->GetActiveElement(), nullptr);
+    EXPECT_TRUE(evidence->IsEvidenceEnabled("Letter"));
+    EXPECT_EQ(corner.GetCurrentZoomedView(), closeUp);
+
+    // Its EXIT tab returns to the street.
+    for (int frame = 0; frame < 40 && corner.GetCurrentZoomedView() != nullptr; ++frame)
+    {
+        if (frame % 8 == 0)
+        {
+            ClickTab(*closeUp->GetExitTab());
+        }
+        else
+        {
+            Frame();
+        }
+    }
+    EXPECT_EQ(corner.GetCurrentZoomedView(), nullptr);
 }
 
 TEST_F(ThreadedSampleLocationRunTest, TheSaveStateReadsBackAndTheThumbnailShowsTheScene)

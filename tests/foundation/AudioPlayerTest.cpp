@@ -100,6 +100,18 @@ TEST_F(AudioPlayerTest, LevelsAndMultipliersReachTheirChannels)
     EXPECT_EQ(Mix_Volume(5, -1), 42);
 }
 
+TEST_F(AudioPlayerTest, LoopingVolumesAreLeftAloneOnceTheAudioLayerIsClosed)
+{
+    AudioPlayer::Quit();
+    AudioPlayer::SetEnabled(false);
+    // The mixer's channels are gone: the calls answer false instead of reaching them.
+    EXPECT_FALSE(AudioPlayer::RefreshLoopingSoundVolume());
+    EXPECT_FALSE(AudioPlayer::SetLoopingSoundSlotVolume(0, 0.5));
+    AudioPlayer::SetEnabled(true);
+    AudioPlayer::Init();
+    EXPECT_TRUE(AudioPlayer::SetLoopingSoundSlotVolume(0, 0.5));
+}
+
 TEST_F(AudioPlayerTest, ChunkVolumeFollowsTheSoundLevelAndTheGivenVolume)
 {
     AudioPlayer::SetSoundVolume(0.67);

@@ -1,10 +1,13 @@
 // The real game program with the sample content in a real window, under Xvfb: logo, title, New Game, the sample
 // case started at the street corner, where the arrival gives the inspector his partner, a walk with her following to
 // the lamplighter whose encounter is talked through, a walk east through the exit into the alley, Quit through its
-// prompt (which writes the autosave), and Load Game listing that autosave. Screenshots of the title, the arrival, the
-// location, the encounter and the load screen are kept beside the test's log when QUILLMERE_KEEP_SCREENSHOTS names
-// a folder.
+// prompt (which writes the autosave), and Load Game listing that autosave. Then the street lamp's close-up that
+// gives the letter and the witness's topics; and the whole road to the verdict: her testimony pressed (revealing a
+// hidden statement) and contradicted by the letter, the confrontation lost once, restarted and won, the case ended
+// and completed, back at the title, and the case list. Screenshots of every stage are kept beside the test's log
+// when QUILLMERE_KEEP_SCREENSHOTS names a folder.
 #include "field/Location.h"
+#include "field/ZoomedView.h"
 #include "foundation/Display.h"
 #include "foundation/ResourceLoader.h"
 #include "ui/ButtonArray.h"
@@ -20,6 +23,7 @@
 #include <filesystem>
 #include <map>
 #include <string>
+#include <vector>
 
 namespace
 {
@@ -107,10 +111,13 @@ TEST_F(GameEndToEndTest, TheSampleCaseIsStartedTheLamplighterTalkedToWithThePart
     gScreenManager->FinishLoading();
     std::string topicAt;
     {
+        // The lamplighter's two topics: the lamps, then where to look next.
         ButtonArray topics;
         ButtonArrayLoadParameters topic;
         topic.text = "The lamps";
-        topics.Load({topic});
+        ButtonArrayLoadParameters next;
+        next.text = "What next";
+        topics.Load({topic, next});
         topics.Show();
         ASSERT_NE(topics.GetVisibleButton(0), nullptr);
         topicAt = Centre(topics.GetVisibleButton(0)->GetClickRect());
@@ -209,4 +216,206 @@ TEST_F(GameEndToEndTest, TheSampleCaseIsStartedTheLamplighterTalkedToWithThePart
     EXPECT_TRUE(autosaved) << "quitting writes the autosave";
 }
 
+
+TEST_F(GameEndToEndTest, TheStreetLampsCloseUpGivesTheLetterAndTheWitnessListsHerTestimony)
+{
+    ASSERT_TRUE(std::filesystem::exists("/usr/bin/xvfb-run")) << "scripts/install-deps installs xvfb";
+    // The colours that tell the script that the field takes clicks (its top tabs are shown), that a conversation is
+    // open (the dialog box is up) and that the close-up takes clicks (its EXIT tab is shown in the lower row).
+    ASSERT_TRUE(InitializeGame());
+    Tab quitTab(gScreenWidth - 190, true, "QUIT", false, TabPosition::Top, false);
+    const Rectangle quitRect = quitTab.GetClickRect();
+    const std::string tabProbe = std::to_string(static_cast<int>(quitRect.x) + 10) + " " +
+                                 std::to_string(static_cast<int>(quitRect.y) + 10) + " " +
+                                 CommonPictureColour("image/TabTop.png", 10, 10);
+    Tab exitTab(ZoomedView::GetExitTabX(), true, "EXIT", true, TabPosition::LowerRow);
+    const Rectangle exitRect = exitTab.GetClickRect();
+    const std::string exitAt = Centre(exitRect);
+    const std::string exitProbe = std::to_string(static_cast<int>(exitRect.x) + 10) + " " +
+                                  std::to_string(static_cast<int>(exitRect.y) + 10) + " " +
+                                  CommonPictureColour("image/Tab.png", 10, 10);
+    const std::string dialogProbe = "20 530 " + CommonPictureColour("image/DialogBackground.png", 20, 530);
+    StopGame();
+    ASSERT_EQ(exitProbe.size(), std::string("787 512 RRGGBB").size()) << exitProbe;
+
+    const screenstest::GameWindowRun run;
+    const char* keep = std::getenv("QUILLMERE_KEEP_SCREENSHOTS");
+    const std::string shots = keep != nullptr ? std::string(keep) + "/" : run.root.PathWithSlash();
+    const std::string& tool = run.tool;
+    const std::string& title = run.title;
+    const auto click = [&](const std::string& at, int seconds) {
+        return tool + " click " + title + " " + at + " || exit 1; sleep " + std::to_string(seconds) + "; ";
+    };
+    const auto shot = [&](const std::string& name) {
+        return tool + " screenshot " + title + " '" + shots + name + ".png' || exit 1; echo " + name + "; ";
+    };
+    const auto waitFor = [&](const std::string& probe, int seconds, const std::string& what) {
+        return tool + " waitcolour " + title + " " + probe + " " + std::to_string(seconds) + " || { echo no " + what +
+               "; exit 1; }; ";
+    };
+    // A click on the dialog box every two seconds, only while the box is up, until the probe shows (the field's or
+    // the close-up's tabs are back).
+    const auto talkUntil = [&](const std::string& probe, const std::string& what) {
+        return "n=0; until " + tool + " waitcolour " + title + " " + probe + " 0; do n=$((n+1)); [ $n -le 30 ] || " +
+               "{ echo " + what + " did not end; exit 1; }; if " + tool + " waitcolour " + title + " " + dialogProbe +
+               " 0; then " + tool + " click " + title + " 480 480 || exit 1; fi; sleep 2; done; sleep 1; ";
+    };
+
+    const std::string script =
+        run.StartToTitle() + "echo new game; " + click("480 266", 3) + "echo start case; " + click("649 450", 0) +
+        waitFor(dialogProbe, 90, "arrival line") + "sleep 2; " + talkUntil(tabProbe, "the arrival") +
+        // The arrival leaves the inspector by the street lamp, which stands at 480..512 by 300..364 on the screen
+        // (the view's left edge at 120): a click on it opens its close-up.
+        "echo lamp; " + click("496 332", 0) + waitFor(exitProbe, 30, "close-up") + "sleep 1; " + shot("closeup") +
+        // The letter in the grate (448..512 by 300..364, the close-up does not scroll): its line, then the close-up
+        // again, and its EXIT tab back to the street.
+        "echo letter; " + click("480 332", 0) + waitFor(dialogProbe, 30, "letter line") + "sleep 2; " +
+        shot("letter") + talkUntil(exitProbe, "the letter") + shot("found") + "echo exit; " + click(exitAt, 0) +
+        waitFor(tabProbe, 30, "street") + "sleep 1; " + shot("street") +
+        // The witness by the corner (her click box at 310..370 by 80..240 in the street, 190..250 on the screen):
+        // the inspector walks over and her encounter opens on her topics.
+        "echo witness; " + click("220 160", 0) + waitFor(dialogProbe, 30, "witness encounter") + "sleep 3; " +
+        shot("witness") + tool + " close " + title + " || exit 1; wait $pid; echo ended $?";
+    const bool succeeded = run.Run(script, 300);
+    const std::string steps = run.Steps();
+    ASSERT_TRUE(succeeded) << steps;
+    EXPECT_NE(steps.find("ended 0"), std::string::npos) << steps;
+    std::map<std::string, PicturePixels> pictures;
+    for (const char* name : {"closeup", "letter", "found", "street", "witness"})
+    {
+        pictures[name] = testsupport::ReadPicturePixels(shots + name + ".png");
+        EXPECT_TRUE(IsShownPicture(pictures[name])) << name;
+    }
+    // The close-up covers the street: its picture differs from the street's where the street has its tabs.
+    EXPECT_NE(pictures["closeup"].At(400, 100), pictures["street"].At(400, 100)) << steps;
+    // Her encounter darkens the street behind it.
+    EXPECT_LT(UpperHalfBrightness(pictures["witness"]), UpperHalfBrightness(pictures["street"]) * 0.75) << steps;
+}
+
+
+TEST_F(GameEndToEndTest, TheWitnessIsPressedContradictedAndConfrontedLosingOnceUntilTheVerdictAndTheCaseListsItCompleted)
+{
+    ASSERT_TRUE(std::filesystem::exists("/usr/bin/xvfb-run")) << "scripts/install-deps installs xvfb";
+    // Where the widgets the road clicks stand, from the same classes as the game makes them, and the colours that
+    // tell the script which state the game is in.
+    ASSERT_TRUE(InitializeGame());
+    Tab quitTab(gScreenWidth - 190, true, "QUIT", false, TabPosition::Top, false);
+    const Rectangle quitRect = quitTab.GetClickRect();
+    const std::string tabProbe = std::to_string(static_cast<int>(quitRect.x) + 10) + " " +
+                                 std::to_string(static_cast<int>(quitRect.y) + 10) + " " +
+                                 CommonPictureColour("image/TabTop.png", 10, 10);
+    const std::string dialogProbe = "20 530 " + CommonPictureColour("image/DialogBackground.png", 20, 530);
+    // The close-up's EXIT tab in the lower row.
+    const std::string exitProbe = "787 512 " + CommonPictureColour("image/Tab.png", 10, 10);
+    std::string firstSlotAt;
+    std::string secondSlotAt;
+    std::string downArrowAt;
+    std::string listProbe;
+    {
+        // The witness's first three topics: two shown, the down arrow under them.
+        ButtonArray topics;
+        std::vector<ButtonArrayLoadParameters> options(3);
+        options[0].text = "The letter";
+        options[1].text = "The knock";
+        options[2].text = "The testimony (Interrogation)";
+        topics.Load(options);
+        topics.Show();
+        ASSERT_NE(topics.GetVisibleButton(1), nullptr);
+        firstSlotAt = Centre(topics.GetVisibleButton(0)->GetClickRect());
+        secondSlotAt = Centre(topics.GetVisibleButton(1)->GetClickRect());
+        const Rectangle arrow = topics.GetDownArrow().GetClickRect();
+        downArrowAt = Centre(arrow);
+        topics.Reset();
+        const auto arrowPicture = ResourceLoader::GetInstance()->LoadSurface("image/ArrowVertical.png");
+        ASSERT_NE(arrowPicture, nullptr);
+        listProbe = Centre(arrow) + " " +
+                    CommonPictureColour("image/ArrowVertical.png", arrowPicture->w / 2, arrowPicture->h / 4);
+    }
+    const Rectangle pressRect = Tab(gScreenWidth - 563, true, "PRESS FOR INFO").GetClickRect();
+    const std::string pressAt = Centre(pressRect);
+    // The interrogation's tabs are up: a statement is shown.
+    const std::string statementProbe = std::to_string(static_cast<int>(pressRect.x) + 10) + " " +
+                                       std::to_string(static_cast<int>(pressRect.y) + 10) + " " +
+                                       CommonPictureColour("image/Tab.png", 10, 10);
+    const std::string presentEvidenceAt = Centre(Tab(gScreenWidth - 373, true, "PRESENT EVIDENCE").GetClickRect());
+    const std::string presentAt = Centre(Tab(gScreenWidth - 183 - 190, true, "PRESENT").GetClickRect());
+    const auto item = ResourceLoader::GetInstance()->LoadSurface("image/EvidenceSelectorItem.png");
+    ASSERT_NE(item, nullptr);
+    // The first cell of the evidence selector, where the letter is: the only evidence held that is no profile.
+    const std::string firstCellAt = std::to_string(128 + item->w / 2) + " " + std::to_string(47 + item->h / 2);
+    StopGame();
+    ASSERT_EQ(listProbe.size(), std::string("480 519 RRGGBB").size()) << listProbe;
+
+    const screenstest::GameWindowRun run;
+    const char* keep = std::getenv("QUILLMERE_KEEP_SCREENSHOTS");
+    const std::string shots = keep != nullptr ? std::string(keep) + "/" : run.root.PathWithSlash();
+    const std::string& tool = run.tool;
+    const std::string& title = run.title;
+    const auto click = [&](const std::string& at, int seconds) {
+        return tool + " click " + title + " " + at + " || exit 1; sleep " + std::to_string(seconds) + "; ";
+    };
+    const auto shot = [&](const std::string& name) {
+        return tool + " screenshot " + title + " '" + shots + name + ".png' || exit 1; echo " + name + "; ";
+    };
+    const auto waitFor = [&](const std::string& probe, int seconds, const std::string& what) {
+        return tool + " waitcolour " + title + " " + probe + " " + std::to_string(seconds) + " || { echo no " + what +
+               "; exit 1; }; ";
+    };
+    // A click on the dialog box every two seconds, only while the box is up, until the probe shows.
+    const auto talkUntil = [&](const std::string& probe, const std::string& what) {
+        return "n=0; until " + tool + " waitcolour " + title + " " + probe + " 0; do n=$((n+1)); [ $n -le 30 ] || " +
+               "{ echo " + what + " did not end; exit 1; }; if " + tool + " waitcolour " + title + " " + dialogProbe +
+               " 0; then " + tool + " click " + title + " 480 480 || exit 1; fi; sleep 2; done; sleep 1; ";
+    };
+    // One line on: a click on the text box (the first may only finish revealing it), then its picture.
+    const auto line = [&](const std::string& name) { return click("100 450", 3) + shot(name); };
+
+    const std::string script =
+        run.StartToTitle() + "echo new game; " + click("480 266", 3) + "echo start case; " + click("649 450", 0) +
+        waitFor(dialogProbe, 90, "arrival line") + "sleep 2; " + talkUntil(tabProbe, "the arrival") +
+        // The letter from the street lamp's close-up, as the test before this one walks it.
+        click("496 332", 0) + waitFor(exitProbe, 30, "close-up") + "sleep 1; " + click("480 332", 0) +
+        waitFor(dialogProbe, 30, "letter line") + "sleep 2; " + talkUntil(exitProbe, "the letter") +
+        click(Centre(Tab(ZoomedView::GetExitTabX(), true, "EXIT", true, TabPosition::LowerRow).GetClickRect()), 0) +
+        waitFor(tabProbe, 30, "street") + "sleep 1; " +
+        // The witness; her testimony is the third topic, below the first two.
+        click("220 160", 0) + waitFor(listProbe, 30, "witness topics") + "sleep 1; " + click(downArrowAt, 2) +
+        shot("road01-topics") + click(secondSlotAt, 0) + waitFor(statementProbe, 30, "testimony") + "sleep 2; " +
+        shot("road02-statement") +
+        // The first statement pressed: her answer, then the statement the press revealed.
+        click(pressAt, 4) + shot("road03-press") + line("road04-answer") + line("road05-hidden") +
+        // On to the lie, and the letter presented: the letter falls (the dialog cutscene) behind the line.
+        line("road06-lie") + click(presentEvidenceAt, 3) + shot("road07-selector") + click(firstCellAt, 2) +
+        click(presentAt, 5) + shot("road08-contradiction") +
+        // Back at her topics, the confrontation now among them.
+        talkUntil(listProbe, "the contradiction") + shot("road09-topics") + click(downArrowAt, 2) +
+        click(secondSlotAt, 8) + shot("road10-confrontation") +
+        // The knock raised rashly: her answer costs the inspector his one point; she gloats and it restarts.
+        click(firstSlotAt, 4) + shot("road11-rash") + line("road12") + line("road13-defeat") + line("road14") +
+        line("road15") + "sleep 3; " + shot("road16-restarted") +
+        // The knock again, which hits home; the letter follows by itself, then the verdict ends the case.
+        click(firstSlotAt, 4) + line("road17") + line("road18") + line("road19") + line("road20") + line("road21") +
+        line("road22-verdict") + line("road23") + "sleep 5; " + shot("road24-title") +
+        // The case list: the sample case with its picture after completion.
+        click("480 266", 4) + shot("road25-cases") + tool + " close " + title + " || exit 1; wait $pid; echo ended $?";
+    const bool succeeded = run.Run(script, 420);
+    const std::string steps = run.Steps();
+    ASSERT_TRUE(succeeded) << steps;
+    EXPECT_NE(steps.find("ended 0"), std::string::npos) << steps;
+    for (const char* name : {"road02-statement", "road08-contradiction", "road16-restarted", "road24-title",
+                             "road25-cases"})
+    {
+        EXPECT_TRUE(IsShownPicture(testsupport::ReadPicturePixels(shots + name + ".png"))) << name;
+    }
+    // The verdict recorded the case, installed under its id, as completed.
+    std::string caseId;
+    for (const auto& entry : std::filesystem::directory_iterator(std::string(QUILLMERE_TEST_MACHINE_DIR) + "Cases"))
+    {
+        caseId = entry.path().extension() == ".qmrcase" ? entry.path().stem().string() : caseId;
+    }
+    ASSERT_FALSE(caseId.empty());
+    const std::string completed =
+        testsupport::ReadWholeFile(run.root.PathWithSlash() + "user/Quillmere/CompletedCases.xml");
+    EXPECT_NE(completed.find("<UUID>" + caseId + "</UUID>"), std::string::npos) << completed << steps;
+}
 }

@@ -215,7 +215,10 @@ TEST_F(GameScreensTest, ACaseThatCannotBeOpenedIsReportedInAPromptAndTheOkLeadsT
     const auto& lines = game->GetFailurePrompt()->GetHeaderLines();
     ASSERT_FALSE(lines.empty());
     EXPECT_EQ(lines.front(), "The case couldn't be loaded:");
-    EXPECT_NE(lines[1].find("Missing.qmrcase"), std::string::npos) << lines[1];
+    // The reason follows, wrapped inside the screen: the file's name stands whole on one of the lines.
+    EXPECT_TRUE(std::any_of(lines.begin() + 1, lines.end(), [](const std::string& line)
+                            { return line.find("Missing.qmrcase") != std::string::npos; }))
+        << lines.back();
     EXPECT_FALSE(game->IsLoadThreadRunning()) << "the ended thread is joined";
     EXPECT_EQ(Case::FindInstance(), nullptr) << "the half-built case is deleted on the main thread";
 

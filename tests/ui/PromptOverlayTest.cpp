@@ -1,7 +1,9 @@
 // The prompt overlay: no input while fading in, answers from buttons, OK, Enter, Cancel and Escape, no second answer
-// while fading out, the fade-out reset, the layout figures, and the dimming and caret drawn at the prompt's opacity.
+// while fading out, the fade-out reset, the layout figures, a header wrapped inside the screen, and the dimming and
+// caret drawn at the prompt's opacity.
 #include "ui/PromptOverlay.h"
 
+#include "foundation/Display.h"
 #include "foundation/Font.h"
 #include "foundation/ResourceLoader.h"
 #include "shell/TextInputHelper.h"
@@ -10,6 +12,7 @@
 
 #include <SDL.h>
 
+#include <deque>
 #include <string>
 #include <utility>
 #include <vector>
@@ -401,4 +404,35 @@ TEST_F(PromptOverlayTest, APromptResetDuringAFadeStaysHiddenAfterAnUpdate)
     }
 }
 
+}
+
+TEST_F(PromptOverlayTest, AHeaderWiderThanTheScreenIsWrappedInsideItKeepingEveryWord)
+{
+    // A failed load's message, as the game screen shows it: its own lines, one of them far wider than the screen,
+    // and a word (a path) that no blank splits.
+    const std::string place = "Location \"Street\": Encounter \"Lamplighter\": Conversation \"Intro\": action 3: "
+                              "Element not found. The element looked for was \"ShowDialogAction\" in the case.";
+    const std::string path = "/home/player/.local/share/Quillmere/Cases/" + std::string(120, 'x') + ".qmrcase";
+    PromptOverlay prompt("", false);
+    prompt.SetHeaderText("The case couldn't be loaded:\n" + place + "\n" + path);
+
+    const std::deque<std::string>& lines = prompt.GetHeaderLines();
+    ASSERT_GT(lines.size(), 3u);
+    EXPECT_EQ(lines.front(), "The case couldn't be loaded:");
+    std::string joined;
+    for (const std::string& line : lines)
+    {
+        SCOPED_TRACE(line);
+        EXPECT_LE(headerFont->GetWidth(line), gScreenWidth - 80);
+        joined += line;
+    }
+    // Nothing is lost: the words follow one another as written (the blanks the wrapping took aside).
+    std::string expected = "The case couldn't be loaded:" + place + path;
+    std::erase(expected, ' ');
+    std::erase(joined, ' ');
+    EXPECT_EQ(joined, expected);
+
+    // A header that fits keeps its lines as they are.
+    prompt.SetHeaderText("Really quit?\nYour game will be saved.");
+    EXPECT_EQ(lines, (std::deque<std::string>{"Really quit?", "Your game will be saved."}));
 }
