@@ -153,6 +153,14 @@ TEST_F(HostileCaseTest, HostileCasesAreRefusedWithTheirMessageWithinTheMemoryBud
         {"a not without its criterion", SampleWith(gBranchCondition, "<NotCondition />"), "Element not found."},
         {"a phase of no kind", SampleWith("<PhaseList>", "<PhaseList><Entry><FieldCutsceneDance /></Entry>"),
          "Unknown phase type."},
+        // What a case declares costs nothing before it is refused: tiny elements past the node count or the size,
+        // and a dialog line past the bound of a text.
+        {"20 MB of tiny elements", SampleWith("</Case>", Repeated("<a/>", 5'000'000) + "</Case>"),
+         "would parse to more than"},
+        {"63 MB of tiny elements", SampleWith("</Case>", Repeated("<a/>", 16'000'000) + "</Case>"),
+         "The document is larger than"},
+        {"a 1 MB dialog line", SampleWith("<RawDialog>", "<RawDialog>" + std::string(1 << 20, 'x')),
+         "is longer than 65536 bytes."},
     };
     for (const HostileCase& c : cases)
     {
@@ -168,7 +176,8 @@ TEST_F(HostileCaseTest, HostileCasesAreRefusedWithTheirMessageWithinTheMemoryBud
         else
         {
             EXPECT_FALSE(result.succeeded);
-            EXPECT_EQ(result.message, c.message);
+            // The place the content readers put before the message may lead it.
+            EXPECT_NE(result.message.find(c.message), std::string::npos) << result.message;
             EXPECT_FALSE(Case::GetInstance()->IsLoaded());
         }
         EXPECT_LT(growth, gMemoryBudgetKilobytes);

@@ -223,6 +223,8 @@ TEST_F(GameEndToEndTest, TheStreetLampsCloseUpGivesTheLetterAndTheWitnessListsHe
     // The colours that tell the script that the field takes clicks (its top tabs are shown), that a conversation is
     // open (the dialog box is up) and that the close-up takes clicks (its EXIT tab is shown in the lower row).
     ASSERT_TRUE(InitializeGame());
+    // The widgets' shared fonts and pictures, which start-up makes behind the logo.
+    gScreenManager->FinishLoading();
     Tab quitTab(gScreenWidth - 190, true, "QUIT", false, TabPosition::Top, false);
     const Rectangle quitRect = quitTab.GetClickRect();
     const std::string tabProbe = std::to_string(static_cast<int>(quitRect.x) + 10) + " " +
@@ -299,6 +301,8 @@ TEST_F(GameEndToEndTest, TheWitnessIsPressedContradictedAndConfrontedLosingOnceU
     // Where the widgets the road clicks stand, from the same classes as the game makes them, and the colours that
     // tell the script which state the game is in.
     ASSERT_TRUE(InitializeGame());
+    // The widgets' shared fonts and pictures, which start-up makes behind the logo.
+    gScreenManager->FinishLoading();
     Tab quitTab(gScreenWidth - 190, true, "QUIT", false, TabPosition::Top, false);
     const Rectangle quitRect = quitTab.GetClickRect();
     const std::string tabProbe = std::to_string(static_cast<int>(quitRect.x) + 10) + " " +

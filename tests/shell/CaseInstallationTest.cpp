@@ -198,6 +198,8 @@ TEST_F(CaseInstallationTest, InstallsEachSampleCaseUnderTheUuidOfItsCaseXml)
         "SampleCaseSignatureOfOtherBytes.qmrcase",
         "SampleCaseNeedsNewerVersion.qmrcase",
         "SampleCaseWithoutRequiredVersion.qmrcase",
+        // Its picture is decoded only when its row is shown large, so the list shows it, without the picture.
+        "SampleCasePictureNotDecoding.qmrcase",
     };
     std::vector<std::string> installed;
     for (const char* variant : variants)
@@ -223,7 +225,7 @@ TEST_F(CaseInstallationTest, InstallsEachSampleCaseUnderTheUuidOfItsCaseXml)
     for (const char* notACase :
          {"SampleCaseNotAZip.qmrcase", "SampleCaseWithoutCaseXml.qmrcase", "SampleCaseWithoutMetadata.qmrcase",
           "SampleCaseMetadataMalformed.qmrcase", "SampleCaseMetadataWithoutRoot.qmrcase",
-          "SampleCaseMetadataWithoutTitle.qmrcase", "SampleCasePictureNotDecoding.qmrcase"})
+          "SampleCaseMetadataWithoutTitle.qmrcase"})
     {
         SCOPED_TRACE(notACase);
         std::string uuid = "unchanged";
@@ -290,9 +292,6 @@ TEST_F(CaseInstallationTest, CaseThatWouldNeverBeListedIsNotValid)
         // Shown only once the case is completed, and never before installation.
         {"NoPictureAfter.qmrcase", metadataWithout("ImageAfterCompletion"),
          "caseMetadata.xml, \"ImageAfterCompletion\": Element not found."},
-        {"PictureNotDecoding.qmrcase",
-         "<CaseMetadata><ImageBeforeCompletion>bm90IGEgcGljdHVyZQ==</ImageBeforeCompletion></CaseMetadata>",
-         "caseMetadata.xml, \"ImageBeforeCompletion\": The picture does not decode."},
         {"NoTitle.qmrcase", metadataWithout("Title"), "caseMetadata.xml, \"Title\": Element not found."},
         {"NoDescription.qmrcase", metadataWithout("Description"),
          "caseMetadata.xml, \"Description\": Element not found."},
