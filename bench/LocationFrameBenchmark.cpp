@@ -1,10 +1,10 @@
 // The frame of a location with 20 characters, 30 scenery objects, 4 crowds playing the sample case's rain video and an
 // exit at each end, over the sample case's pictures:
 // Location::Update alone (its p99 and the heap allocations of a frame in which nothing changes, counted by a
-// replaced operator new), and update and draw with the software renderer against drawing the same sprites with SDL
-// directly.
+// replaced operator new), and update and draw with the software renderer against SDL drawing the same frame directly:
+// the texture copies the game's frame makes, recorded once through the linker's wrapping of SDL_RenderCopyEx, are
+// made again with SDL alone, and their pixels are checked against the game's before the baseline is timed.
 #include "HeadlessDisplay.h"
-#include "case/AnimationManager.h"
 #include "case/Case.h"
 #include "case/CaseDataServices.h"
 #include "case/FieldCutsceneManager.h"
@@ -13,12 +13,10 @@
 #include "field/Location.h"
 #include "foundation/Display.h"
 #include "foundation/ResourceLoader.h"
-#include "foundation/Video.h"
 #include "foundation/XmlReader.h"
 #include "shell/MouseHelper.h"
 
 #include <SDL.h>
-#include <SDL_image.h>
 
 #include <benchmark/benchmark.h>
 
@@ -27,9 +25,9 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <functional>
 #include <memory>
 #include <new>
-#include <optional>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -39,6 +37,41 @@ namespace
 
 std::atomic<long long> gAllocations{0};
 
+// One texture copy as the game's frame made it, with the texture's modulation and the clipping at that moment.
+struct RecordedCopy
+{
+    SDL_Texture* texture;
+    SDL_Rect source;
+    SDL_Rect destination;
+    SDL_RendererFlip flip;
+    Uint8 red, green, blue, alpha;
+    bool clipped;
+    SDL_Rect clip;
+};
+
+std::vector<RecordedCopy>* gRecording = nullptr;
+
+}
+
+// Every SDL_RenderCopyEx of the program comes here (the bench is linked with --wrap=SDL_RenderCopyEx).
+extern "C" int __real_SDL_RenderCopyEx(SDL_Renderer* renderer, SDL_Texture* texture, const SDL_Rect* source,
+                                       const SDL_Rect* destination, double angle, const SDL_Point* centre,
+                                       SDL_RendererFlip flip);
+
+extern "C" int __wrap_SDL_RenderCopyEx(SDL_Renderer* renderer, SDL_Texture* texture, const SDL_Rect* source,
+                                       const SDL_Rect* destination, double angle, const SDL_Point* centre,
+                                       SDL_RendererFlip flip)
+{
+    if (gRecording != nullptr && source != nullptr && destination != nullptr && angle == 0 && centre == nullptr)
+    {
+        RecordedCopy copy{texture, *source, *destination, flip, 255, 255, 255, 255, false, {}};
+        SDL_GetTextureColorMod(texture, &copy.red, &copy.green, &copy.blue);
+        SDL_GetTextureAlphaMod(texture, &copy.alpha);
+        copy.clipped = SDL_RenderIsClipEnabled(renderer) == SDL_TRUE;
+        SDL_RenderGetClipRect(renderer, &copy.clip);
+        gRecording->push_back(copy);
+    }
+    return __real_SDL_RenderCopyEx(renderer, texture, source, destination, angle, centre, flip);
 }
 
 void* operator new(std::size_t size)
@@ -296,81 +329,88 @@ void BM_LocationUpdateAndDraw(benchmark::State& state)
 }
 BENCHMARK(BM_LocationUpdateAndDraw)->Unit(benchmark::kMicrosecond);
 
-SDL_Texture* LoadTexture(const char* entry)
+// The whole window as the renderer holds it, in ARGB.
+std::vector<uint32_t> ReadWindow()
 {
-    const std::optional<FileBytes> bytes = ResourceLoader::GetInstance()->ReadFile(entry);
-    if (!bytes)
-    {
-        std::fprintf(stderr, "No %s in the case.\n", entry);
-        std::exit(1);
-    }
-    SDL_Surface* surface = IMG_Load_RW(SDL_RWFromConstMem(bytes->data.get(), static_cast<int>(bytes->size)), 1);
-    SDL_Texture* texture = SDL_CreateTextureFromSurface(gRenderer, surface);
-    SDL_FreeSurface(surface);
-    return texture;
+    std::vector<uint32_t> pixels(static_cast<size_t>(gScreenWidth) * gScreenHeight);
+    SDL_RenderReadPixels(gRenderer, nullptr, SDL_PIXELFORMAT_ARGB8888, pixels.data(), gScreenWidth * 4);
+    return pixels;
 }
 
-// The same pictures at the same places, drawn with SDL alone: the background under the camera, the characters'
-// standing frames, the lamps with their flicker frame over them and the crowds' video frame, as the renderer drew it.
+// Where the direct drawing differs from the game's frame, pixel by pixel over the whole window; the empty text when
+// they agree.
+std::string CompareWithGameFrame(Location& location, const std::function<void()>& drawDirect)
+{
+    SDL_SetRenderDrawColor(gRenderer, 0, 0, 0, 255);
+    SDL_RenderClear(gRenderer);
+    location.Draw();
+    const std::vector<uint32_t> frame = ReadWindow();
+    drawDirect();
+    const std::vector<uint32_t> direct = ReadWindow();
+    size_t differing = 0;
+    size_t first = 0;
+    for (size_t i = 0; i < frame.size(); ++i)
+    {
+        if (direct[i] != frame[i])
+        {
+            first = differing == 0 ? i : first;
+            ++differing;
+        }
+    }
+    if (differing == 0)
+    {
+        return "";
+    }
+    char text[160];
+    std::snprintf(text, sizeof(text), "%zu of %zu pixels differ, the first at (%zu, %zu): %08X for %08X", differing,
+                  frame.size(), first % gScreenWidth, first / gScreenWidth, direct[first], frame[first]);
+    return text;
+}
+
+// The game's frame drawn by SDL alone: the texture copies the frame made, on the same textures (the sprite sheets,
+// the crowds' video, the tabs and their text), with the same modulation and clipping. Before it is timed, its
+// pixels must be the game's.
 void BM_DirectSdlDraw(benchmark::State& state)
 {
-    GetScene();
-    SDL_Texture* background = LoadTexture("image/SampleCase/LocationSheet.png");
-    SDL_Texture* characters = LoadTexture("image/SampleCase/LamplighterFieldSheet.png");
-    SDL_Texture* lamps = LoadTexture("image/SampleCase/LampSheet.png");
-    // The crowds' texture holds the frame their video shows, read back as the renderer drew it.
-    const Video* rain = Case::GetInstance()->GetAnimationManager()->GetVideoFromId("SampleRain");
-    if (rain == nullptr || !rain->IsReady())
-    {
-        state.SkipWithError("the crowds' video shows no frame");
-        return;
-    }
-    SDL_SetRenderDrawColor(gRenderer, 0, 0, 0, 0);
+    Location& location = *GetScene().location;
+    std::vector<RecordedCopy> copies;
+    gRecording = &copies;
+    SDL_SetRenderDrawColor(gRenderer, 0, 0, 0, 255);
     SDL_RenderClear(gRenderer);
-    rain->Draw(Vector2(0, 0));
-    std::vector<uint32_t> frame(static_cast<size_t>(rain->GetWidth()) * rain->GetHeight());
-    const SDL_Rect frameRect{0, 0, rain->GetWidth(), rain->GetHeight()};
-    SDL_RenderReadPixels(gRenderer, &frameRect, SDL_PIXELFORMAT_ARGB8888, frame.data(), rain->GetWidth() * 4);
-    const bool drawn = std::any_of(frame.begin(), frame.end(), [](uint32_t pixel) { return (pixel & 0xFFFFFF) != 0; });
-    if (!drawn)
+    location.Draw();
+    gRecording = nullptr;
+    // The crowds' video pictures are the frame's only copies 180 pixels high.
+    const auto crowdCopies = std::count_if(copies.begin(), copies.end(),
+                                           [](const RecordedCopy& copy) { return copy.source.h == 180; });
+    if (crowdCopies < 4)
     {
-        state.SkipWithError("the crowds' video frame is empty");
+        state.SkipWithError("the game's frame does not show its four crowds");
         return;
     }
-    SDL_Texture* crowd = SDL_CreateTexture(gRenderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING,
-                                           rain->GetWidth(), rain->GetHeight());
-    SDL_UpdateTexture(crowd, nullptr, frame.data(), rain->GetWidth() * 4);
-    SDL_SetTextureBlendMode(crowd, SDL_BLENDMODE_BLEND);
-    for (auto _ : state)
-    {
+    const auto drawDirect = [&copies] {
         SDL_SetRenderDrawColor(gRenderer, 0, 0, 0, 255);
         SDL_RenderClear(gRenderer);
-        const SDL_Rect view{0, 0, 960, 540};
-        SDL_RenderCopy(gRenderer, background, &view, &view);
-        for (int i = 0; i < 30; ++i)
+        for (const RecordedCopy& copy : copies)
         {
-            const SDL_Rect frame{0, 0, 32, 64};
-            const SDL_Rect at{20 + (i % 15) * 62, 40 + (i / 15) * 400, 32, 64};
-            SDL_RenderCopy(gRenderer, lamps, &frame, &at);
-            SDL_RenderCopy(gRenderer, lamps, &frame, &at);
+            SDL_RenderSetClipRect(gRenderer, copy.clipped ? &copy.clip : nullptr);
+            SDL_SetTextureColorMod(copy.texture, copy.red, copy.green, copy.blue);
+            SDL_SetTextureAlphaMod(copy.texture, copy.alpha);
+            __real_SDL_RenderCopyEx(gRenderer, copy.texture, &copy.source, &copy.destination, 0, nullptr, copy.flip);
         }
-        for (int i = 0; i < 4; ++i)
-        {
-            const SDL_Rect at{20 + i * 230, 300, rain->GetWidth(), rain->GetHeight()};
-            SDL_RenderCopy(gRenderer, crowd, nullptr, &at);
-        }
-        for (int i = 0; i < 21; ++i)
-        {
-            const SDL_Rect frame{0, 0, 80, 160};
-            const SDL_Rect at{60 + (i % 10) * 90, 120 + (i / 10) * 200, 80, 160};
-            SDL_RenderCopyEx(gRenderer, characters, &frame, &at, 0, nullptr, SDL_FLIP_NONE);
-        }
+        SDL_RenderSetClipRect(gRenderer, nullptr);
+    };
+    const std::string difference = CompareWithGameFrame(location, drawDirect);
+    if (!difference.empty())
+    {
+        state.SkipWithError(("the direct drawing is not the game's frame: " + difference).c_str());
+        return;
+    }
+    for (auto _ : state)
+    {
+        drawDirect();
         SDL_RenderFlush(gRenderer);
     }
-    SDL_DestroyTexture(background);
-    SDL_DestroyTexture(characters);
-    SDL_DestroyTexture(lamps);
-    SDL_DestroyTexture(crowd);
+    state.counters["copies"] = static_cast<double>(copies.size());
 }
 BENCHMARK(BM_DirectSdlDraw)->Unit(benchmark::kMicrosecond);
 

@@ -233,7 +233,7 @@ bool DecodeDirectlyObserved(const std::function<void()>& afterPicture, const Pic
         if (decoder != nullptr && avformat_find_stream_info(format, nullptr) >= 0 &&
             avcodec_parameters_to_context(decoder, format->streams[stream]->codecpar) >= 0)
         {
-            decoder->thread_count = VideoDecodingState::DecoderThreadCount();
+            decoder->thread_count = VideoDecodingState::DecoderThreadCount(decoder->width, decoder->height);
             if (avcodec_open2(decoder, codec, nullptr) == 0)
             {
                 const int width = decoder->width;

@@ -135,6 +135,9 @@ void Font::BuildGlyphAtlas()
     }
 
     MeasurePairWidths();
+    // The font renderer keeps every glyph's pixels it rendered, which the atlas now holds: setting the hinting it
+    // has empties that cache. Measuring afterwards needs only the glyphs' metrics.
+    TTF_SetFontHinting(handle, TTF_GetFontHinting(handle));
 
     // When a reload runs this, the old atlas owns the source that called it: nothing of that source is used after.
     atlas.reset();

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <climits>
+#include <cstdint>
 #include <cstring>
 #include <vector>
 
@@ -62,11 +63,15 @@ int64_t VideoInputStream::Seek(void* opaque, int64_t offset, int whence)
     return position < 0 ? AVERROR(EINVAL) : position;
 }
 
-int VideoDecodingState::DecoderThreadCount()
+int VideoDecodingState::DecoderThreadCount(int width, int height)
 {
-    // A few are enough for the game's picture sizes, and several videos may play at once.
+    // One thread decodes a 960 by 540 picture in about a millisecond, well inside a frame; larger pictures get a
+    // thread for each such share of their pixels, up to a few, since several videos may play at once.
+    constexpr int64_t pixelsPerThread = 960 * 540;
     constexpr int decoderThreadLimit = 4;
-    return std::clamp(SDL_GetCPUCount(), 1, decoderThreadLimit);
+    const int64_t pixels = int64_t{std::max(width, 1)} * std::max(height, 1);
+    const int64_t wanted = (pixels + pixelsPerThread - 1) / pixelsPerThread;
+    return static_cast<int>(std::clamp<int64_t>(wanted, 1, std::min(SDL_GetCPUCount(), decoderThreadLimit)));
 }
 
 std::unique_ptr<VideoDecodingState> VideoDecodingState::Open(FileBytes bytes)
@@ -130,13 +135,13 @@ std::unique_ptr<VideoDecodingState> VideoDecodingState::Open(FileBytes bytes)
         throw QuillmereException("Couldn't open codec!");
     }
     state->codecContext.reset(avcodec_alloc_context3(state->codec));
-    if (state->codecContext != nullptr)
-    {
-        state->codecContext->thread_count = DecoderThreadCount();
-    }
     if (state->codecContext == nullptr ||
-        avcodec_parameters_to_context(state->codecContext.get(), parameters) < 0 ||
-        avcodec_open2(state->codecContext.get(), state->codec, nullptr) < 0)
+        avcodec_parameters_to_context(state->codecContext.get(), parameters) < 0)
+    {
+        throw QuillmereException("Couldn't open codec!");
+    }
+    state->codecContext->thread_count = DecoderThreadCount(parameters->width, parameters->height);
+    if (avcodec_open2(state->codecContext.get(), state->codec, nullptr) < 0)
     {
         throw QuillmereException("Couldn't open codec!");
     }

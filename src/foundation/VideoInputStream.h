@@ -55,8 +55,9 @@ struct VideoDecodingState
     // and opens its decoder. Throws QuillmereException with "Couldn't open video file!", "Couldn't find video stream
     // info!" (also when no stream is a video) or "Couldn't open codec!"; what was made before the error is freed.
     static std::unique_ptr<VideoDecodingState> Open(FileBytes bytes);
-    // The decoder threads each video gets: its own threads work ahead while the main thread draws.
-    static int DecoderThreadCount();
+    // The decoder threads a video of that picture size gets. Each thread holds its own copy of the decoder's state
+    // and pictures, so a video gets more than one only when one thread alone could not keep up with it.
+    static int DecoderThreadCount(int width, int height);
 
     FileBytes fileBytes;
     std::unique_ptr<VideoInputStream> inputStream;

@@ -13,6 +13,7 @@
 #include <fcntl.h>
 #include <grp.h>
 #include <iterator>
+#include <malloc.h>
 #include <optional>
 #include <pwd.h>
 #include <spawn.h>
@@ -407,6 +408,11 @@ Registry* gRegistry = &gLinuxRegistry;
 MessageBoxes* gMessageBoxes = &gSdlMessageBoxes;
 ProcessStarter* gProcessStarter = &gSpawnProcessStarter;
 
+}
+
+void ReturnFreedMemory()
+{
+    malloc_trim(0);
 }
 
 bool IsElevated() { return InvokingUser().has_value(); }

@@ -28,6 +28,10 @@ public:
 // True when this program runs as root on behalf of another user, who started it through the elevation helper.
 bool IsElevated();
 
+// Hands the memory freed inside the heap back to the system. The allocator keeps what it frees for later requests,
+// so the pixels decoded and freed while a screen loads would otherwise stay counted against the program.
+void ReturnFreedMemory();
+
 // The buttons of a yes-or-no question, in the order shown: "No" (id 1, the Escape key's) first, then "Yes" (id 0,
 // the Return key's).
 struct QuestionButton

@@ -12,6 +12,7 @@
 #include "foundation/Font.h"
 #include "foundation/QuillmereException.h"
 #include "foundation/ResourceLoader.h"
+#include "platform/Platform.h"
 #include "screens/GameScreen.h"
 #include "screens/LogoScreen.h"
 #include "screens/OptionsScreen.h"
@@ -221,6 +222,8 @@ public:
         {
             loader->FinishOneImage();
         }
+        // The pictures decoded behind the logo were freed as their textures were made.
+        platform::ReturnFreedMemory();
     }
 
 private:

@@ -8,6 +8,7 @@
 #include "foundation/Image.h"
 #include "foundation/ResourceLoader.h"
 #include "foundation/Video.h"
+#include "platform/Platform.h"
 #include "shell/MouseHelper.h"
 
 namespace
@@ -35,6 +36,8 @@ void LogoScreen::UnloadResources()
     loaded = false;
     disclaimer.reset();
     logoVideo.reset();
+    // The video's decoder and pictures are the largest blocks the title screen no longer needs.
+    platform::ReturnFreedMemory();
 }
 
 void LogoScreen::Init()

@@ -132,7 +132,7 @@ const StaticInitializer gStaticInitializers[] = {
      [](StartupResources& resources) { PromptButton::Initialize(resources.GetFont("PromptOverlayFont")); }},
     {"PromptOverlay",
      [](StartupResources& resources) {
-         // Its own picture of the file, apart from the confrontation's.
+         // The confrontation's picture of the same file.
          PromptOverlay::Initialize(resources.GetFont("PromptOverlayFont"), resources.GetTextFieldFont(),
                                    resources.LoadSharedImage("image/ConfrontationDarkBackground.png"));
      }},
@@ -149,7 +149,14 @@ const StaticInitializer gStaticInitializers[] = {
 
 Image* StartupResources::LoadSharedImage(const std::string& path)
 {
-    return manager.KeepSharedImage(LoadImage(path));
+    const auto found = sharedImages.find(path);
+    if (found != sharedImages.end())
+    {
+        return found->second;
+    }
+    Image* image = manager.KeepSharedImage(LoadImage(path));
+    sharedImages.emplace(path, image);
+    return image;
 }
 
 std::unique_ptr<Image> StartupResources::LoadImage(const std::string& path)

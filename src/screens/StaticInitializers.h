@@ -2,6 +2,7 @@
 // in a fixed order. Each class adds its row when it is built.
 #pragma once
 
+#include <map>
 #include <memory>
 #include <span>
 #include <string>
@@ -16,8 +17,9 @@ class StartupResources
 public:
     StartupResources(ScreenManager& manager, Font* textFieldFont) : manager(manager), textFieldFont(textFieldFont) {}
 
-    // A new picture from the archives for a class-wide value: kept alive by the screen manager until the end of the
-    // run. Null when the file is missing, and then passed on as null.
+    // The picture of the path for a class-wide value, kept alive by the screen manager until the end of the run. A
+    // path asked for again gets the picture made the first time: class-wide values only draw their pictures, so
+    // one texture serves them all. Null when the file is missing, and then passed on as null.
     Image* LoadSharedImage(const std::string& path);
     // A new picture whose owner the row hands it to.
     std::unique_ptr<Image> LoadImage(const std::string& path);
@@ -29,6 +31,7 @@ public:
 private:
     ScreenManager& manager;
     Font* textFieldFont;
+    std::map<std::string, Image*> sharedImages;
 };
 
 struct StaticInitializer

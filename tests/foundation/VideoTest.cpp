@@ -14,8 +14,10 @@
 #include "PictureFixtures.h"
 #include "TestSupport.h"
 
+#include <SDL.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <string>
 #include <vector>
@@ -429,6 +431,32 @@ TEST_F(VideoTest, LoaderOpensVideosAndReportsWhatCannotBeOpened)
             EXPECT_STREQ(error.what(), message);
         }
     }
+}
+
+// Each decoder thread holds a copy of the decoder's state and pictures: a picture up to 960 by 540 gets one, larger
+// ones one for each such share of their pixels, never more than four nor more than the processors.
+TEST_F(VideoTest, DecoderThreadsFollowThePictureSize)
+{
+    const int processors = std::min(SDL_GetCPUCount(), 4);
+    const struct
+    {
+        int width;
+        int height;
+        int threads;
+    } cases[] = {
+        {FixtureWidth, FixtureHeight, 1}, {240, 200, 1}, {960, 540, 1}, {961, 540, std::min(2, processors)},
+        {1280, 720, std::min(2, processors)}, {1920, 1080, processors}, {4096, 4096, processors}, {0, 0, 1},
+    };
+    for (const auto& picture : cases)
+    {
+        EXPECT_EQ(VideoDecodingState::DecoderThreadCount(picture.width, picture.height), picture.threads)
+            << picture.width << " by " << picture.height;
+    }
+
+    // The archived video is opened with the threads its own size asks for.
+    std::unique_ptr<VideoDecodingState> state = ResourceLoader::GetInstance()->LoadVideo("video/Colours-YUV420P.mov");
+    ASSERT_NE(state, nullptr);
+    EXPECT_EQ(state->codecContext->thread_count, 1);
 }
 
 TEST_F(VideoTest, UnloadedVideoKeepsItsFramesAndLoadsAgain)

@@ -17,6 +17,7 @@
 #include "screens/LogoScreen.h"
 #include "screens/OptionsScreen.h"
 #include "screens/SelectionScreen.h"
+#include "screens/StaticInitializers.h"
 #include "screens/TitleScreen.h"
 #include "ui/Selector.h"
 
@@ -305,6 +306,23 @@ TEST_F(GameStartupTest, ASecondStartUpInOneProcessDrawsTheCaseListAndADialogLine
     const SDL_Rect text{static_cast<int>(area.x), static_cast<int>(area.y), static_cast<int>(area.width),
                         static_cast<int>(area.height)};
     EXPECT_GT(PixelsOtherThan(text, 0xFF00FF), 20) << "the line is written";
+
+// Class-wide values that show the same file (the confrontation's and the prompt overlay's dark background) share
+// one picture, and so one texture; other files get their own, and a missing file stays null.
+TEST_F(GameStartupTest, StartUpPicturesOfOneFileAreMadeOnce)
+{
+    ASSERT_TRUE(InitializeGame());
+    gScreenManager->FinishLoading();
+    StartupResources resources(*gScreenManager, nullptr);
+    Image* first = resources.LoadSharedImage("image/ConfrontationDarkBackground.png");
+    ASSERT_NE(first, nullptr);
+    EXPECT_EQ(resources.LoadSharedImage("image/ConfrontationDarkBackground.png"), first);
+    Image* other = resources.LoadSharedImage("image/EncounterDarkBackground.png");
+    ASSERT_NE(other, nullptr);
+    EXPECT_NE(other, first);
+    EXPECT_EQ(first->GetWidth(), 960);
+    EXPECT_EQ(resources.LoadSharedImage("image/Missing.png"), nullptr);
+    EXPECT_EQ(resources.LoadSharedImage("image/Missing.png"), nullptr);
 }
 
 TEST_F(GameStartupTest, WithoutAnAudioDeviceTheGameStartsSilent)
