@@ -306,6 +306,7 @@ TEST_F(GameStartupTest, ASecondStartUpInOneProcessDrawsTheCaseListAndADialogLine
     const SDL_Rect text{static_cast<int>(area.x), static_cast<int>(area.y), static_cast<int>(area.width),
                         static_cast<int>(area.height)};
     EXPECT_GT(PixelsOtherThan(text, 0xFF00FF), 20) << "the line is written";
+}
 
 // Class-wide values that show the same file (the confrontation's and the prompt overlay's dark background) share
 // one picture, and so one texture; other files get their own, and a missing file stays null.
