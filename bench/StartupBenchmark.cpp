@@ -36,6 +36,37 @@ void UseHeadlessDrivers()
     setenv("SDL_RENDER_DRIVER", "software", 0);
 }
 
+// The headless drivers, the built machine folder and a per-user folder of this process's own, named after the
+// benchmark; the per-user folder, for the benchmark to remove at its end.
+std::string UseBenchFolders(const std::string& name)
+{
+    UseHeadlessDrivers();
+    const std::string user =
+        std::filesystem::temp_directory_path() / ("quillmere-" + name + "-bench-" + std::to_string(getpid()));
+    setenv("XDG_DATA_HOME", user.c_str(), 1);
+    setenv("QUILLMERE_MACHINE_DIR", QUILLMERE_BENCH_MACHINE_DIR, 1);
+    return user;
+}
+
+// Start-up as the program runs it after its checks, up to the main loop: the folders, "common.dat" and
+// InitializeGame; whether the game started.
+bool StartGame()
+{
+    FileFunctions::SetUpFilePaths();
+    FileFunctions::CreateUserFolders();
+    ResourceLoader::GetInstance()->LoadCommonResources(FileFunctions::GetCommonResourcesFilePath());
+    return InitializeGame();
+}
+
+// The game shut down as far as the next run starts afresh.
+void StopGame()
+{
+    ShutDown();
+    SDL_Quit();
+    gCurrentScreenId.clear();
+    gPreviousScreenId.clear();
+}
+
 // Start-up as the program runs it after its checks: the folders, "common.dat", InitializeGame, and the first frame
 // of the main loop. The counters are each part's milliseconds, averaged over the runs: before the first frame the
 // settings, SDL and the window, the audio layer and the logo screen; behind the logo, frame by frame, the menu audio
@@ -44,11 +75,7 @@ void UseHeadlessDrivers()
 // done and "framesBehindTheLogo" the frames that took, all without the frame pacing's waits.
 void BM_GameStartToFirstFrame(benchmark::State& state)
 {
-    UseHeadlessDrivers();
-    const std::string user = std::filesystem::temp_directory_path() / ("quillmere-startup-bench-" +
-                                                                       std::to_string(getpid()));
-    setenv("XDG_DATA_HOME", user.c_str(), 1);
-    setenv("QUILLMERE_MACHINE_DIR", QUILLMERE_BENCH_MACHINE_DIR, 1);
+    const std::string user = UseBenchFolders("startup");
     StartupTimings total;
     double firstFrame = 0;
     double toDisclaimer = 0;
@@ -60,10 +87,7 @@ void BM_GameStartToFirstFrame(benchmark::State& state)
         const auto since = [start] {
             return static_cast<double>(SDL_GetPerformanceCounter() - start) * 1000.0 / SDL_GetPerformanceFrequency();
         };
-        FileFunctions::SetUpFilePaths();
-        FileFunctions::CreateUserFolders();
-        ResourceLoader::GetInstance()->LoadCommonResources(FileFunctions::GetCommonResourcesFilePath());
-        if (!InitializeGame())
+        if (!StartGame())
         {
             state.SkipWithError("the game did not start");
             break;
@@ -93,10 +117,7 @@ void BM_GameStartToFirstFrame(benchmark::State& state)
         total.fonts += timings.fonts;
         total.images += timings.images;
         total.screens += timings.screens;
-        ShutDown();
-        SDL_Quit();
-        gCurrentScreenId.clear();
-        gPreviousScreenId.clear();
+        StopGame();
         state.ResumeTiming();
     }
     const double runs = static_cast<double>(state.iterations());
@@ -125,21 +146,14 @@ BENCHMARK(BM_GameStartToFirstFrame)->Unit(benchmark::kMillisecond)->Iterations(1
 // pictures and videos, what the logo's end lets go, and the title's own frames ("titleShown").
 void BM_TitleScreenMemory(benchmark::State& state)
 {
-    UseHeadlessDrivers();
-    const std::string user = std::filesystem::temp_directory_path() / ("quillmere-memory-bench-" +
-                                                                       std::to_string(getpid()));
-    setenv("XDG_DATA_HOME", user.c_str(), 1);
-    setenv("QUILLMERE_MACHINE_DIR", QUILLMERE_BENCH_MACHINE_DIR, 1);
+    const std::string user = UseBenchFolders("memory");
     std::map<std::string, double> parts;
     double title = 0;
     double heap = 0;
     for (auto _ : state)
     {
         const double before = benchmemory::StatusBytes("VmRSS");
-        FileFunctions::SetUpFilePaths();
-        FileFunctions::CreateUserFolders();
-        ResourceLoader::GetInstance()->LoadCommonResources(FileFunctions::GetCommonResourcesFilePath());
-        if (!InitializeGame())
+        if (!StartGame())
         {
             state.SkipWithError("the game did not start");
             break;
@@ -187,10 +201,7 @@ void BM_TitleScreenMemory(benchmark::State& state)
         const struct mallinfo2 info = mallinfo2();
         heap += static_cast<double>(info.uordblks + info.hblkhd);
         state.PauseTiming();
-        ShutDown();
-        SDL_Quit();
-        gCurrentScreenId.clear();
-        gPreviousScreenId.clear();
+        StopGame();
         state.ResumeTiming();
     }
     const double runs = static_cast<double>(state.iterations());

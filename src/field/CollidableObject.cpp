@@ -23,6 +23,23 @@ void ReadVectorList(XmlReader& reader, const char* listName, const char* entryNa
     reader.EndElement();
 }
 
+// The two unplaced polygons' projections on one axis.
+struct AxisProjections
+{
+    double minA = 0;
+    double maxA = 0;
+    double minB = 0;
+    double maxB = 0;
+};
+
+AxisProjections ProjectBoth(const CollidableObject& a, const CollidableObject& b, const Vector2& axis)
+{
+    AxisProjections projections;
+    CollidableObject::Project(a, axis, projections.minA, projections.maxA);
+    CollidableObject::Project(b, axis, projections.minB, projections.maxB);
+    return projections;
+}
+
 }
 
 CollidableObject::CollidableObject(XmlReader& reader)
@@ -83,13 +100,8 @@ void CollidableObject::Project(const CollidableObject& polygon, const Vector2& a
 bool CollidableObject::OverlapsOnAxis(const CollidableObject& a, const CollidableObject& b, const Vector2& offset,
                                       const Vector2& axis, double& distance)
 {
-    double minA = 0;
-    double maxA = 0;
-    double minB = 0;
-    double maxB = 0;
-    Project(a, axis, minA, maxA);
-    Project(b, axis, minB, maxB);
-    return OverlapsOnProjections(minA, maxA, minB, maxB, offset.Dot(axis), distance);
+    const AxisProjections on = ProjectBoth(a, b, axis);
+    return OverlapsOnProjections(on.minA, on.maxA, on.minB, on.maxB, offset.Dot(axis), distance);
 }
 
 bool CollidableObject::TestCollision(const CollidableObject& a, const Vector2& positionA, const CollidableObject& b,
@@ -104,15 +116,10 @@ bool CollidableObject::TestCollision(const CollidableObject& a, const Vector2& p
     {
         for (const Vector2& axis : *axes)
         {
-            double minA = 0;
-            double maxA = 0;
-            double minB = 0;
-            double maxB = 0;
-            Project(a, axis, minA, maxA);
-            Project(b, axis, minB, maxB);
+            const AxisProjections on = ProjectBoth(a, b, axis);
             const double p = offset.Dot(axis);
             double distance = 0;
-            if (!OverlapsOnProjections(minA, maxA, minB, maxB, p, distance))
+            if (!OverlapsOnProjections(on.minA, on.maxA, on.minB, on.maxB, p, distance))
             {
                 return false;
             }
@@ -121,7 +128,7 @@ bool CollidableObject::TestCollision(const CollidableObject& a, const Vector2& p
                 // The push goes the short way out: towards the side of b that a's middle is on. (Where the
                 // polygons' positions lie says nothing of it: a polygon's corners may all lie on one side of its
                 // position, as the sample case's walls have them, and a was then pushed on through b.)
-                const bool isBeforeB = minA + maxA + 2 * p < minB + maxB;
+                const bool isBeforeB = on.minA + on.maxA + 2 * p < on.minB + on.maxB;
                 const Vector2 entryAxis = isBeforeB ? axis : axis * -1;
                 // Once an axis has only touched (distance 0), overlapping axes no longer replace it.
                 if (result->overlapDistance < 0 && distance > result->overlapDistance)

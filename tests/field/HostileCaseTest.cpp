@@ -1,11 +1,8 @@
 // The sample case's "case.xml" changed into what a hostile case holds, loaded through every real content reader on a
 // loading thread: each is refused with its message, within the memory budget, and the game goes on.
-#include "CaseFileFixtures.h"
-#include "HeadlessDisplay.h"
+#include "CaseArchiveFixture.h"
 #include "TestSupport.h"
 #include "case/Case.h"
-#include "conversation/ContentRegistration.h"
-#include "field/ContentRegistration.h"
 #include "foundation/ContentNesting.h"
 #include "foundation/ZipArchive.h"
 
@@ -86,15 +83,12 @@ std::string NestedGroups(int depth)
 
 const std::string gBranchCondition = "<FlagSetCondition><FlagId>AskedAboutLetter</FlagId></FlagSetCondition>";
 
-class HostileCaseTest : public casefakes::CaseFileTest
+class HostileCaseTest : public CaseArchiveTest
 {
 protected:
     void SetUp() override
     {
-        testsupport::HeadlessDisplay::Get();
-        CaseFileTest::SetUp();
-        RegisterConversationContent();
-        RegisterFieldContent();
+        CaseArchiveTest::SetUp();
         const std::unique_ptr<ZipArchive> sample = ZipArchive::Open(QUILLMERE_SAMPLE_CASE);
         ASSERT_NE(sample, nullptr);
         const std::optional<FileBytes> bytes = sample->Extract("case.xml");
@@ -113,14 +107,6 @@ protected:
             text.replace(at, from.size(), to);
         }
         return text;
-    }
-
-    CaseResult LoadOnThread(const std::string& archivePath)
-    {
-        CaseResult result;
-        casefakes::RunOnSdlThread("LoadCaseThread", [&] { result = Case::LoadCaseOnLoadingThread(archivePath); });
-        Case::DeleteRetiredInstances();
-        return result;
     }
 
     std::string sampleXml;

@@ -4,7 +4,7 @@
 #include "field/Area.h"
 #include "field/Location.h"
 
-#include "CaseFileFixtures.h"
+#include "CaseArchiveFixture.h"
 #include "FieldXml.h"
 #include "HeadlessDisplay.h"
 #include "PictureFixtures.h"
@@ -16,8 +16,6 @@
 #include "case/EvidenceManager.h"
 #include "case/FieldCutsceneManager.h"
 #include "case/PartnerManager.h"
-#include "conversation/ContentRegistration.h"
-#include "field/ContentRegistration.h"
 #include "field/FieldCharacter.h"
 #include "field/FieldCutscene.h"
 #include "field/ForegroundElement.h"
@@ -49,20 +47,14 @@ namespace
 constexpr int gFrameMs = 50;
 
 // Threaded: the player's path searches run on the location's path-finding threads.
-class ThreadedSampleLocationRunTest : public casefakes::CaseFileTest
+class ThreadedSampleLocationRunTest : public CaseArchiveTest
 {
 protected:
     void SetUp() override
     {
-        testsupport::HeadlessDisplay::Get();
-        CaseFileTest::SetUp();
-        RegisterConversationContent();
-        RegisterFieldContent();
-        CaseResult result;
-        const std::string archive = QUILLMERE_SAMPLE_CASE;
-        casefakes::RunOnSdlThread("LoadCaseThread", [&] { result = Case::LoadCaseOnLoadingThread(archive); });
+        CaseArchiveTest::SetUp();
+        const CaseResult result = LoadOnThread(QUILLMERE_SAMPLE_CASE);
         ASSERT_TRUE(result.succeeded) << result.message;
-        Case::DeleteRetiredInstances();
         Case::GetInstance()->Reset();
         // The arrival cutscene has its own tests; here the street corner is explored from the start.
         Case::GetInstance()->GetFieldCutsceneManager()->GetCutsceneFromId("SampleArrival")->SetHasCompleted(true);
@@ -96,6 +88,27 @@ protected:
     static Location& LocationOf(const std::string& id)
     {
         return static_cast<Location&>(*Case::GetInstance()->GetContentManager()->GetLocationFromId(id));
+    }
+
+    // The street corner after the frames that fade it in, by when it takes input.
+    Location& SettledStreetCorner()
+    {
+        for (int i = 0; i < 12; ++i)
+        {
+            Frame();
+        }
+        return LocationOf("SampleStreetCorner");
+    }
+
+    // The current location after frames until it takes input, 40 at the most.
+    Location& CurrentLocationTakingInput()
+    {
+        Location& location = CurrentLocation();
+        for (int frame = 0; frame < 40 && !location.IsInputAllowed(); ++frame)
+        {
+            Frame();
+        }
+        return location;
     }
 
     // Clicks the world point (kept on screen) and lets the path search end before the next frame walks it.
@@ -371,11 +384,7 @@ TEST_F(SampleArrivalRunTest, AnArrivalThatMovesThePlayerOnEndsThereAndTheCornerC
 
 TEST_F(ThreadedSampleLocationRunTest, APartnerReplacedWhileThePlayerWalksToItIsTargetedNoLonger)
 {
-    Location& corner = LocationOf("SampleStreetCorner");
-    for (int i = 0; i < 12; ++i)
-    {
-        Frame();
-    }
+    Location& corner = SettledStreetCorner();
     ASSERT_TRUE(corner.IsInputAllowed());
     FieldCharacter* player = corner.GetPlayerCharacter();
     FieldCharacter* partner = corner.GetPartnerCharacter();
@@ -429,11 +438,7 @@ std::string LockedExitXml(const std::string& target, double x, bool hideWhenLock
 // standing with the rest of its path unwalked (on a loaded machine the frame lengths make this happen now and then).
 TEST_F(ThreadedSampleLocationRunTest, AStepEndingJustShortOfAWaypointGoesOnToTheNext)
 {
-    Location& corner = CurrentLocation();
-    for (int frame = 0; frame < 40 && !corner.IsInputAllowed(); ++frame)
-    {
-        Frame();
-    }
+    Location& corner = CurrentLocationTakingInput();
     ASSERT_TRUE(corner.IsInputAllowed());
     FieldCharacter* player = corner.GetPlayerCharacter();
     Pathfinder& paths = corner.GetPathfinder();
@@ -469,11 +474,7 @@ bool IsFigureInPicture(Location& location, const FieldCharacter& character)
 // only as far as his whole figure stays in it, and he stands there. A save never stores a position out of it.
 TEST_F(ThreadedSampleLocationRunTest, AClickOutsideTheWalkableBoundsWalksToTheNearestPointInsideAndStands)
 {
-    Location& corner = CurrentLocation();
-    for (int frame = 0; frame < 40 && !corner.IsInputAllowed(); ++frame)
-    {
-        Frame();
-    }
+    Location& corner = CurrentLocationTakingInput();
     ASSERT_TRUE(corner.IsInputAllowed());
     FieldCharacter* player = corner.GetPlayerCharacter();
     // His figure is 60 px wide and reaches 150 px above his feet and 10 px below them; the picture is 1920 by 540.
@@ -712,11 +713,7 @@ TEST_F(ThreadedSampleLocationRunTest, ALockedExitHiddenWhenLockedTakesNoHoverAnd
 
 TEST_F(ThreadedSampleLocationRunTest, HoldingSteersADoubleClickRunsAndElementsInRangeNeedNoWalk)
 {
-    Location& corner = LocationOf("SampleStreetCorner");
-    for (int i = 0; i < 12; ++i)
-    {
-        Frame();
-    }
+    Location& corner = SettledStreetCorner();
     ASSERT_TRUE(corner.IsInputAllowed());
     FieldCharacter* player = corner.GetPlayerCharacter();
     const Vector2 start = player->position;
@@ -764,11 +761,7 @@ TEST_F(ThreadedSampleLocationRunTest, HoldingSteersADoubleClickRunsAndElementsIn
 
 TEST_F(ThreadedSampleLocationRunTest, TheLampOpensItsCloseUpWhoseLetterIsFoundThenTheExitTabLeavesIt)
 {
-    Location& corner = LocationOf("SampleStreetCorner");
-    for (int i = 0; i < 12; ++i)
-    {
-        Frame();
-    }
+    Location& corner = SettledStreetCorner();
     ASSERT_TRUE(corner.IsInputAllowed());
     EvidenceManager* evidence = Case::GetInstance()->GetEvidenceManager();
     ASSERT_FALSE(evidence->IsEvidenceEnabled("Letter"));
@@ -822,11 +815,7 @@ TEST_F(ThreadedSampleLocationRunTest, TheLampOpensItsCloseUpWhoseLetterIsFoundTh
 
 TEST_F(ThreadedSampleLocationRunTest, TheSaveStateReadsBackAndTheThumbnailShowsTheScene)
 {
-    Location& corner = LocationOf("SampleStreetCorner");
-    for (int i = 0; i < 12; ++i)
-    {
-        Frame();
-    }
+    Location& corner = SettledStreetCorner();
     ASSERT_TRUE(corner.IsInputAllowed());
 
     // Without music and without a partner: "None" and no partner elements.

@@ -23,6 +23,7 @@
 #include <filesystem>
 #include <map>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace
@@ -50,6 +51,74 @@ std::string CommonPictureColour(const std::string& path, int x, int y)
     std::snprintf(text, sizeof(text), "%06X", static_cast<unsigned>(pixels.At(x, y) >> 8));
     return text;
 }
+
+// The colour a tab's picture shows 10 pixels in from its corner, where the tab stands: the probe that tells the
+// script the tab is shown.
+std::string CornerProbe(const Rectangle& rectangle, const std::string& picture)
+{
+    return std::to_string(static_cast<int>(rectangle.x) + 10) + " " +
+           std::to_string(static_cast<int>(rectangle.y) + 10) + " " + CommonPictureColour(picture, 10, 10);
+}
+
+// The probe that tells the script a conversation is open: the dialog box is up.
+std::string DialogProbe()
+{
+    return "20 530 " + CommonPictureColour("image/DialogBackground.png", 20, 530);
+}
+
+// The script's steps over one run's window. Screenshots go beside the run's log, or to the folder
+// QUILLMERE_KEEP_SCREENSHOTS names so that they outlive the test.
+class WindowSteps
+{
+public:
+    WindowSteps(const screenstest::GameWindowRun& run, std::string dialogProbe)
+        : shots(ScreenshotFolder(run)), tool(run.tool), title(run.title), dialogProbe(std::move(dialogProbe))
+    {
+    }
+
+    std::string Click(const std::string& at, int seconds) const
+    {
+        return tool + " click " + title + " " + at + " || exit 1; sleep " + std::to_string(seconds) + "; ";
+    }
+
+    std::string Shot(const std::string& name) const
+    {
+        return tool + " screenshot " + title + " '" + shots + name + ".png' || exit 1; echo " + name + "; ";
+    }
+
+    std::string WaitFor(const std::string& probe, int seconds, const std::string& what) const
+    {
+        return tool + " waitcolour " + title + " " + probe + " " + std::to_string(seconds) + " || { echo no " + what +
+               "; exit 1; }; ";
+    }
+
+    // A click on the dialog box every two seconds, only while the box is up, until the probe shows: the first
+    // click may only finish revealing a line, clicks while the box slides are dropped, and a click that came after
+    // the box had gone would walk the player.
+    std::string TalkUntil(const std::string& probe, const std::string& what) const
+    {
+        return "n=0; until " + tool + " waitcolour " + title + " " + probe + " 0; do n=$((n+1)); [ $n -le 30 ] || " +
+               "{ echo " + what + " did not end; exit 1; }; if " + tool + " waitcolour " + title + " " + dialogProbe +
+               " 0; then " + tool + " click " + title + " 480 480 || exit 1; fi; sleep 2; done; sleep 1; ";
+    }
+
+    // The script's end: the window closed and the game's exit status logged.
+    std::string Close() const { return tool + " close " + title + " || exit 1; wait $pid; echo ended $?"; }
+
+    // Where the screenshots go.
+    const std::string shots;
+
+private:
+    static std::string ScreenshotFolder(const screenstest::GameWindowRun& run)
+    {
+        const char* keep = std::getenv("QUILLMERE_KEEP_SCREENSHOTS");
+        return keep != nullptr ? std::string(keep) + "/" : run.root.PathWithSlash();
+    }
+
+    const std::string tool;
+    const std::string title;
+    const std::string dialogProbe;
+};
 
 // Whether the picture is there at the window's size and shows more than one colour along its middle row.
 bool IsShownPicture(const PicturePixels& picture)
@@ -130,60 +199,42 @@ TEST_F(GameEndToEndTest, TheSampleCaseIsStartedTheLamplighterTalkedToWithThePart
     quitPrompt.LayOutButtons();
     const std::string quitAt = Centre(quitTab.GetClickRect());
     const std::string yesAt = Centre(quitPrompt.GetButtons().front()->GetClickRect());
-    const Rectangle quitRect = quitTab.GetClickRect();
-    const std::string tabProbe = std::to_string(static_cast<int>(quitRect.x) + 10) + " " +
-                                 std::to_string(static_cast<int>(quitRect.y) + 10) + " " +
-                                 CommonPictureColour("image/TabTop.png", 10, 10);
-    const std::string dialogProbe = "20 530 " + CommonPictureColour("image/DialogBackground.png", 20, 530);
+    const std::string tabProbe = CornerProbe(quitTab.GetClickRect(), "image/TabTop.png");
+    const std::string dialogProbe = DialogProbe();
     StopGame();
     ASSERT_EQ(tabProbe.size(), std::string("780 10 RRGGBB").size()) << tabProbe;
     ASSERT_EQ(dialogProbe.size(), std::string("20 530 RRGGBB").size()) << dialogProbe;
 
     const screenstest::GameWindowRun run;
     const testsupport::TemporaryFolder& root = run.root;
-    const char* keep = std::getenv("QUILLMERE_KEEP_SCREENSHOTS");
-    const std::string shots = keep != nullptr ? std::string(keep) + "/" : root.PathWithSlash();
-    const std::string& tool = run.tool;
-    const std::string& title = run.title;
-    const auto click = [&](const std::string& at, int seconds) {
-        return tool + " click " + title + " " + at + " || exit 1; sleep " + std::to_string(seconds) + "; ";
-    };
-    const auto shot = [&](const std::string& name) {
-        return tool + " screenshot " + title + " '" + shots + name + ".png' || exit 1; echo " + name + "; ";
-    };
-    const auto waitFor = [&](const std::string& probe, int seconds, const std::string& what) {
-        return tool + " waitcolour " + title + " " + probe + " " + std::to_string(seconds) + " || { echo no " + what +
-               "; exit 1; }; ";
-    };
-    // A click on the dialog box every two seconds, only while the box is up, until the field takes clicks again: the
-    // first click may only finish revealing a line, clicks while the box slides are dropped, and a click that came
-    // after the box had gone would walk the player.
-    const auto talkThrough = [&](const std::string& what) {
-        return "n=0; until " + tool + " waitcolour " + title + " " + tabProbe + " 0; do n=$((n+1)); [ $n -le 30 ] || " +
-               "{ echo " + what + " did not end; exit 1; }; if " + tool + " waitcolour " + title + " " + dialogProbe +
-               " 0; then " + tool + " click " + title + " 480 480 || exit 1; fi; sleep 2; done; sleep 1; ";
-    };
+    const WindowSteps window(run, dialogProbe);
+    const std::string& shots = window.shots;
+    // Talked through until the field takes clicks again.
+    const auto talkThrough = [&](const std::string& what) { return window.TalkUntil(tabProbe, what); };
 
     // The game's own lines ("Loading sprites for location ...") go to the log too.
     const std::string script =
-        run.StartToTitle() + shot("title") +
-        "echo new game; " + click("480 266", 3) + "echo start case; " + click("649 450", 0) +
+        run.StartToTitle() + window.Shot("title") + "echo new game; " + window.Click("480 266", 3) +
+        "echo start case; " + window.Click("649 450", 0) +
         // The arrival ends on the inspector's line to Wren, who is his partner from then on.
-        waitFor(dialogProbe, 90, "arrival line") + "sleep 3; " + shot("arrival") + "echo partner; " +
-        talkThrough("the arrival") + shot("location") +
+        window.WaitFor(dialogProbe, 90, "arrival line") + "sleep 3; " + window.Shot("arrival") + "echo partner; " +
+        talkThrough("the arrival") + window.Shot("location") +
         // The arrival leaves the player at 600 in the street; two walks east, to 1020 and 1240, put the view's left
         // edge at 760, so the lamplighter (his click box at 1410..1470 by 240..400 in the street) stands at 650..710
         // on the screen. A click on him walks the player over to him and opens his encounter; then its topic, and a
         // click for each of its two lines.
-        "echo walk; " + click("900 420", 6) + click("700 420", 6) + shot("walked") + "echo lamplighter; " +
-        click("680 320", 0) + waitFor(dialogProbe, 30, "encounter") + "sleep 2; " + shot("encounter") +
-        "echo topic; " + click(topicAt, 4) + shot("line") + talkThrough("the encounter") + shot("ended") +
+        "echo walk; " + window.Click("900 420", 6) + window.Click("700 420", 6) + window.Shot("walked") +
+        "echo lamplighter; " + window.Click("680 320", 0) + window.WaitFor(dialogProbe, 30, "encounter") + "sleep 2; " +
+        window.Shot("encounter") + "echo topic; " + window.Click(topicAt, 4) + window.Shot("line") +
+        talkThrough("the encounter") + window.Shot("ended") +
         // On round the railing and out through the exit at the street's east end.
-        click("900 420", 4) + click("900 420", 4) + click("930 420", 4) + click("945 420", 6) + shot("alley") +
+        window.Click("900 420", 4) + window.Click("900 420", 4) + window.Click("930 420", 4) +
+        window.Click("945 420", 6) + window.Shot("alley") +
         // An autosave from the arrival's end goes, so that the one found afterwards is the quit's.
-        "find '" + root.PathWithSlash() + "user' -name '00000000-0000-0000-0000-000000000000.sav' -delete; echo quit; " +
-        click(quitAt, 2) + click(yesAt, 6) + shot("quit") + "echo load game; " + click("480 332", 3) +
-        click("649 450", 3) + shot("load") + tool + " close " + title + " || exit 1; wait $pid; echo ended $?";
+        "find '" + root.PathWithSlash() +
+        "user' -name '00000000-0000-0000-0000-000000000000.sav' -delete; echo quit; " + window.Click(quitAt, 2) +
+        window.Click(yesAt, 6) + window.Shot("quit") + "echo load game; " + window.Click("480 332", 3) +
+        window.Click("649 450", 3) + window.Shot("load") + window.Close();
     const bool succeeded = run.Run(script, 300);
     const std::string steps = run.Steps();
     ASSERT_TRUE(succeeded) << steps;
@@ -226,58 +277,36 @@ TEST_F(GameEndToEndTest, TheStreetLampsCloseUpGivesTheLetterAndTheWitnessListsHe
     // The widgets' shared fonts and pictures, which start-up makes behind the logo.
     gScreenManager->FinishLoading();
     Tab quitTab(gScreenWidth - 190, true, "QUIT", false, TabPosition::Top, false);
-    const Rectangle quitRect = quitTab.GetClickRect();
-    const std::string tabProbe = std::to_string(static_cast<int>(quitRect.x) + 10) + " " +
-                                 std::to_string(static_cast<int>(quitRect.y) + 10) + " " +
-                                 CommonPictureColour("image/TabTop.png", 10, 10);
+    const std::string tabProbe = CornerProbe(quitTab.GetClickRect(), "image/TabTop.png");
     Tab exitTab(ZoomedView::GetExitTabX(), true, "EXIT", true, TabPosition::LowerRow);
     const Rectangle exitRect = exitTab.GetClickRect();
     const std::string exitAt = Centre(exitRect);
-    const std::string exitProbe = std::to_string(static_cast<int>(exitRect.x) + 10) + " " +
-                                  std::to_string(static_cast<int>(exitRect.y) + 10) + " " +
-                                  CommonPictureColour("image/Tab.png", 10, 10);
-    const std::string dialogProbe = "20 530 " + CommonPictureColour("image/DialogBackground.png", 20, 530);
+    const std::string exitProbe = CornerProbe(exitRect, "image/Tab.png");
+    const std::string dialogProbe = DialogProbe();
     StopGame();
     ASSERT_EQ(exitProbe.size(), std::string("787 512 RRGGBB").size()) << exitProbe;
 
     const screenstest::GameWindowRun run;
-    const char* keep = std::getenv("QUILLMERE_KEEP_SCREENSHOTS");
-    const std::string shots = keep != nullptr ? std::string(keep) + "/" : run.root.PathWithSlash();
-    const std::string& tool = run.tool;
-    const std::string& title = run.title;
-    const auto click = [&](const std::string& at, int seconds) {
-        return tool + " click " + title + " " + at + " || exit 1; sleep " + std::to_string(seconds) + "; ";
-    };
-    const auto shot = [&](const std::string& name) {
-        return tool + " screenshot " + title + " '" + shots + name + ".png' || exit 1; echo " + name + "; ";
-    };
-    const auto waitFor = [&](const std::string& probe, int seconds, const std::string& what) {
-        return tool + " waitcolour " + title + " " + probe + " " + std::to_string(seconds) + " || { echo no " + what +
-               "; exit 1; }; ";
-    };
-    // A click on the dialog box every two seconds, only while the box is up, until the probe shows (the field's or
-    // the close-up's tabs are back).
-    const auto talkUntil = [&](const std::string& probe, const std::string& what) {
-        return "n=0; until " + tool + " waitcolour " + title + " " + probe + " 0; do n=$((n+1)); [ $n -le 30 ] || " +
-               "{ echo " + what + " did not end; exit 1; }; if " + tool + " waitcolour " + title + " " + dialogProbe +
-               " 0; then " + tool + " click " + title + " 480 480 || exit 1; fi; sleep 2; done; sleep 1; ";
-    };
+    const WindowSteps window(run, dialogProbe);
+    const std::string& shots = window.shots;
 
     const std::string script =
-        run.StartToTitle() + "echo new game; " + click("480 266", 3) + "echo start case; " + click("649 450", 0) +
-        waitFor(dialogProbe, 90, "arrival line") + "sleep 2; " + talkUntil(tabProbe, "the arrival") +
+        run.StartToTitle() + "echo new game; " + window.Click("480 266", 3) + "echo start case; " +
+        window.Click("649 450", 0) + window.WaitFor(dialogProbe, 90, "arrival line") + "sleep 2; " +
+        window.TalkUntil(tabProbe, "the arrival") +
         // The arrival leaves the inspector by the street lamp, which stands at 480..512 by 300..364 on the screen
         // (the view's left edge at 120): a click on it opens its close-up.
-        "echo lamp; " + click("496 332", 0) + waitFor(exitProbe, 30, "close-up") + "sleep 1; " + shot("closeup") +
+        "echo lamp; " + window.Click("496 332", 0) + window.WaitFor(exitProbe, 30, "close-up") + "sleep 1; " +
+        window.Shot("closeup") +
         // The letter in the grate (448..512 by 300..364, the close-up does not scroll): its line, then the close-up
         // again, and its EXIT tab back to the street.
-        "echo letter; " + click("480 332", 0) + waitFor(dialogProbe, 30, "letter line") + "sleep 2; " +
-        shot("letter") + talkUntil(exitProbe, "the letter") + shot("found") + "echo exit; " + click(exitAt, 0) +
-        waitFor(tabProbe, 30, "street") + "sleep 1; " + shot("street") +
+        "echo letter; " + window.Click("480 332", 0) + window.WaitFor(dialogProbe, 30, "letter line") + "sleep 2; " +
+        window.Shot("letter") + window.TalkUntil(exitProbe, "the letter") + window.Shot("found") + "echo exit; " +
+        window.Click(exitAt, 0) + window.WaitFor(tabProbe, 30, "street") + "sleep 1; " + window.Shot("street") +
         // The witness by the corner (her click box at 310..370 by 80..240 in the street, 190..250 on the screen):
         // the inspector walks over and her encounter opens on her topics.
-        "echo witness; " + click("220 160", 0) + waitFor(dialogProbe, 30, "witness encounter") + "sleep 3; " +
-        shot("witness") + tool + " close " + title + " || exit 1; wait $pid; echo ended $?";
+        "echo witness; " + window.Click("220 160", 0) + window.WaitFor(dialogProbe, 30, "witness encounter") +
+        "sleep 3; " + window.Shot("witness") + window.Close();
     const bool succeeded = run.Run(script, 300);
     const std::string steps = run.Steps();
     ASSERT_TRUE(succeeded) << steps;
@@ -304,11 +333,8 @@ TEST_F(GameEndToEndTest, TheWitnessIsPressedContradictedAndConfrontedLosingOnceU
     // The widgets' shared fonts and pictures, which start-up makes behind the logo.
     gScreenManager->FinishLoading();
     Tab quitTab(gScreenWidth - 190, true, "QUIT", false, TabPosition::Top, false);
-    const Rectangle quitRect = quitTab.GetClickRect();
-    const std::string tabProbe = std::to_string(static_cast<int>(quitRect.x) + 10) + " " +
-                                 std::to_string(static_cast<int>(quitRect.y) + 10) + " " +
-                                 CommonPictureColour("image/TabTop.png", 10, 10);
-    const std::string dialogProbe = "20 530 " + CommonPictureColour("image/DialogBackground.png", 20, 530);
+    const std::string tabProbe = CornerProbe(quitTab.GetClickRect(), "image/TabTop.png");
+    const std::string dialogProbe = DialogProbe();
     // The close-up's EXIT tab in the lower row.
     const std::string exitProbe = "787 512 " + CommonPictureColour("image/Tab.png", 10, 10);
     std::string firstSlotAt;
@@ -338,9 +364,7 @@ TEST_F(GameEndToEndTest, TheWitnessIsPressedContradictedAndConfrontedLosingOnceU
     const Rectangle pressRect = Tab(gScreenWidth - 563, true, "PRESS FOR INFO").GetClickRect();
     const std::string pressAt = Centre(pressRect);
     // The interrogation's tabs are up: a statement is shown.
-    const std::string statementProbe = std::to_string(static_cast<int>(pressRect.x) + 10) + " " +
-                                       std::to_string(static_cast<int>(pressRect.y) + 10) + " " +
-                                       CommonPictureColour("image/Tab.png", 10, 10);
+    const std::string statementProbe = CornerProbe(pressRect, "image/Tab.png");
     const std::string presentEvidenceAt = Centre(Tab(gScreenWidth - 373, true, "PRESENT EVIDENCE").GetClickRect());
     const std::string presentAt = Centre(Tab(gScreenWidth - 183 - 190, true, "PRESENT").GetClickRect());
     const auto item = ResourceLoader::GetInstance()->LoadSurface("image/EvidenceSelectorItem.png");
@@ -351,57 +375,43 @@ TEST_F(GameEndToEndTest, TheWitnessIsPressedContradictedAndConfrontedLosingOnceU
     ASSERT_EQ(listProbe.size(), std::string("480 519 RRGGBB").size()) << listProbe;
 
     const screenstest::GameWindowRun run;
-    const char* keep = std::getenv("QUILLMERE_KEEP_SCREENSHOTS");
-    const std::string shots = keep != nullptr ? std::string(keep) + "/" : run.root.PathWithSlash();
-    const std::string& tool = run.tool;
-    const std::string& title = run.title;
-    const auto click = [&](const std::string& at, int seconds) {
-        return tool + " click " + title + " " + at + " || exit 1; sleep " + std::to_string(seconds) + "; ";
-    };
-    const auto shot = [&](const std::string& name) {
-        return tool + " screenshot " + title + " '" + shots + name + ".png' || exit 1; echo " + name + "; ";
-    };
-    const auto waitFor = [&](const std::string& probe, int seconds, const std::string& what) {
-        return tool + " waitcolour " + title + " " + probe + " " + std::to_string(seconds) + " || { echo no " + what +
-               "; exit 1; }; ";
-    };
-    // A click on the dialog box every two seconds, only while the box is up, until the probe shows.
-    const auto talkUntil = [&](const std::string& probe, const std::string& what) {
-        return "n=0; until " + tool + " waitcolour " + title + " " + probe + " 0; do n=$((n+1)); [ $n -le 30 ] || " +
-               "{ echo " + what + " did not end; exit 1; }; if " + tool + " waitcolour " + title + " " + dialogProbe +
-               " 0; then " + tool + " click " + title + " 480 480 || exit 1; fi; sleep 2; done; sleep 1; ";
-    };
+    const WindowSteps window(run, dialogProbe);
+    const std::string& shots = window.shots;
+    const std::string exitAt =
+        Centre(Tab(ZoomedView::GetExitTabX(), true, "EXIT", true, TabPosition::LowerRow).GetClickRect());
     // One line on: a click on the text box (the first may only finish revealing it), then its picture.
-    const auto line = [&](const std::string& name) { return click("100 450", 3) + shot(name); };
+    const auto line = [&](const std::string& name) { return window.Click("100 450", 3) + window.Shot(name); };
 
     const std::string script =
-        run.StartToTitle() + "echo new game; " + click("480 266", 3) + "echo start case; " + click("649 450", 0) +
-        waitFor(dialogProbe, 90, "arrival line") + "sleep 2; " + talkUntil(tabProbe, "the arrival") +
+        run.StartToTitle() + "echo new game; " + window.Click("480 266", 3) + "echo start case; " +
+        window.Click("649 450", 0) + window.WaitFor(dialogProbe, 90, "arrival line") + "sleep 2; " +
+        window.TalkUntil(tabProbe, "the arrival") +
         // The letter from the street lamp's close-up, as the test before this one walks it.
-        click("496 332", 0) + waitFor(exitProbe, 30, "close-up") + "sleep 1; " + click("480 332", 0) +
-        waitFor(dialogProbe, 30, "letter line") + "sleep 2; " + talkUntil(exitProbe, "the letter") +
-        click(Centre(Tab(ZoomedView::GetExitTabX(), true, "EXIT", true, TabPosition::LowerRow).GetClickRect()), 0) +
-        waitFor(tabProbe, 30, "street") + "sleep 1; " +
+        window.Click("496 332", 0) + window.WaitFor(exitProbe, 30, "close-up") + "sleep 1; " +
+        window.Click("480 332", 0) + window.WaitFor(dialogProbe, 30, "letter line") + "sleep 2; " +
+        window.TalkUntil(exitProbe, "the letter") +
+        window.Click(exitAt, 0) +
+        window.WaitFor(tabProbe, 30, "street") + "sleep 1; " +
         // The witness; her testimony is the third topic, below the first two.
-        click("220 160", 0) + waitFor(listProbe, 30, "witness topics") + "sleep 1; " + click(downArrowAt, 2) +
-        shot("road01-topics") + click(secondSlotAt, 0) + waitFor(statementProbe, 30, "testimony") + "sleep 2; " +
-        shot("road02-statement") +
+        window.Click("220 160", 0) + window.WaitFor(listProbe, 30, "witness topics") + "sleep 1; " +
+        window.Click(downArrowAt, 2) + window.Shot("road01-topics") + window.Click(secondSlotAt, 0) +
+        window.WaitFor(statementProbe, 30, "testimony") + "sleep 2; " + window.Shot("road02-statement") +
         // The first statement pressed: her answer, then the statement the press revealed.
-        click(pressAt, 4) + shot("road03-press") + line("road04-answer") + line("road05-hidden") +
+        window.Click(pressAt, 4) + window.Shot("road03-press") + line("road04-answer") + line("road05-hidden") +
         // On to the lie, and the letter presented: the letter falls (the dialog cutscene) behind the line.
-        line("road06-lie") + click(presentEvidenceAt, 3) + shot("road07-selector") + click(firstCellAt, 2) +
-        click(presentAt, 5) + shot("road08-contradiction") +
+        line("road06-lie") + window.Click(presentEvidenceAt, 3) + window.Shot("road07-selector") +
+        window.Click(firstCellAt, 2) + window.Click(presentAt, 5) + window.Shot("road08-contradiction") +
         // Back at her topics, the confrontation now among them.
-        talkUntil(listProbe, "the contradiction") + shot("road09-topics") + click(downArrowAt, 2) +
-        click(secondSlotAt, 8) + shot("road10-confrontation") +
+        window.TalkUntil(listProbe, "the contradiction") + window.Shot("road09-topics") + window.Click(downArrowAt, 2) +
+        window.Click(secondSlotAt, 8) + window.Shot("road10-confrontation") +
         // The knock raised rashly: her answer costs the inspector his one point; she gloats and it restarts.
-        click(firstSlotAt, 4) + shot("road11-rash") + line("road12") + line("road13-defeat") + line("road14") +
-        line("road15") + "sleep 3; " + shot("road16-restarted") +
+        window.Click(firstSlotAt, 4) + window.Shot("road11-rash") + line("road12") + line("road13-defeat") +
+        line("road14") + line("road15") + "sleep 3; " + window.Shot("road16-restarted") +
         // The knock again, which hits home; the letter follows by itself, then the verdict ends the case.
-        click(firstSlotAt, 4) + line("road17") + line("road18") + line("road19") + line("road20") + line("road21") +
-        line("road22-verdict") + line("road23") + "sleep 5; " + shot("road24-title") +
+        window.Click(firstSlotAt, 4) + line("road17") + line("road18") + line("road19") + line("road20") +
+        line("road21") + line("road22-verdict") + line("road23") + "sleep 5; " + window.Shot("road24-title") +
         // The case list: the sample case with its picture after completion.
-        click("480 266", 4) + shot("road25-cases") + tool + " close " + title + " || exit 1; wait $pid; echo ended $?";
+        window.Click("480 266", 4) + window.Shot("road25-cases") + window.Close();
     const bool succeeded = run.Run(script, 420);
     const std::string steps = run.Steps();
     ASSERT_TRUE(succeeded) << steps;

@@ -23,6 +23,7 @@
 
 #include "ArchiveFixtures.h"
 #include "GameStartupFixture.h"
+#include "LetterboxExpectations.h"
 
 #include <SDL.h>
 
@@ -92,13 +93,7 @@ TEST_F(GameStartupTest, FullscreenFromTheSettingsOpensTheWindowFullscreen)
     EXPECT_TRUE(gIsFullscreen);
     EXPECT_NE(SDL_GetWindowFlags(gWindow) & SDL_WINDOW_FULLSCREEN_DESKTOP, 0u);
     // The letterbox is that of the window the player has, whatever size the desktop gave it.
-    int width = 0;
-    int height = 0;
-    ASSERT_EQ(SDL_GetRendererOutputSize(gRenderer, &width, &height), 0);
-    const Letterbox expected = ComputeLetterbox(width, height);
-    EXPECT_DOUBLE_EQ(gScreenScale, expected.scale);
-    EXPECT_EQ(gHorizontalOffset, expected.horizontalOffset);
-    EXPECT_EQ(gVerticalOffset, expected.verticalOffset);
+    ASSERT_NO_FATAL_FAILURE(testsupport::ExpectLetterboxOfTheWindow());
 }
 
 TEST_F(GameStartupTest, TheAudioLayerHasTheConfiguredLevelsBeforeTheMenuMusicPlays)

@@ -378,17 +378,7 @@ TEST_F(GameScreensTest, FromTheTitleACaseIsStartedSavedUnderANameLoadedAndLeft)
 // picture a click on its down arrow does nothing, and the button that opened the prompt is hovered no longer.
 TEST_F(GameScreensTest, TheListsArrowsTakeNoClickUnderAPromptOrTheFullSizePicture)
 {
-    TitleScreen* title = StartAtTheTitle();
-    ASSERT_NE(title, nullptr);
-    ClickOn(title->GetNewGameButton());
-    ASSERT_TRUE(RunUntil([this] { return Current<SelectionScreen>() != nullptr; }));
-    SelectionScreen* cases = Current<SelectionScreen>();
-    ASSERT_TRUE(FadedIn(cases));
-    ClickOn(cases->GetStartCaseButton());
-    ASSERT_TRUE(RunUntil([this] { return Current<GameScreen>() != nullptr; }));
-    GameScreen* game = Current<GameScreen>();
-    ASSERT_TRUE(RunUntil([game] { return game->IsCaseLoaded() && Case::GetInstance()->GetCurrentArea() != nullptr; }));
-    RunFor(500);
+    ASSERT_FALSE(StartTheSampleCase().empty());
     const std::string saveFolder = FileFunctions::GetSaveFolderPathForCase(Case::GetInstance()->GetCaseUuid());
     for (int i = 1; i <= 8; i++)
     {
@@ -487,17 +477,7 @@ TEST_F(GameScreensTest, TheFullSizePictureTakesTheNextClickAndSavesAreDeletedOnY
     const std::string uuid = Case::GetInstance()->GetCaseUuid();
     ASSERT_EQ(FileFunctions::GetSaveFilePathsForCase(uuid).size(), 2u);
 
-    const auto openSaves = [this](const std::string& caseTitle) -> SelectionScreen* {
-        gScreenManager->ShowOverlayScreen("LoadScreen");
-        SelectionScreen* load = Overlay();
-        if (!FadedIn(load) || !SelectRow(load->GetSelector(), caseTitle))
-        {
-            return nullptr;
-        }
-        ClickOn(load->GetSelectCaseButton());
-        return load->IsShowingSaves() ? load : nullptr;
-    };
-    SelectionScreen* load = openSaves(caseTitle);
+    SelectionScreen* load = OpenSaves(caseTitle);
     ASSERT_NE(load, nullptr);
     ASSERT_EQ(load->GetSelector()->GetItemCount(), 2);
     EXPECT_EQ(load->GetFullSizeImage(), nullptr) << "a save has no full-size picture";
@@ -524,7 +504,7 @@ TEST_F(GameScreensTest, TheFullSizePictureTakesTheNextClickAndSavesAreDeletedOnY
 
     // The autosave is listed but cannot be deleted: the Delete Game button is not there to click.
     Case::GetInstance()->SaveAutosave();
-    load = openSaves(caseTitle);
+    load = OpenSaves(caseTitle);
     ASSERT_NE(load, nullptr);
     ASSERT_EQ(load->GetSelector()->GetItemCount(), 1);
     ASSERT_TRUE(FileFunctions::IsAutosaveFile(load->GetSelectedPath()));

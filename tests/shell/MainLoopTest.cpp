@@ -11,6 +11,8 @@
 #include "shell/ShutdownWaiters.h"
 #include "shell/TextInputHelper.h"
 
+#include "LetterboxExpectations.h"
+
 #include <gtest/gtest.h>
 
 #include <SDL.h>
@@ -421,19 +423,15 @@ TEST_F(MainLoopTest, TogglingFullscreenTwiceEndsInAWindowOfTheVirtualScreensSize
     EXPECT_FALSE(gToggleFullscreenRequested);
     // Whatever size the desktop gave the window, the letterbox is that of the window.
     loop.RunFrame();
-    int width = 0;
-    int height = 0;
-    ASSERT_EQ(SDL_GetRendererOutputSize(gRenderer, &width, &height), 0);
-    const Letterbox fullscreen = ComputeLetterbox(width, height);
-    EXPECT_DOUBLE_EQ(gScreenScale, fullscreen.scale);
-    EXPECT_EQ(gHorizontalOffset, fullscreen.horizontalOffset);
-    EXPECT_EQ(gVerticalOffset, fullscreen.verticalOffset);
+    ASSERT_NO_FATAL_FAILURE(testsupport::ExpectLetterboxOfTheWindow());
     SDL_SetWindowSize(gWindow, 640, 360);
     gToggleFullscreenRequested = true;
     loop.RunFrame();
     EXPECT_FALSE(gIsFullscreen);
     EXPECT_FALSE(gToggleFullscreenRequested);
     EXPECT_EQ(SDL_GetWindowFlags(gWindow) & SDL_WINDOW_FULLSCREEN_DESKTOP, 0u);
+    int width = 0;
+    int height = 0;
     SDL_GetWindowSize(gWindow, &width, &height);
     EXPECT_EQ(width, 960);
     EXPECT_EQ(height, 540);

@@ -86,6 +86,15 @@ protected:
         mouse.EndFrame();
     }
 
+    // A frame with a click on the arrow, wherever it stands now.
+    void ClickOn(ButtonArray& array, const Arrow& arrow)
+    {
+        const Rectangle r = arrow.GetClickRect();
+        mouse.Click(Vector2(r.x + 10, r.y + 10));
+        array.Update(25);
+        mouse.EndFrame();
+    }
+
     std::unique_ptr<Image> arrowHorizontal;
     std::unique_ptr<Image> arrowVertical;
     std::unique_ptr<Image> tabImage;
@@ -321,25 +330,18 @@ TEST_F(ButtonArrayTest, ArrowsScrollOnceTheShownButtonsAreReady)
     ButtonArray array;
     array.Load(Options(4));
     array.Show();
-    const Rectangle down = array.GetDownArrow().GetClickRect();
-    mouse.Click(Vector2(down.x + 10, down.y + 10));
-    array.Update(25);
-    mouse.EndFrame();
+    ClickOn(array, array.GetDownArrow());
     EXPECT_EQ(array.GetFirstVisibleIndex(), 0u) << "the arrows wait for the Buttons";
     Run(array, 450);
     for (unsigned expected : {1u, 2u, 2u})
     {
-        mouse.Click(Vector2(down.x + 10, down.y + 10));
-        array.Update(25);
-        mouse.EndFrame();
+        ClickOn(array, array.GetDownArrow());
         EXPECT_EQ(array.GetFirstVisibleIndex(), expected);
     }
     EXPECT_TRUE(array.GetVisibleButton(1)->IsReady()) << "newly shown Buttons are in place at once";
     EXPECT_EQ(array.GetVisibleButton(1)->slideOffset, 0);
     EXPECT_FALSE(array.GetDownArrow().isEnabled);
-    const Rectangle up = array.GetUpArrow().GetClickRect();
-    mouse.Click(Vector2(up.x + 10, up.y + 10));
-    array.Update(25);
+    ClickOn(array, array.GetUpArrow());
     EXPECT_EQ(array.GetFirstVisibleIndex(), 1u);
 }
 
@@ -378,10 +380,7 @@ TEST_F(ButtonArrayTest, AnOptionBeingUnlockedWaitsForItsLockWhileTheNextOneCanBe
     EXPECT_FALSE(array.AreButtonsReady());
 
     ClickOn(array, unlocking);
-    const Rectangle up = array.GetUpArrow().GetClickRect();
-    mouse.Click(Vector2(up.x + 10, up.y + 10));
-    array.Update(25);
-    mouse.EndFrame();
+    ClickOn(array, array.GetUpArrow());
     EXPECT_TRUE(recorder.choices.empty());
     EXPECT_EQ(array.GetFirstVisibleIndex(), 3u) << "the arrows wait for the lock";
 
@@ -436,10 +435,7 @@ TEST_F(ButtonArrayTest, TwoOptionsUnlockedWithOneBeyondTheSlotsEachPlayTheirOwnU
 
     for (unsigned expected : {2u, 3u})
     {
-        const Rectangle down = array.GetDownArrow().GetClickRect();
-        mouse.Click(Vector2(down.x + 10, down.y + 10));
-        array.Update(25);
-        mouse.EndFrame();
+        ClickOn(array, array.GetDownArrow());
         ASSERT_EQ(array.GetFirstVisibleIndex(), expected);
     }
     ASSERT_EQ(array.GetVisibleButton(1), &beyond);
