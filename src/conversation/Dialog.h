@@ -70,6 +70,8 @@ public:
 
     // Once at start-up, before any dialog exists.
     static void Initialize(int x, int y, int width, int height, double padding, Font* font);
+    // At shut-down: forgets the font (the text area stays); dialogs then have no lines.
+    static void Release() { dialogFont = nullptr; }
     static const Rectangle& GetTextArea() { return textArea; }
     static double GetTextPadding() { return textPadding; }
     static Font* GetDialogFont() { return dialogFont; }

@@ -399,7 +399,11 @@ void LoadGameResources(ScreenManager& manager)
                      }});
     for (const StaticInitializer& row : GetStaticInitializers())
     {
-        parts.push_back({&StartupTimings::images, [resources, &row] { row.run(**resources); }});
+        parts.push_back({&StartupTimings::images, [&manager, resources, &row] {
+                             row.run(**resources);
+                             // A row's values are emptied only once it has filled them, the last first.
+                             manager.AddSharedValuesRelease(row.release);
+                         }});
     }
     // The screens made here, kept apart from the manager's lookup, which would finish the loading at once.
     auto made = std::make_shared<std::map<std::string, Screen*>>();

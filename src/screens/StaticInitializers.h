@@ -39,6 +39,9 @@ struct StaticInitializer
     // The class whose class-wide values the row fills, for reading the table.
     const char* className;
     void (*run)(StartupResources& resources);
+    // Empties what the row filled, at shut-down, in the reverse order of the rows; null for a row that fills only
+    // resources with an owner of their own.
+    void (*release)();
 };
 
 // The rows in the order they run.

@@ -243,6 +243,11 @@ void ShutDown()
 {
     // The case loading and unloading threads use the Case and the shared resources: they end first.
     ShutdownWaiters::WaitForAll();
+    // Nothing class-wide may point at the shared fonts once they are freed.
+    if (gScreenManager != nullptr)
+    {
+        gScreenManager->ReleaseSharedValues();
+    }
     if (CaseDataHooks* hooks = CaseDataHooks::Get())
     {
         hooks->DeleteSharedResources();

@@ -57,8 +57,8 @@ private:
     UnansweredFullscreen unansweredFullscreen;
 };
 
-// After the loop: waits for the background threads, deletes the shared case resources, runs ShutdownGame, and
-// deletes the resource loader (closing the archives).
+// After the loop: waits for the background threads, empties the class-wide values start-up filled, deletes the
+// shared case resources, runs ShutdownGame, and deletes the resource loader (closing the archives).
 void ShutDown();
 // Nothing without a screen manager; else deletes the Case (under its lock), closes the audio layer, deletes the
 // screens and their manager, shuts the font renderer down and destroys the renderer and the window.

@@ -44,9 +44,6 @@ Vector2 ToVirtualScreen(int x, int y)
 
 }
 
-// No cursor until LoadCursors builds them, and no mouse-over text (MouseHelperCursor.cpp).
-void ForgetCursors();
-
 void Init()
 {
     gMouse = MouseState();

@@ -87,6 +87,8 @@ bool IsPolygonDoubleClicked(const Polygon& polygon);
 // Builds the cursor sheet's sprites and the animations of the kinds Normal to NoExit in the shared managers, and
 // shows the Normal cursor.
 void LoadCursors();
+// No cursor and no mouse-over text, as before LoadCursors: shut-down calls it before the shared sprites go.
+void ForgetCursors();
 // After the screens' update: switches to the requested kind, restarting its animation from its first frame; the
 // animation of a kind that stays keeps running.
 void UpdateCursor();

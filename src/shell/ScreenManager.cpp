@@ -40,6 +40,7 @@ ScreenManager::~ScreenManager()
         screen.reset();
     }
     // The screens' widgets may still point at the shared pictures and fonts until they are gone.
+    ReleaseSharedValues();
     sharedImages.clear();
     sharedFonts.clear();
 }
@@ -52,6 +53,25 @@ Image* ScreenManager::KeepSharedImage(std::unique_ptr<Image> image)
 Font* ScreenManager::KeepSharedFont(std::unique_ptr<Font> font)
 {
     return Keep(sharedFonts, std::move(font));
+}
+
+void ScreenManager::AddSharedValuesRelease(std::function<void()> release)
+{
+    if (release)
+    {
+        sharedValuesReleases.push_back(std::move(release));
+    }
+}
+
+void ScreenManager::ReleaseSharedValues()
+{
+    // Taken out first, so that a step that reaches the manager again finds nothing left to run.
+    std::vector<std::function<void()>> releases = std::move(sharedValuesReleases);
+    sharedValuesReleases.clear();
+    for (auto release = releases.rbegin(); release != releases.rend(); ++release)
+    {
+        (*release)();
+    }
 }
 
 void ScreenManager::AddScreen(const std::string& id, std::unique_ptr<Screen> screen)

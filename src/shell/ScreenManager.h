@@ -55,6 +55,12 @@ public:
     // widgets) until the manager goes, after the screens; each hands back what it keeps (null stays null).
     Image* KeepSharedImage(std::unique_ptr<Image> image);
     Font* KeepSharedFont(std::unique_ptr<Font> font);
+    // A step that empties class-wide values filled from the shared pictures and fonts. The steps run in the reverse
+    // of the order they were added, by ReleaseSharedValues or else when the manager goes, before the shared
+    // pictures are freed.
+    void AddSharedValuesRelease(std::function<void()> release);
+    // Runs the release steps added so far, once: the shut-down calls it before the shared fonts are freed.
+    void ReleaseSharedValues();
 
     // Start-up's loading that goes on behind the first screen, frame by frame. It is run to its end before any
     // screen is looked up, made current or shown over the first one, so that no screen is reached half-made; null
@@ -76,6 +82,7 @@ private:
     bool quitRequested = false;
     // Finishing it fills the screen map, which lookups (const) may ask for.
     mutable std::function<void()> unfinishedLoading;
+    std::vector<std::function<void()>> sharedValuesReleases;
     std::vector<std::unique_ptr<Image>> sharedImages;
     std::vector<std::unique_ptr<Font>> sharedFonts;
 };

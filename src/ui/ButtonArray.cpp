@@ -262,6 +262,14 @@ void ButtonArray::Initialize(Font* font, Image* checkMarkImage)
     gHasLockArt = true;
 }
 
+void ButtonArray::Release()
+{
+    gButtonFont = nullptr;
+    gCheckMarkImage = nullptr;
+    gLockSprite = nullptr;
+    gHasLockArt = false;
+}
+
 ButtonArray::ButtonArray(unsigned maxVisibleButtons, int x, int y, int width, int height, int margin)
     : bounds(x, y, width, height), margin(margin), backTab(gScreenWidth - 183, true, "BACK", true),
       visibleButtons(maxVisibleButtons, nullptr), maxVisibleButtons(maxVisibleButtons),

@@ -104,6 +104,9 @@ public:
     // mark (either may be null: it is then neither measured nor drawn). Builds the lock sprites and registers the lock
     // animation, which plays "Unlocking" on its sixth frame; each unlocking Button plays a copy of its own.
     static void Initialize(Font* font, Image* checkMarkImage);
+    // At shut-down: forgets the font, the check mark and the lock sprite (the shared sprite manager's owner frees the
+    // lock sheet); Buttons then draw no text, mark or lock.
+    static void Release();
 
     ButtonArray(unsigned maxVisibleButtons, int x, int y, int width, int height, int margin);
     // The dialog-box panel (3, 370, 954, 167) with two places and a margin of 30.

@@ -23,6 +23,12 @@ constexpr int ChangeArrowBounceMilliseconds = 300;
 
 }
 
+void Notification::Release()
+{
+    gFont = nullptr;
+    gChangeArrowImage = nullptr;
+}
+
 void Notification::Initialize(int x, int y, int width, int height, double margin, Font* font, int centreX,
                               int centreY, Image* changeArrowImage)
 {

@@ -29,6 +29,8 @@ public:
     // font the message has no lines).
     static void Initialize(int x, int y, int width, int height, double margin, Font* font, int centreX, int centreY,
                            Image* changeArrowImage);
+    // At shut-down: forgets the font and the picture (the places stay).
+    static void Release();
 
     Notification(const std::string& rawNotificationText, const std::string& partnerId,
                  const std::string& oldEvidenceId, const std::string& newEvidenceId);

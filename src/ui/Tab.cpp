@@ -99,6 +99,13 @@ int Tab::GetRowY() const
     }
 }
 
+void Tab::Release()
+{
+    gTabImage = nullptr;
+    gTabTopImage = nullptr;
+    gTabFont = nullptr;
+}
+
 Image* Tab::GetImage() const
 {
     return position == TabPosition::Top ? gTabTopImage : gTabImage;

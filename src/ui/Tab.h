@@ -30,6 +30,9 @@ public:
     // Called once at start-up, before any tab is built (the constructors read the tab size and the rows). Makes the
     // pulse frames in the shared sprite manager. Any picture or the font may be null; that part is then not drawn.
     static void Initialize(int upperRowY, int lowerRowY, Image* tabImage, Image* tabTopImage, Font* font);
+    // At shut-down: forgets the pictures and the font (the pulse frames stay with the shared sprite manager, whose
+    // owner frees them); tabs then draw nothing of them.
+    static void Release();
 
     Tab();
     // A pulse tab adds one more animation ("PulseAnimation1", "PulseAnimation2", ...) to the shared animation

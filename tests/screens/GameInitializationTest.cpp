@@ -19,6 +19,8 @@
 #include "screens/SelectionScreen.h"
 #include "screens/StaticInitializers.h"
 #include "screens/TitleScreen.h"
+#include "shell/MouseHelper.h"
+#include "ui/EvidenceDescription.h"
 #include "ui/Selector.h"
 
 #include "ArchiveFixtures.h"
@@ -301,6 +303,35 @@ TEST_F(GameStartupTest, ASecondStartUpInOneProcessDrawsTheCaseListAndADialogLine
     const SDL_Rect text{static_cast<int>(area.x), static_cast<int>(area.y), static_cast<int>(area.width),
                         static_cast<int>(area.height)};
     EXPECT_GT(PixelsOtherThan(text, 0xFF00FF), 20) << "the line is written";
+}
+
+// Shut-down frees the shared pictures and fonts: the class-wide values start-up filled from them are emptied with
+// them, so that widgets made afterwards draw nothing of them, and a later start-up fills them again.
+TEST_F(GameStartupTest, ShutDownEmptiesTheClassWideValuesStartUpFilled)
+{
+    ASSERT_TRUE(InitializeGame());
+    gScreenManager->FinishLoading();
+    ASSERT_NE(Dialog::GetDialogFont(), nullptr);
+    ASSERT_NE(Location::GetFadeBackgroundImage(), nullptr);
+    ASSERT_NE(Encounter::GetDarkBackgroundImage(), nullptr);
+    ASSERT_NE(EvidenceDescription::GetBackgroundImage(), nullptr);
+    ASSERT_GT(MouseHelper::GetCursorSize().x, 0);
+
+    StopGame();
+    EXPECT_EQ(Dialog::GetDialogFont(), nullptr);
+    EXPECT_EQ(Location::GetFadeBackgroundImage(), nullptr);
+    EXPECT_EQ(Encounter::GetDialogBackgroundImage(), nullptr);
+    EXPECT_EQ(Encounter::GetDarkBackgroundImage(), nullptr);
+    EXPECT_EQ(EvidenceDescription::GetBackgroundImage(), nullptr);
+    EXPECT_EQ(MouseHelper::GetCursorSize().x, 0);
+
+    ASSERT_TRUE(ResourceLoader::GetInstance()->LoadCommonResources(FileFunctions::GetCommonResourcesFilePath()));
+    ASSERT_TRUE(InitializeGame());
+    gScreenManager->FinishLoading();
+    EXPECT_EQ(Dialog::GetDialogFont(),
+              CommonCaseResources::GetInstance()->GetFontManager()->GetFontFromId("DialogFont"));
+    EXPECT_NE(Location::GetFadeBackgroundImage(), nullptr);
+    EXPECT_GT(MouseHelper::GetCursorSize().x, 0);
 }
 
 // Class-wide values that show the same file (the confrontation's and the prompt overlay's dark background) share

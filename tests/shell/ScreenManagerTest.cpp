@@ -273,3 +273,26 @@ TEST(ScreenTest, NewScreenIsUnfinishedWithAnEmptyNextId)
 }
 
 }
+
+namespace
+{
+
+// The release steps of class-wide values run the last added first, once, whether asked for or when the manager goes.
+TEST(ScreenManagerSharedValuesTest, ReleaseStepsRunInReverseOnceAndAtTheLatestWhenTheManagerGoes)
+{
+    std::vector<int> ran;
+    {
+        ScreenManager manager;
+        manager.AddSharedValuesRelease([&ran] { ran.push_back(1); });
+        manager.AddSharedValuesRelease(nullptr);
+        manager.AddSharedValuesRelease([&ran] { ran.push_back(2); });
+        manager.ReleaseSharedValues();
+        EXPECT_EQ(ran, (std::vector<int>{2, 1}));
+        manager.ReleaseSharedValues();
+        EXPECT_EQ(ran, (std::vector<int>{2, 1}));
+        manager.AddSharedValuesRelease([&ran] { ran.push_back(3); });
+    }
+    EXPECT_EQ(ran, (std::vector<int>{2, 1, 3}));
+}
+
+}

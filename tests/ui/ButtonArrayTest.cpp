@@ -485,6 +485,46 @@ TEST_F(ButtonArrayTest, LocksCheckMarksAndIconsAreDrawnLeftOfTheText)
     EXPECT_NE(display.PixelAt(icon.x - 42, icon.y - 9), magenta) << "no lock beside an icon";
 }
 
+// After the release at shut-down the shown options draw no lock, check mark or text of the freed resources.
+TEST_F(ButtonArrayTest, AfterTheReleaseTheOptionsDrawNoLockMarkOrText)
+{
+    std::vector<ButtonArrayLoadParameters> options = Options(2);
+    options[0].lockCount = 1;
+    options[1].isCheckMarked = true;
+    ButtonArray array(2, 3, 300, 954, 237, 30);
+    array.Load(options);
+    array.Show();
+    Run(array, 1500);
+    const Button& locked = *array.GetVisibleButton(0);
+    const Button& checked = *array.GetVisibleButton(1);
+    const auto litInText = [this](const Button& button) {
+        const std::vector<uint8_t> pixels = display.ReadPixels();
+        int lit = 0;
+        for (int y = static_cast<int>(button.y); y < static_cast<int>(button.y) + 20; y++)
+        {
+            for (int x = static_cast<int>(button.x); x < static_cast<int>(button.x) + 60; x++)
+            {
+                const uint8_t* p = &pixels[(y * 960 + x) * 4];
+                lit += (p[0] | p[1] | p[2]) != 0 ? 1 : 0;
+            }
+        }
+        return lit;
+    };
+    display.Clear();
+    array.Draw();
+    ASSERT_EQ(display.PixelAt(locked.x - 42, locked.y - 9), Rgb(255, 0, 255));
+    ASSERT_EQ(display.PixelAt(checked.x - 24, checked.y - 4), Rgb(0, 255, 0));
+    ASSERT_GT(litInText(locked), 0);
+
+    ButtonArray::Release();
+    display.Clear();
+    array.Draw();
+    EXPECT_EQ(display.PixelAt(locked.x - 42, locked.y - 9), Rgb(0, 0, 0));
+    EXPECT_EQ(display.PixelAt(checked.x - 24, checked.y - 4), Rgb(0, 0, 0));
+    EXPECT_EQ(litInText(locked), 0);
+    EXPECT_EQ(litInText(checked), 0);
+}
+
 TEST_F(ButtonArrayTest, ALabelWiderThanThePanelIsCutToIt)
 {
     ButtonArrayLoadParameters option;

@@ -373,6 +373,27 @@ TEST_F(TabTest, PulseAnimationsAreNumberedOverTheRun)
               second.GetPulseAnimation());
 }
 
+// After the release at shut-down a tab still built or drawn shows nothing of the freed pictures or font.
+TEST_F(TabTest, AfterTheReleaseATabDrawsNothing)
+{
+    Tab shown(100, true, "EVIDENCE");
+    shown.Draw();
+    ASSERT_EQ(display.PixelAt(101, 330), Rgb(255, 0, 0));
+
+    Tab::Release();
+    display.Clear();
+    shown.Draw();
+    Tab madeAfter(100, true, "EVIDENCE", false, TabPosition::Top);
+    madeAfter.Draw();
+    for (int x = 100; x < 283; x += 4)
+    {
+        for (int y : {2, 20, 330, 350})
+        {
+            ASSERT_EQ(display.PixelAt(x, y), Rgb(0, 0, 0)) << x << ", " << y;
+        }
+    }
+}
+
 TEST_F(TabTest, WithoutPicturesOrFontATabDrawsNothingAndStillWorks)
 {
     Tab::Initialize(325, 502, nullptr, nullptr, nullptr);
