@@ -354,18 +354,13 @@ double GetVoiceVolume()
 
 bool RefreshLoopingSoundVolume()
 {
-    // The mixer may be closed while the player is disabled; its channels are then gone.
-    if (!gEnabled.load())
-    {
-        return false;
-    }
     std::lock_guard lock(gLock);
     return SetChannelVolumeLocked(LoopingSoundChannel, ToMixerVolume(gSoundLevel)) > 0;
 }
 
 bool SetLoopingSoundSlotVolume(int slot, double volume)
 {
-    if (!gEnabled.load() || slot < 0 || slot >= LoopingSlotCount)
+    if (slot < 0 || slot >= LoopingSlotCount)
     {
         return false;
     }
