@@ -302,13 +302,18 @@ bool ResourceLoader::IsHeld(HeldAudio kind, const std::string& id)
 
 // The holder is counted before the load, so that an unload by another holder meanwhile keeps the id; a failed load
 // gives up a holder that it made (there is nothing of its own to free), and leaves one that held the id before.
+void ResourceLoader::LoadHeldClip(HeldAudio kind, const std::string& id, const std::string& path, const void* holder)
+{
+    const bool isNewHolder = AddHolder(kind, id, holder);
+    if (!LoadClip(id, path, kind == HeldAudio::Dialog) && isNewHolder)
+    {
+        RemoveHolder(kind, id, holder);
+    }
+}
+
 void ResourceLoader::LoadSound(const std::string& id, const std::string& path, const void* holder)
 {
-    const bool isNewHolder = AddHolder(HeldAudio::Sound, id, holder);
-    if (!LoadClip(id, path, false) && isNewHolder)
-    {
-        RemoveHolder(HeldAudio::Sound, id, holder);
-    }
+    LoadHeldClip(HeldAudio::Sound, id, path, holder);
 }
 
 void ResourceLoader::UnloadSound(const std::string& id, const void* holder)
@@ -321,11 +326,7 @@ void ResourceLoader::UnloadSound(const std::string& id, const void* holder)
 
 void ResourceLoader::LoadDialog(const std::string& id, const std::string& path, const void* holder)
 {
-    const bool isNewHolder = AddHolder(HeldAudio::Dialog, id, holder);
-    if (!LoadClip(id, path, true) && isNewHolder)
-    {
-        RemoveHolder(HeldAudio::Dialog, id, holder);
-    }
+    LoadHeldClip(HeldAudio::Dialog, id, path, holder);
 }
 
 void ResourceLoader::UnloadDialog(const std::string& id, const void* holder)

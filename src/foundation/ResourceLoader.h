@@ -270,6 +270,8 @@ private:
     // True when the holder was the id's last one: its audio is to be freed.
     bool RemoveHolder(HeldAudio kind, const std::string& id, const void* holder);
     bool IsHeld(HeldAudio kind, const std::string& id);
+    // LoadClip for a holder of a sound or a dialog clip.
+    void LoadHeldClip(HeldAudio kind, const std::string& id, const std::string& path, const void* holder);
 
     std::mutex archiveMutex;
     std::unique_ptr<ZipArchive> commonArchive;
