@@ -76,8 +76,6 @@ Scan ScanBytes(std::string_view text)
     return scan;
 }
 
-}
-
 // The bytes up to the first zero byte, copied and scanned a piece at a time so that each piece is scanned while it
 // is still in the cache.
 Scan CopyAndScan(std::string_view text, std::string& into)
@@ -109,6 +107,8 @@ size_t ScanAndCut(std::string& bytes)
     const Scan scan = ScanBytes(bytes);
     bytes.resize(scan.length);
     return scan.nodes;
+}
+
 }
 
 bool XmlDocument::Parse(std::string_view text, const XmlDocumentLimits& limits)
