@@ -52,7 +52,6 @@ void CheckList(XmlReader& reader, const char* containerName, const char* itemNam
 // The reader takes any text other than "true" for false; a save holds only what the writer writes.
 void CheckBoolean(XmlReader& reader, const char* name)
 {
-    reader.ReadBooleanElement(name);
     const std::string text = reader.ReadTextElement(name);
     if (text != "true" && text != "false")
     {
