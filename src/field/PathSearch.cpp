@@ -1,7 +1,7 @@
 // The searches of one path request. The grid search keeps its open points in a heap keyed by (f, order of entry),
-// each point knowing its place in it, and every point it has seen, with what it was found to be, in one table of grid
-// cells backed by a hash table: it expands the points in exactly the order of a search that scans lists, at a cost
-// that grows with n log n instead of n squared, and tests each point against the obstacles once.
+// and every point it has seen, with what it was found to be, in one table of grid cells backed by a hash table: it
+// expands the points in exactly the order of a search that scans lists, at a cost that grows with n log n instead of
+// n squared, and tests each point against the obstacles once.
 #include "field/PathSearch.h"
 
 #include "field/HitBox.h"
@@ -11,6 +11,7 @@
 #include <cmath>
 #include <cstring>
 #include <limits>
+#include <mutex>
 #include <unordered_map>
 #include <utility>
 
@@ -26,9 +27,10 @@ constexpr double gNeighbourOffsets[8][2] = {
     {gGridStep, 0},           {-gGridStep, gGridStep}, {0, gGridStep}, {gGridStep, gGridStep},
 };
 
-// For each neighbour, the straight neighbours beside it: the one with its X, then the one with its Y (-1: none).
+// For each diagonal neighbour, the straight neighbours beside it: the one with its X, then the one with its Y. A
+// straight neighbour has none; its own index stands in, never read.
 constexpr int gCornersOfNeighbour[8][2] = {
-    {3, 1}, {-1, -1}, {4, 1}, {-1, -1}, {-1, -1}, {3, 6}, {-1, -1}, {4, 6},
+    {3, 1}, {1, 1}, {4, 1}, {3, 3}, {4, 4}, {3, 6}, {6, 6}, {4, 6},
 };
 
 // The length of a step, as Vector2::Length gives it: the two lengths of whole grid steps are taken from a table,
@@ -130,10 +132,11 @@ struct PathSearch::PairBuckets
 
 // Every point the grid search meets, found by its exact coordinates, with what was found about it, and the open
 // list. Grid points near the start have the node of their cell in a dense table: the node of cell i is node i, and a
-// cell's eight neighbours are at fixed offsets, so that the points beside a point lie beside it in memory. A ring of
-// cells that hold no node closes the table. Points off their cell by rounding, points outside the table and the goal
-// have nodes after the cells'. Only what tells a point apart (its coordinates and flags) is kept for every point met;
-// the scores only for points that were reached.
+// cell's eight neighbours are at fixed offsets, so that the points beside a point lie beside it in memory. The table
+// is closed by a ring of cells just outside the bounds; their points have their neighbours looked up by coordinates
+// instead, as the cells beside them are not in the table. Points off their cell by rounding, points outside the table
+// and the goal have nodes after the cells'. Flags, coordinates and scores are apart, so that the flags, read for
+// every neighbour, fill few cache lines; the scores are kept only for points that were reached.
 class PathSearch::SearchGrid
 {
 public:
@@ -149,17 +152,6 @@ public:
         Closed = 128,
     };
 
-    // Plain records, so that a table of them is made without setting every entry.
-    struct PointInfo
-    {
-        double x;
-        double y;
-        uint8_t flags;
-
-        Vector2 Point() const { return Vector2(x, y); }
-        bool Is(Vector2 point) const { return x == point.x && y == point.y; }
-    };
-
     // Left unset until the point is reached.
     struct Scores
     {
@@ -168,10 +160,9 @@ public:
         int32_t cameFrom;
         // Order of entry into the open list: the tie-break of equal f.
         int32_t order;
-        int32_t heapPosition;
     };
 
-    SearchGrid(Vector2 origin, const Rectangle& bounds) : origin(origin)
+    SearchGrid(Vector2 origin, const Rectangle& bounds) : origin(origin), tables(TakeTables())
     {
         const auto span = [](double from, double to, double origin, int64_t& first, int64_t& count) {
             const double low = std::floor((from - origin) / gGridStep);
@@ -184,8 +175,6 @@ public:
                 count = static_cast<int64_t>(std::fmin(high, gMaxCellsPerSide / 2.0)) - first + 1;
             }
         };
-        int64_t firstColumn = 0;
-        int64_t firstRow = 0;
         int64_t innerColumns = 0;
         int64_t innerRows = 0;
         span(bounds.x, bounds.x + bounds.width, origin.x, firstColumn, innerColumns);
@@ -195,6 +184,12 @@ public:
             innerColumns = 0;
             innerRows = 0;
         }
+        // Whole numbers this small add up exactly, so that every way of whole steps from the start reaches a cell's
+        // grid point with the same coordinates.
+        const auto isWholeAndSmall = [](double value) {
+            return std::fabs(value) < gExactLimit && std::floor(value) == value;
+        };
+        exactGrid = isWholeAndSmall(origin.x) && isWholeAndSmall(origin.y);
         // The ring takes the first and the last column and row.
         columns = innerColumns + 2;
         rows = innerRows + 2;
@@ -203,57 +198,67 @@ public:
         const auto width = static_cast<int32_t>(columns);
         cellOffsets = {-width - 1, -width, -width + 1, -1, 1, width - 1, width, width + 1};
         cellCount = static_cast<int32_t>(columns * rows);
-        // Only the flags are set: an entry's other fields are read only once its flags say it is present.
+        // Only the flags are set: a node's other fields are read only once its flags say it is present.
         nodeCount = cellCount;
         Reserve(cellCount + gRoomForOthers);
-        for (int64_t row = 0; row < rows; row++)
+        std::memset(flags, 0, static_cast<std::size_t>(cellCount));
+        if (cellCount > 0)
         {
-            const bool ringRow = row == 0 || row == rows - 1;
-            for (int64_t column = 0; column < columns; column++)
+            std::memset(flags, Ring, static_cast<std::size_t>(columns));
+            std::memset(flags + (rows - 1) * columns, Ring, static_cast<std::size_t>(columns));
+            for (int64_t row = 1; row < rows - 1; row++)
             {
-                const bool ring = ringRow || column == 0 || column == columns - 1;
-                info[row * columns + column].flags = ring ? Ring : 0;
+                flags[row * columns] = Ring;
+                flags[row * columns + columns - 1] = Ring;
             }
         }
-        heap.reserve(static_cast<std::size_t>(cellCount) + 64);
+        tables->heap.reserve(static_cast<std::size_t>(cellCount) + 64);
+        tables->heap.assign(1, HeapEntry::Greatest());
+        tables->overflow.clear();
     }
 
-    bool IsCell(int32_t node) const { return node < cellCount; }
+    ~SearchGrid() { GiveBackTables(std::move(tables)); }
+    SearchGrid(const SearchGrid&) = delete;
+    SearchGrid& operator=(const SearchGrid&) = delete;
 
-    PointInfo& Info(int32_t node) { return info[node]; }
+    // Whether the node is held by a cell whose eight neighbours' cells are in the table.
+    bool IsCell(int32_t node) const { return node < cellCount && (flags[node] & Ring) == 0; }
+
+    uint8_t& Flags(int32_t node) { return flags[node]; }
+    Vector2 PointOf(int32_t node) const { return points[node]; }
     Scores& ScoresOf(int32_t node) { return scores[node]; }
 
-    // The node of a grid point in a cell beside a node held by a cell; -1 when the cell holds another point.
+    // The node of a grid point in a cell beside a node held by a cell, where point is that node's point plus the
+    // neighbour's whole step; -1 when the cell holds another point.
     int32_t FindBeside(int32_t cell, int k, Vector2 point, Vector2 goal, const Rectangle& bounds)
     {
         const int32_t beside = cell + cellOffsets[static_cast<std::size_t>(k)];
-        PointInfo& met = info[beside];
-        if ((met.flags & (Present | Ring)) == 0)
+        if ((flags[beside] & Present) == 0)
         {
-            Fill(met, point, goal, bounds);
+            Fill(beside, point, goal, bounds);
             return beside;
         }
-        return (met.flags & Present) != 0 && met.Is(point) ? beside : -1;
+        // On an exact grid a cell holds only its own grid point, which this is.
+        return exactGrid || points[beside] == point ? beside : -1;
     }
 
     // The node of any point, made the first time the point is met.
     int32_t Find(Vector2 point, Vector2 goal, const Rectangle& bounds)
     {
         const int32_t cell = CellOf(point);
-        if (cell >= 0)
+        if (cell >= 0 && (!exactGrid || point == GridPointOf(cell)))
         {
-            PointInfo& met = info[cell];
-            if ((met.flags & Present) == 0)
+            if ((flags[cell] & Present) == 0)
             {
-                Fill(met, point, goal, bounds);
+                Fill(cell, point, goal, bounds);
                 return cell;
             }
-            if (met.Is(point))
+            if (points[cell] == point)
             {
                 return cell;
             }
         }
-        const auto [entry, isNew] = overflow.try_emplace(point, 0);
+        const auto [entry, isNew] = tables->overflow.try_emplace(point, 0);
         if (isNew)
         {
             entry->second = AddOther(point, goal, bounds);
@@ -269,39 +274,41 @@ public:
             Reserve(capacity * 2);
         }
         const int32_t node = nodeCount++;
-        Fill(info[node], point, goal, bounds);
+        flags[node] = 0;
+        Fill(node, point, goal, bounds);
         return node;
     }
 
-    // The open list: a binary heap of nodes by (f, order), each node knowing its place so that a cheaper way to it
-    // moves it up instead of adding it again. f is never negative, so its bits order as the numbers do.
-    bool IsOpenEmpty() const { return heap.empty(); }
+    // The open list: a binary heap of entries by (f, order). A cheaper way to an open node adds an entry of its own
+    // instead of moving the old one, which keeps the heap's moves inside the heap; the old entry has the same order
+    // and a larger f, so it comes out only after the node was closed, and is dropped then. The live entries, and so
+    // the order in which nodes come out, are those of a heap that moves entries. f is never negative, so its bits
+    // order as the numbers do.
+    bool IsOpenEmpty()
+    {
+        std::vector<HeapEntry>& heap = tables->heap;
+        while (heap.size() > 1 && (Flags(heap.front().Node()) & Closed) != 0)
+        {
+            RemoveFront();
+        }
+        return heap.size() == 1;
+    }
 
     void PushOrDecrease(int32_t node, double f, int32_t order)
     {
-        const HeapEntry entry{KeyOf(f), order, node};
-        if ((Info(node).flags & Open) == 0)
-        {
-            Info(node).flags |= Open;
-            heap.push_back(entry);
-            SiftUp(static_cast<int32_t>(heap.size()) - 1, entry);
-        }
-        else
-        {
-            SiftUp(ScoresOf(node).heapPosition, entry);
-        }
+        Flags(node) |= Open;
+        std::vector<HeapEntry>& heap = tables->heap;
+        const HeapEntry entry(KeyOf(f), order, node);
+        heap.push_back(HeapEntry::Greatest());
+        SiftUp(static_cast<int32_t>(heap.size()) - 2, entry);
     }
 
+    // Only after IsOpenEmpty said no, so that the front is open.
     int32_t PopLowest()
     {
-        const int32_t node = heap.front().node;
-        const HeapEntry last = heap.back();
-        heap.pop_back();
-        if (!heap.empty())
-        {
-            SiftDown(0, last);
-        }
-        Info(node).flags = static_cast<uint8_t>((Info(node).flags & ~Open) | Closed);
+        const int32_t node = tables->heap.front().Node();
+        RemoveFront();
+        Flags(node) = static_cast<uint8_t>((Flags(node) & ~Open) | Closed);
         return node;
     }
 
@@ -309,13 +316,74 @@ private:
     // Large enough for a 7680 px room; larger bounds keep the table to this size around the start.
     static constexpr int64_t gMaxCellsPerSide = 384;
     static constexpr double gCellsPerPixel = 1 / gGridStep;
+    static constexpr double gExactLimit = 1ll << 40;
+    // Spare tables kept for the searches to come: one for the main thread's and one for a worker's.
+    static constexpr std::size_t gMaxSpareTables = 2;
 
+    // (f's bits, order, node) as one number, high part first, so that one comparison orders two entries: orders
+    // are unique but for the entries of one node.
     struct HeapEntry
     {
-        uint64_t key;
-        int32_t order;
-        int32_t node;
+        using Value = unsigned __int128;
+        Value value;
+
+        HeapEntry(uint64_t key, int32_t order, int32_t node)
+            : value((static_cast<Value>(key) << 64) | (static_cast<Value>(static_cast<uint32_t>(order)) << 32) |
+                    static_cast<uint32_t>(node))
+        {
+        }
+        int32_t Node() const { return static_cast<int32_t>(static_cast<uint32_t>(value)); }
+        static HeapEntry Greatest() { return HeapEntry(~uint64_t{0}, -1, -1); }
     };
+
+    // What a search fills, kept from one search to the next: a table the size of a room's grid, made afresh, would
+    // be mapped and faulted in page by page on every click. Entries are plain records and are never cleared; the
+    // constructor sets the flags of the cells, and every other field is read only once its flags say it was set.
+    struct Tables
+    {
+        std::vector<uint8_t> flags;
+        std::vector<Vector2> points;
+        std::vector<Scores> scores;
+        std::vector<HeapEntry> heap;
+        std::unordered_map<Vector2, int32_t, PointHash> overflow;
+    };
+
+    struct TablePool
+    {
+        std::mutex lock;
+        std::vector<std::unique_ptr<Tables>> spare;
+    };
+
+    static TablePool& Pool()
+    {
+        static TablePool pool;
+        return pool;
+    }
+
+    static std::unique_ptr<Tables> TakeTables()
+    {
+        TablePool& pool = Pool();
+        {
+            std::lock_guard guard(pool.lock);
+            if (!pool.spare.empty())
+            {
+                std::unique_ptr<Tables> taken = std::move(pool.spare.back());
+                pool.spare.pop_back();
+                return taken;
+            }
+        }
+        return std::make_unique<Tables>();
+    }
+
+    static void GiveBackTables(std::unique_ptr<Tables> given)
+    {
+        TablePool& pool = Pool();
+        std::lock_guard guard(pool.lock);
+        if (pool.spare.size() < gMaxSpareTables)
+        {
+            pool.spare.push_back(std::move(given));
+        }
+    }
 
     static uint64_t KeyOf(double f)
     {
@@ -326,115 +394,122 @@ private:
         return bits;
     }
 
-    // Without branches: which of two children comes first is as likely one as the other.
-    static bool IsBefore(const HeapEntry& a, const HeapEntry& b)
-    {
-        return (a.key < b.key) | ((a.key == b.key) & (a.order < b.order));
-    }
+    static bool IsBefore(const HeapEntry& a, const HeapEntry& b) { return a.value < b.value; }
 
-    void Place(int32_t position, const HeapEntry& entry)
+    // The hole at the front goes down the path of the lower children to a leaf, and the last entry goes up from
+    // there: it came from the bottom and mostly belongs near it, so this takes about half the comparisons of
+    // sifting it down from the front. The entry after the last is always a greatest one, so that every node with
+    // children has two.
+    void RemoveFront()
     {
-        heap[static_cast<std::size_t>(position)] = entry;
-        ScoresOf(entry.node).heapPosition = position;
-    }
-
-    void SiftUp(int32_t position, const HeapEntry& entry)
-    {
-        while (position > 0)
+        std::vector<HeapEntry>& entries = tables->heap;
+        entries.pop_back();
+        const HeapEntry last = entries.back();
+        entries.back() = HeapEntry::Greatest();
+        const auto size = static_cast<int32_t>(entries.size()) - 1;
+        if (size == 0)
         {
-            const int32_t parent = (position - 1) / 2;
-            if (!IsBefore(entry, heap[static_cast<std::size_t>(parent)]))
-            {
-                break;
-            }
-            Place(position, heap[static_cast<std::size_t>(parent)]);
-            position = parent;
+            return;
         }
-        Place(position, entry);
-    }
-
-    void SiftDown(int32_t position, const HeapEntry& entry)
-    {
-        const auto size = static_cast<int32_t>(heap.size());
+        HeapEntry* heap = entries.data();
+        int32_t hole = 0;
         while (true)
         {
-            int32_t child = 2 * position + 1;
+            int32_t child = 2 * hole + 1;
             if (child >= size)
             {
                 break;
             }
-            const bool hasRight = child + 1 < size;
-            const HeapEntry& left = heap[static_cast<std::size_t>(child)];
-            const HeapEntry& right = heap[static_cast<std::size_t>(child + hasRight)];
-            child += static_cast<int32_t>(hasRight & IsBefore(right, left));
-            if (!IsBefore(heap[static_cast<std::size_t>(child)], entry))
+            child += static_cast<int32_t>(IsBefore(heap[child + 1], heap[child]));
+            heap[hole] = heap[child];
+            hole = child;
+        }
+        SiftUp(hole, last);
+    }
+
+    void SiftUp(int32_t position, const HeapEntry& entry)
+    {
+        HeapEntry* heap = tables->heap.data();
+        while (position > 0)
+        {
+            const int32_t parent = (position - 1) / 2;
+            if (!IsBefore(entry, heap[parent]))
             {
                 break;
             }
-            Place(position, heap[static_cast<std::size_t>(child)]);
-            position = child;
+            heap[position] = heap[parent];
+            position = parent;
         }
-        Place(position, entry);
+        heap[position] = entry;
     }
 
-    // The inner cell a point rounds to, or -1 outside them.
+    // The cell a point rounds to, or -1 outside the table.
     int32_t CellOf(Vector2 point) const
     {
         const double column = (point.x - origin.x) * gCellsPerPixel + columnShift;
         const double row = (point.y - origin.y) * gCellsPerPixel + rowShift;
         // Written so that a not-a-number falls outside too; truncation rounds down from here on.
-        if (!(column >= 1 && column < static_cast<double>(columns - 1) && row >= 1 &&
-              row < static_cast<double>(rows - 1)))
+        if (!(column >= 0 && column < static_cast<double>(columns) && row >= 0 && row < static_cast<double>(rows)))
         {
             return -1;
         }
         return static_cast<int32_t>(static_cast<int64_t>(row) * columns + static_cast<int64_t>(column));
     }
 
-    static void Fill(PointInfo& met, Vector2 point, Vector2 goal, const Rectangle& bounds)
+    // The coordinates of a cell's own grid point on an exact grid.
+    Vector2 GridPointOf(int32_t cell) const
     {
-        met.x = point.x;
-        met.y = point.y;
-        met.flags = static_cast<uint8_t>(Present | (IsWithinGoalWindow(point, goal) ? Snapped : 0) |
-                                         (IsInsideBounds(point, bounds) ? InBounds : 0));
+        const int64_t column = cell % columns;
+        const int64_t row = cell / columns;
+        return Vector2(origin.x + gGridStep * static_cast<double>(column - 1 + firstColumn),
+                       origin.y + gGridStep * static_cast<double>(row - 1 + firstRow));
+    }
+
+    void Fill(int32_t node, Vector2 point, Vector2 goal, const Rectangle& bounds)
+    {
+        points[node] = point;
+        flags[node] = static_cast<uint8_t>((flags[node] & Ring) | Present |
+                                           (IsWithinGoalWindow(point, goal) ? Snapped : 0) |
+                                           (IsInsideBounds(point, bounds) ? InBounds : 0));
     }
 
     // Room for the nodes of this many points, the nodes made so far kept.
     void Reserve(int32_t count)
     {
-        auto moreInfo = std::unique_ptr<PointInfo[]>(new PointInfo[static_cast<std::size_t>(count)]);
-        auto moreScores = std::unique_ptr<Scores[]>(new Scores[static_cast<std::size_t>(count)]);
-        if (infoStorage != nullptr)
+        if (tables->flags.size() < static_cast<std::size_t>(count))
         {
-            std::memcpy(moreInfo.get(), infoStorage.get(), sizeof(PointInfo) * static_cast<std::size_t>(nodeCount));
-            std::memcpy(moreScores.get(), scoresStorage.get(), sizeof(Scores) * static_cast<std::size_t>(nodeCount));
+            tables->flags.resize(static_cast<std::size_t>(count));
+            tables->points.resize(static_cast<std::size_t>(count));
+            tables->scores.resize(static_cast<std::size_t>(count));
         }
-        infoStorage = std::move(moreInfo);
-        scoresStorage = std::move(moreScores);
-        info = infoStorage.get();
-        scores = scoresStorage.get();
-        capacity = count;
+        flags = tables->flags.data();
+        points = tables->points.data();
+        scores = tables->scores.data();
+        capacity = static_cast<int32_t>(tables->flags.size());
     }
 
     // Points off their cell by rounding are rare; the goal is one.
     static constexpr int32_t gRoomForOthers = 256;
 
     Vector2 origin;
-    // One and a half cells less the first inner cell, so that points round to their nearest cell past the ring.
+    std::unique_ptr<Tables> tables;
+    // The grid steps from the start to the first inner cell.
+    int64_t firstColumn = 0;
+    int64_t firstRow = 0;
+    // Whether the start's coordinates make every sum of whole steps exact.
+    bool exactGrid = false;
+    // One and a half cells less the first inner cell, so that points round to their nearest cell.
     double columnShift = 0;
     double rowShift = 0;
     int64_t columns = 0;
     int64_t rows = 0;
     int32_t cellCount = 0;
-    // Cells first, then the other points; the pointers are the storages' own, read on every step.
+    // Cells first, then the other points; the pointers are the tables' own, read on every step.
     int32_t nodeCount = 0;
     int32_t capacity = 0;
-    std::unique_ptr<PointInfo[]> infoStorage;
-    std::unique_ptr<Scores[]> scoresStorage;
-    PointInfo* info = nullptr;
+    uint8_t* flags = nullptr;
+    Vector2* points = nullptr;
     Scores* scores = nullptr;
-    std::unordered_map<Vector2, int32_t, PointHash> overflow;
-    std::vector<HeapEntry> heap;
 
 public:
     // From a cell to the cells of its neighbours, in the order the neighbours are taken.
@@ -846,13 +921,12 @@ Path PathSearch::FindPath(Vector2 start, Vector2 goal)
     const Rectangle& bounds = request.bounds;
     using Flag = SearchGrid::Flag;
     const auto isBlocked = [&](int32_t node) {
-        SearchGrid::PointInfo& tested = grid.Info(node);
-        if ((tested.flags & Flag::Tested) == 0)
+        uint8_t& flags = grid.Flags(node);
+        if ((flags & Flag::Tested) == 0)
         {
-            tested.flags =
-                static_cast<uint8_t>(tested.flags | Flag::Tested | (IsBlocked(tested.Point()) ? Flag::Blocked : 0));
+            flags = static_cast<uint8_t>(flags | Flag::Tested | (IsBlocked(grid.PointOf(node)) ? Flag::Blocked : 0));
         }
-        return (tested.flags & Flag::Blocked) != 0;
+        return (flags & Flag::Blocked) != 0;
     };
     int32_t nextOrder = 0;
     // Every neighbour within half a step of the goal is the goal itself, one node apart from the points met.
@@ -881,7 +955,7 @@ Path PathSearch::FindPath(Vector2 start, Vector2 goal)
             break;
         }
         const int32_t current = grid.PopLowest();
-        const Vector2 currentPoint = grid.Info(current).Point();
+        const Vector2 currentPoint = grid.PointOf(current);
         if (IsWithinGoalWindow(currentPoint, goal))
         {
             end = current;
@@ -912,6 +986,8 @@ Path PathSearch::FindPath(Vector2 start, Vector2 goal)
         int32_t points[8];
         int32_t neighbours[8];
         const bool isCell = grid.IsCell(current);
+        // Unrolled, each neighbour's offsets and table entries are constants.
+#pragma GCC unroll 8
         for (int k = 0; k < 8; k++)
         {
             const Vector2 point(currentPoint.x + gNeighbourOffsets[k][0], currentPoint.y + gNeighbourOffsets[k][1]);
@@ -921,7 +997,7 @@ Path PathSearch::FindPath(Vector2 start, Vector2 goal)
                 node = grid.Find(point, goal, bounds);
             }
             points[k] = node;
-            const uint8_t flags = grid.Info(node).flags;
+            const uint8_t flags = grid.Flags(node);
             if ((flags & Flag::Snapped) != 0)
             {
                 if (goalNode < 0)
@@ -942,16 +1018,17 @@ Path PathSearch::FindPath(Vector2 start, Vector2 goal)
                                  currentPoint.y + gGridStep - currentPoint.y == gGridStep &&
                                  currentPoint.y - gGridStep - currentPoint.y == -gGridStep;
         const double g = grid.ScoresOf(current).g;
+#pragma GCC unroll 8
         for (int k = 0; k < 8; k++)
         {
             const int32_t neighbour = neighbours[k];
             // A closed point is passed over whatever else holds for it; the tests below have no effect but their
             // cost, so it is passed over first.
-            if (neighbour < 0 || (grid.Info(neighbour).flags & Flag::Closed) != 0 || isBlocked(neighbour))
+            if (neighbour < 0 || (grid.Flags(neighbour) & Flag::Closed) != 0 || isBlocked(neighbour))
             {
                 continue;
             }
-            const Vector2 n = grid.Info(neighbour).Point();
+            const Vector2 n = grid.PointOf(neighbour);
             // A step that changes both coordinates passes between the two points that change only one; the
             // character's box sweeps across both, so both must be free, or the step would cut an obstacle's corner.
             // Whole steps change a coordinate exactly when the neighbour's offset does.
@@ -973,7 +1050,7 @@ Path PathSearch::FindPath(Vector2 start, Vector2 goal)
                     continue;
                 }
             }
-            const uint8_t flags = grid.Info(neighbour).flags;
+            const uint8_t flags = grid.Flags(neighbour);
             const double t = g + (isWhole ? gStepLengths[k] : StepLength(n - currentPoint));
             SearchGrid::Scores& scores = grid.ScoresOf(neighbour);
             if ((flags & Flag::Open) != 0)
@@ -1011,7 +1088,7 @@ Path PathSearch::FindPath(Vector2 start, Vector2 goal)
     }
     // Out of reach: the walk ends at the expanded point nearest to the goal, and from there as far on towards the
     // goal as the way is free, so that the character stands instead of walking on against what is in the way.
-    const Vector2 nearestExpanded = grid.Info(end).Point();
+    const Vector2 nearestExpanded = grid.PointOf(end);
     Path path = ReconstructPath(grid, end, nearestExpanded);
     const Vector2 nearer = WalkOnTowards(nearestExpanded, goal);
     if (!(nearer == nearestExpanded))
@@ -1082,7 +1159,7 @@ Path PathSearch::ReconstructPath(SearchGrid& grid, int32_t end, Vector2 last)
     for (int32_t node = grid.ScoresOf(end).cameFrom; grid.ScoresOf(node).cameFrom >= 0;
          node = grid.ScoresOf(node).cameFrom)
     {
-        path.push_front(grid.Info(node).Point());
+        path.push_front(grid.PointOf(node));
     }
     return path;
 }
