@@ -162,7 +162,7 @@ public:
         int32_t order;
     };
 
-    SearchGrid(Vector2 origin, const Rectangle& bounds) : origin(origin), tables(TakeTables())
+    SearchGrid(Vector2 origin, Vector2 goal, const Rectangle& bounds) : origin(origin), tables(TakeTables())
     {
         const auto span = [](double from, double to, double origin, int64_t& first, int64_t& count) {
             const double low = std::floor((from - origin) / gGridStep);
@@ -212,6 +212,10 @@ public:
                 flags[row * columns + columns - 1] = Ring;
             }
         }
+        if (exactGrid)
+        {
+            FillEveryCell(goal, bounds);
+        }
         tables->heap.reserve(static_cast<std::size_t>(cellCount) + 64);
         tables->heap.assign(1, HeapEntry::Greatest());
         tables->overflow.clear();
@@ -233,27 +237,34 @@ public:
     int32_t FindBeside(int32_t cell, int k, Vector2 point, Vector2 goal, const Rectangle& bounds)
     {
         const int32_t beside = cell + cellOffsets[static_cast<std::size_t>(k)];
+        // On an exact grid every cell holds its own grid point, which this is.
+        if (exactGrid)
+        {
+            return beside;
+        }
         if ((flags[beside] & Present) == 0)
         {
             Fill(beside, point, goal, bounds);
             return beside;
         }
-        // On an exact grid a cell holds only its own grid point, which this is.
-        return exactGrid || points[beside] == point ? beside : -1;
+        return points[beside] == point ? beside : -1;
     }
 
     // The node of any point, made the first time the point is met.
     int32_t Find(Vector2 point, Vector2 goal, const Rectangle& bounds)
     {
         const int32_t cell = CellOf(point);
-        if (cell >= 0 && (!exactGrid || point == GridPointOf(cell)))
+        if (cell >= 0)
         {
-            if ((flags[cell] & Present) == 0)
+            if (exactGrid ? point == points[cell] : (flags[cell] & Present) == 0)
             {
-                Fill(cell, point, goal, bounds);
+                if (!exactGrid)
+                {
+                    Fill(cell, point, goal, bounds);
+                }
                 return cell;
             }
-            if (points[cell] == point)
+            if (!exactGrid && points[cell] == point)
             {
                 return cell;
             }
@@ -344,6 +355,9 @@ private:
         std::vector<uint8_t> flags;
         std::vector<Vector2> points;
         std::vector<Scores> scores;
+        // Of an exact grid's columns: their X and what it says of the bounds and the goal's window.
+        std::vector<double> columnX;
+        std::vector<uint8_t> columnBits;
         std::vector<HeapEntry> heap;
         std::unordered_map<Vector2, int32_t, PointHash> overflow;
     };
@@ -456,13 +470,38 @@ private:
         return static_cast<int32_t>(static_cast<int64_t>(row) * columns + static_cast<int64_t>(column));
     }
 
-    // The coordinates of a cell's own grid point on an exact grid.
-    Vector2 GridPointOf(int32_t cell) const
+    // On an exact grid, every cell is given its own grid point at the start. Whether a point lies in the bounds, or
+    // in the goal's window, is whether its X and its Y each do.
+    void FillEveryCell(Vector2 goal, const Rectangle& bounds)
     {
-        const int64_t column = cell % columns;
-        const int64_t row = cell / columns;
-        return Vector2(origin.x + gGridStep * static_cast<double>(column - 1 + firstColumn),
-                       origin.y + gGridStep * static_cast<double>(row - 1 + firstRow));
+        const auto bitsOf = [](double value, double goal, double low, double size) {
+            const double toGoal = goal - value;
+            return static_cast<uint8_t>((-10 <= toGoal && toGoal < 10 ? Snapped : 0) |
+                                        (low <= value && value < low + size ? InBounds : 0));
+        };
+        std::vector<uint8_t>& columnBits = tables->columnBits;
+        columnBits.resize(static_cast<std::size_t>(columns));
+        std::vector<double>& columnX = tables->columnX;
+        columnX.resize(static_cast<std::size_t>(columns));
+        for (int64_t column = 0; column < columns; column++)
+        {
+            const double x = origin.x + gGridStep * static_cast<double>(column - 1 + firstColumn);
+            columnX[static_cast<std::size_t>(column)] = x;
+            columnBits[static_cast<std::size_t>(column)] = bitsOf(x, goal.x, bounds.x, bounds.width);
+        }
+        for (int64_t row = 0; row < rows; row++)
+        {
+            const double y = origin.y + gGridStep * static_cast<double>(row - 1 + firstRow);
+            const auto rowBits = static_cast<uint8_t>(bitsOf(y, goal.y, bounds.y, bounds.height));
+            uint8_t* rowFlags = flags + row * columns;
+            Vector2* rowPoints = points + row * columns;
+            for (int64_t column = 0; column < columns; column++)
+            {
+                const auto k = static_cast<std::size_t>(column);
+                rowPoints[column] = Vector2(columnX[k], y);
+                rowFlags[column] = static_cast<uint8_t>(rowFlags[column] | Present | (columnBits[k] & rowBits));
+            }
+        }
     }
 
     void Fill(int32_t node, Vector2 point, Vector2 goal, const Rectangle& bounds)
@@ -917,7 +956,7 @@ Path PathSearch::FindPath(Vector2 start, Vector2 goal)
         return {};
     }
 
-    SearchGrid grid(start, request.bounds);
+    SearchGrid grid(start, goal, request.bounds);
     const Rectangle& bounds = request.bounds;
     using Flag = SearchGrid::Flag;
     const auto isBlocked = [&](int32_t node) {

@@ -352,14 +352,19 @@ TEST(PathSearchTest, ExpandsThePointsOfTheListScanningSearchInTheSameOrder)
 {
     std::vector<std::pair<std::string, PathfindingRequest>> rooms = {
         {"open diagonal", OpenDiagonal()}, {"U", UTrap()}, {"closed room", ClosedRoom()}, {"open room", OpenRoom()}};
-    // Rooms of scattered blocks at positions off the grid, goals in reach and out of it.
+    // Rooms of scattered blocks at positions off the grid, goals in reach and out of it. Half of them start on whole
+    // pixels, where every grid point is exact, the other half where sums of steps round.
     std::mt19937 random(20261231);
     std::uniform_real_distribution<double> coordinate(0, 600);
-    for (int room = 0; room < 6; room++)
+    for (int room = 0; room < 12; room++)
     {
+        Vector2 start(coordinate(random), coordinate(random));
+        if (room % 2 == 0)
+        {
+            start = Vector2(std::round(start.x), std::round(start.y));
+        }
         PathfindingRequest request =
-            EmptyRequest(Vector2(coordinate(random), coordinate(random)), Vector2(coordinate(random), coordinate(random)),
-                         Rectangle(0, 0, 600, 600));
+            EmptyRequest(start, Vector2(coordinate(random), coordinate(random)), Rectangle(0, 0, 600, 600));
         for (int block = 0; block < 12; block++)
         {
             AddBlock(request, coordinate(random), coordinate(random), 10 + coordinate(random) / 6,
