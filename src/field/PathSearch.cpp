@@ -53,6 +53,18 @@ double StepLength(Vector2 step)
     return step.Length();
 }
 
+// One axis of the goal's window and of the bounds' box, both half-open.
+bool IsWithinHalfStep(double value, double goal)
+{
+    const double toGoal = goal - value;
+    return -10 <= toGoal && toGoal < 10;
+}
+
+bool IsInsideSpan(double value, double low, double size)
+{
+    return low <= value && value < low + size;
+}
+
 bool IsFinite(Vector2 point)
 {
     return std::isfinite(point.x) && std::isfinite(point.y);
@@ -256,15 +268,13 @@ public:
         const int32_t cell = CellOf(point);
         if (cell >= 0)
         {
-            if (exactGrid ? point == points[cell] : (flags[cell] & Present) == 0)
+            // Every cell of an exact grid is present from the start.
+            if ((flags[cell] & Present) == 0)
             {
-                if (!exactGrid)
-                {
-                    Fill(cell, point, goal, bounds);
-                }
+                Fill(cell, point, goal, bounds);
                 return cell;
             }
-            if (!exactGrid && points[cell] == point)
+            if (points[cell] == point)
             {
                 return cell;
             }
@@ -475,9 +485,8 @@ private:
     void FillEveryCell(Vector2 goal, const Rectangle& bounds)
     {
         const auto bitsOf = [](double value, double goal, double low, double size) {
-            const double toGoal = goal - value;
-            return static_cast<uint8_t>((-10 <= toGoal && toGoal < 10 ? Snapped : 0) |
-                                        (low <= value && value < low + size ? InBounds : 0));
+            return static_cast<uint8_t>((IsWithinHalfStep(value, goal) ? Snapped : 0) |
+                                        (IsInsideSpan(value, low, size) ? InBounds : 0));
         };
         std::vector<uint8_t>& columnBits = tables->columnBits;
         columnBits.resize(static_cast<std::size_t>(columns));
@@ -706,15 +715,12 @@ PathSearch::~PathSearch() = default;
 
 bool PathSearch::IsWithinGoalWindow(Vector2 point, Vector2 goal)
 {
-    const double dx = goal.x - point.x;
-    const double dy = goal.y - point.y;
-    return -10 <= dx && dx < 10 && -10 <= dy && dy < 10;
+    return IsWithinHalfStep(point.x, goal.x) && IsWithinHalfStep(point.y, goal.y);
 }
 
 bool PathSearch::IsInsideBounds(Vector2 point, const Rectangle& bounds)
 {
-    return bounds.x <= point.x && point.x < bounds.x + bounds.width && bounds.y <= point.y &&
-           point.y < bounds.y + bounds.height;
+    return IsInsideSpan(point.x, bounds.x, bounds.width) && IsInsideSpan(point.y, bounds.y, bounds.height);
 }
 
 bool PathSearch::CheckStopped()
