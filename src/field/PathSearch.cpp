@@ -237,6 +237,8 @@ public:
     SearchGrid(const SearchGrid&) = delete;
     SearchGrid& operator=(const SearchGrid&) = delete;
 
+    bool IsExact() const { return exactGrid; }
+
     // Whether the node is held by a cell whose eight neighbours' cells are in the table.
     bool IsCell(int32_t node) const { return node < cellCount && (flags[node] & Ring) == 0; }
 
@@ -249,11 +251,6 @@ public:
     int32_t FindBeside(int32_t cell, int k, Vector2 point, Vector2 goal, const Rectangle& bounds)
     {
         const int32_t beside = cell + cellOffsets[static_cast<std::size_t>(k)];
-        // On an exact grid every cell holds its own grid point, which this is.
-        if (exactGrid)
-        {
-            return beside;
-        }
         if ((flags[beside] & Present) == 0)
         {
             Fill(beside, point, goal, bounds);
@@ -963,18 +960,55 @@ Path PathSearch::FindPath(Vector2 start, Vector2 goal)
     }
 
     SearchGrid grid(start, goal, request.bounds);
+    int32_t closest = -1;
+    int32_t end = grid.IsExact() ? Search<true>(grid, start, goal, closest) : Search<false>(grid, start, goal, closest);
+    if (end == gStoppedSearch)
+    {
+        return {};
+    }
+    reachedGoal = end >= 0;
+    if (end < 0)
+    {
+        end = closest;
+    }
+    if (end < 0)
+    {
+        return {};
+    }
+    if (reachedGoal)
+    {
+        return ReconstructPath(grid, end, goal);
+    }
+    // Out of reach: the walk ends at the expanded point nearest to the goal, and from there as far on towards the
+    // goal as the way is free, so that the character stands instead of walking on against what is in the way.
+    const Vector2 nearestExpanded = grid.PointOf(end);
+    Path path = ReconstructPath(grid, end, nearestExpanded);
+    const Vector2 nearer = WalkOnTowards(nearestExpanded, goal);
+    if (!(nearer == nearestExpanded))
+    {
+        path.push_back(nearer);
+    }
+    return path;
+}
+
+uint8_t PathSearch::TestBlocked(SearchGrid& grid, int32_t node) const
+{
+    using Flag = SearchGrid::Flag;
+    uint8_t& flags = grid.Flags(node);
+    flags = static_cast<uint8_t>(flags | Flag::Tested | (IsBlocked(grid.PointOf(node)) ? Flag::Blocked : 0));
+    return flags;
+}
+
+template <bool exactGrid>
+int32_t PathSearch::Search(SearchGrid& grid, Vector2 start, Vector2 goal, int32_t& closest)
+{
     const Rectangle& bounds = request.bounds;
     using Flag = SearchGrid::Flag;
     const auto isBlocked = [&](int32_t node) {
-        uint8_t& flags = grid.Flags(node);
-        if ((flags & Flag::Tested) == 0)
-        {
-            flags = static_cast<uint8_t>(flags | Flag::Tested | (IsBlocked(grid.PointOf(node)) ? Flag::Blocked : 0));
-        }
-        return (flags & Flag::Blocked) != 0;
+        const uint8_t flags = grid.Flags(node);
+        return ((flags & Flag::Tested) != 0 ? flags : TestBlocked(grid, node)) & Flag::Blocked;
     };
     int32_t nextOrder = 0;
-    // Every neighbour within half a step of the goal is the goal itself, one node apart from the points met.
     int32_t goalNode = -1;
 
     const int32_t startNode = grid.Find(start, goal, bounds);
@@ -987,7 +1021,6 @@ Path PathSearch::FindPath(Vector2 start, Vector2 goal)
         grid.PushOrDecrease(startNode, scores.h, scores.order);
     }
 
-    int32_t closest = -1;
     double closestDistance = std::numeric_limits<double>::infinity();
     // Its square, so that a point no nearer is passed over without a square root.
     double closestSquare = closestDistance;
@@ -1008,7 +1041,7 @@ Path PathSearch::FindPath(Vector2 start, Vector2 goal)
         }
         if (CheckStopped())
         {
-            return {};
+            return gStoppedSearch;
         }
         const double toGoalX = goal.x - currentPoint.x;
         const double toGoalY = goal.y - currentPoint.y;
@@ -1029,47 +1062,66 @@ Path PathSearch::FindPath(Vector2 start, Vector2 goal)
         // the diagonal ones. Only grid points are expanded (the goal ends the search), so a node held by a cell has
         // its neighbours in the cells beside it, unless rounding made one of them a point of its own.
         int32_t points[8];
-        int32_t neighbours[8];
         const bool isCell = grid.IsCell(current);
-        // Unrolled, each neighbour's offsets and table entries are constants.
-#pragma GCC unroll 8
-        for (int k = 0; k < 8; k++)
+        if (exactGrid && isCell)
         {
-            const Vector2 point(currentPoint.x + gNeighbourOffsets[k][0], currentPoint.y + gNeighbourOffsets[k][1]);
-            int32_t node = isCell ? grid.FindBeside(current, k, point, goal, bounds) : -1;
-            if (node < 0)
+            // Every cell of an exact grid holds its own grid point.
+#pragma GCC unroll 8
+            for (int k = 0; k < 8; k++)
             {
-                node = grid.Find(point, goal, bounds);
+                points[k] = current + grid.cellOffsets[static_cast<std::size_t>(k)];
             }
-            points[k] = node;
-            const uint8_t flags = grid.Flags(node);
-            if ((flags & Flag::Snapped) != 0)
+        }
+        else
+        {
+            // Unrolled, each neighbour's offsets and table entries are constants.
+#pragma GCC unroll 8
+            for (int k = 0; k < 8; k++)
             {
-                if (goalNode < 0)
-                {
-                    goalNode = grid.AddOther(goal, goal, bounds);
-                }
-                neighbours[k] = goalNode;
-            }
-            else
-            {
-                // The bounds keep a search for an unreachable goal finite; the goal itself may lie outside them.
-                neighbours[k] = (flags & Flag::InBounds) != 0 ? node : -1;
+                const Vector2 point(currentPoint.x + gNeighbourOffsets[k][0],
+                                    currentPoint.y + gNeighbourOffsets[k][1]);
+                int32_t node = isCell ? grid.FindBeside(current, k, point, goal, bounds) : -1;
+                points[k] = node >= 0 ? node : grid.Find(point, goal, bounds);
             }
         }
         // A whole grid step is exactly 20 on each axis unless rounding shortened it; then its length is worked out.
-        const bool isWholeStep = currentPoint.x + gGridStep - currentPoint.x == gGridStep &&
-                                 currentPoint.x - gGridStep - currentPoint.x == -gGridStep &&
-                                 currentPoint.y + gGridStep - currentPoint.y == gGridStep &&
-                                 currentPoint.y - gGridStep - currentPoint.y == -gGridStep;
+        // On an exact grid every point is a whole number far below where sums round.
+        const bool isWholeStep = exactGrid || (currentPoint.x + gGridStep - currentPoint.x == gGridStep &&
+                                               currentPoint.x - gGridStep - currentPoint.x == -gGridStep &&
+                                               currentPoint.y + gGridStep - currentPoint.y == gGridStep &&
+                                               currentPoint.y - gGridStep - currentPoint.y == -gGridStep);
         const double g = grid.ScoresOf(current).g;
 #pragma GCC unroll 8
         for (int k = 0; k < 8; k++)
         {
-            const int32_t neighbour = neighbours[k];
-            // A closed point is passed over whatever else holds for it; the tests below have no effect but their
-            // cost, so it is passed over first.
-            if (neighbour < 0 || (grid.Flags(neighbour) & Flag::Closed) != 0 || isBlocked(neighbour))
+            int32_t neighbour = points[k];
+            uint8_t flags = grid.Flags(neighbour);
+            // Closed, outside the bounds or within half a step of the goal: one test for the three, as most
+            // neighbours are none of them. A closed point is passed over whatever else holds for it.
+            if (((flags ^ Flag::InBounds) & (Flag::Closed | Flag::InBounds | Flag::Snapped)) != 0)
+            {
+                // Every neighbour within half a step of the goal is the goal itself, one node apart from the points
+                // met; the goal may lie outside the bounds, which keep a search for an unreachable goal finite.
+                if ((flags & Flag::Snapped) == 0)
+                {
+                    continue;
+                }
+                if (goalNode < 0)
+                {
+                    goalNode = grid.AddOther(goal, goal, bounds);
+                }
+                neighbour = goalNode;
+                flags = grid.Flags(neighbour);
+                if ((flags & Flag::Closed) != 0)
+                {
+                    continue;
+                }
+            }
+            if ((flags & Flag::Tested) == 0)
+            {
+                flags = TestBlocked(grid, neighbour);
+            }
+            if ((flags & Flag::Blocked) != 0)
             {
                 continue;
             }
@@ -1095,7 +1147,6 @@ Path PathSearch::FindPath(Vector2 start, Vector2 goal)
                     continue;
                 }
             }
-            const uint8_t flags = grid.Flags(neighbour);
             const double t = g + (isWhole ? gStepLengths[k] : StepLength(n - currentPoint));
             SearchGrid::Scores& scores = grid.ScoresOf(neighbour);
             if ((flags & Flag::Open) != 0)
@@ -1118,29 +1169,7 @@ Path PathSearch::FindPath(Vector2 start, Vector2 goal)
             grid.PushOrDecrease(neighbour, t + scores.h, scores.order);
         }
     }
-    reachedGoal = end >= 0;
-    if (end < 0)
-    {
-        end = closest;
-    }
-    if (end < 0)
-    {
-        return {};
-    }
-    if (reachedGoal)
-    {
-        return ReconstructPath(grid, end, goal);
-    }
-    // Out of reach: the walk ends at the expanded point nearest to the goal, and from there as far on towards the
-    // goal as the way is free, so that the character stands instead of walking on against what is in the way.
-    const Vector2 nearestExpanded = grid.PointOf(end);
-    Path path = ReconstructPath(grid, end, nearestExpanded);
-    const Vector2 nearer = WalkOnTowards(nearestExpanded, goal);
-    if (!(nearer == nearestExpanded))
-    {
-        path.push_back(nearer);
-    }
-    return path;
+    return end;
 }
 
 Vector2 PathSearch::WalkOnTowards(Vector2 from, Vector2 goal) const

@@ -129,6 +129,14 @@ private:
     // pairs and points are the stacks of the push-outs taken so far; tests counts collision tests against the cap.
     void CollectFreePoints(Vector2 p, std::vector<OverlapEntry>& pairs, std::vector<Vector2>& points,
                            std::vector<Vector2>& found, int& tests);
+    // FindPath's A* loop, made apart for grids whose cells all hold their own points, where a cell's neighbours need
+    // no lookup. Returns the node that reached the goal; -1 when none did, with closest the expanded node nearest to
+    // the goal (or -1); gStoppedSearch when the request was superseded or stopped.
+    template <bool exactGrid>
+    int32_t Search(SearchGrid& grid, Vector2 start, Vector2 goal, int32_t& closest);
+    static constexpr int32_t gStoppedSearch = -2;
+    // Tests the node's point against the obstacles, the first time it is asked; returns its flags.
+    uint8_t TestBlocked(SearchGrid& grid, int32_t node) const;
     static Path ReconstructPath(SearchGrid& grid, int32_t end, Vector2 last);
     // The anchor points that clear the entry's two polygons by moving along its axis and against it; left as they
     // are when the obstacle polygon is not found.
