@@ -2,7 +2,7 @@
 // in inside a walled room, and the same goal in a room that only its bounds close): the search against the search as
 // it stood before and against the list-scanning one, each checked to find the same path first, with their expansions,
 // cost per expansion and peak heap use; and the p99 of whole threaded and synchronous requests and of a request's
-// work on the calling thread. The search now keeps its tables for the next search (about 330 KB for these rooms), so
+// work on the calling thread. The search now keeps its tables for the next search (about 260 KB for these rooms), so
 // its peak is what a search takes beyond them; the search before made its tables afresh each time.
 #include "BaselinePathSearch.h"
 #include "ListPathSearch.h"

@@ -1,13 +1,14 @@
-// The searches of one path request. The grid search keeps its open points in a heap keyed by (f, order of entry),
-// and every point it has seen, with what it was found to be, in one table of grid cells backed by a hash table: it
-// expands the points in exactly the order of a search that scans lists, at a cost that grows with n log n instead of
-// n squared, and tests each point against the obstacles once.
+// The searches of one path request. The grid search keeps its open points filed by f and taken by (f, order of
+// entry), and every point it has seen, with what it was found to be, in one table of grid cells backed by a hash
+// table: it expands the points in exactly the order of a search that scans lists, at a cost that grows about as n
+// instead of n squared, and tests each point against the obstacles once.
 #include "field/PathSearch.h"
 
 #include "field/HitBox.h"
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cmath>
 #include <cstring>
 #include <limits>
@@ -228,8 +229,12 @@ public:
         {
             FillEveryCell(goal, bounds);
         }
-        tables->heap.reserve(static_cast<std::size_t>(cellCount) + 64);
-        tables->heap.assign(1, HeapEntry::Greatest());
+        tables->lowest.clear();
+        for (std::vector<OpenEntry>& bucket : tables->buckets)
+        {
+            bucket.clear();
+        }
+        tables->far.clear();
         tables->overflow.clear();
     }
 
@@ -297,35 +302,56 @@ public:
         return node;
     }
 
-    // The open list: a binary heap of entries by (f, order). A cheaper way to an open node adds an entry of its own
-    // instead of moving the old one, which keeps the heap's moves inside the heap; the old entry has the same order
-    // and a larger f, so it comes out only after the node was closed, and is dropped then. The live entries, and so
-    // the order in which nodes come out, are those of a heap that moves entries. f is never negative, so its bits
-    // order as the numbers do.
+    // The open list, by (f, order). Entries are filed by f's whole pixels (their band): the entries of the lowest
+    // band filed so far are in a short unsorted list, the next bands' in buckets, and bands farther on in one list.
+    // A step changes f by at most twice its length, so every entry pushed goes to the list or a bucket, at the cost
+    // of an append, and each band holds a few entries. A cheaper way to an open node adds an entry of its own
+    // instead of moving the old one; the old entry has the same order and a larger f, so it comes out only after
+    // the node was closed, and is dropped then. The live entries, and so the order in which nodes come out, are
+    // those of a heap that moves entries. f is never negative, so its bits order as the numbers do.
     bool IsOpenEmpty()
     {
-        std::vector<HeapEntry>& heap = tables->heap;
-        while (heap.size() > 1 && (Flags(heap.front().Node()) & Closed) != 0)
+        std::vector<OpenEntry>& lowest = tables->lowest;
+        while (true)
         {
-            RemoveFront();
+            if (lowest.empty())
+            {
+                if (!TakeNextBand())
+                {
+                    return true;
+                }
+                continue;
+            }
+            // Selected rather than branched on: which entry is least is a coin toss for the branch predictor.
+            std::size_t least = 0;
+            OpenEntry::Value leastValue = lowest[0].value;
+            for (std::size_t k = 1; k < lowest.size(); k++)
+            {
+                const OpenEntry::Value value = lowest[k].value;
+                const bool isLess = value < leastValue;
+                least = isLess ? k : least;
+                leastValue = isLess ? value : leastValue;
+            }
+            leastIndex = least;
+            if ((Flags(lowest[least].Node()) & Closed) == 0)
+            {
+                return false;
+            }
+            RemoveLowest(least);
         }
-        return heap.size() == 1;
     }
 
     void PushOrDecrease(int32_t node, double f, int32_t order)
     {
         Flags(node) |= Open;
-        std::vector<HeapEntry>& heap = tables->heap;
-        const HeapEntry entry(KeyOf(f), order, node);
-        heap.push_back(HeapEntry::Greatest());
-        SiftUp(static_cast<int32_t>(heap.size()) - 2, entry);
+        File(OpenEntry(KeyOf(f), order, node), BandOf(f));
     }
 
-    // Only after IsOpenEmpty said no, so that the front is open.
+    // Only after IsOpenEmpty said no, so that the entry it found is the least and open.
     int32_t PopLowest()
     {
-        const int32_t node = tables->heap.front().Node();
-        RemoveFront();
+        const int32_t node = tables->lowest[leastIndex].Node();
+        RemoveLowest(leastIndex);
         Flags(node) = static_cast<uint8_t>((Flags(node) & ~Open) | Closed);
         return node;
     }
@@ -335,23 +361,25 @@ private:
     static constexpr int64_t gMaxCellsPerSide = 384;
     static constexpr double gCellsPerPixel = 1 / gGridStep;
     static constexpr double gExactLimit = 1ll << 40;
+    // Bands from the lowest list's on, so that every entry pushed falls among them: a step's f exceeds its point's
+    // by at most twice the step's length, less than 57 px.
+    static constexpr uint64_t gBucketCount = 64;
     // Spare tables kept for the searches to come: one for the main thread's and one for a worker's.
     static constexpr std::size_t gMaxSpareTables = 2;
 
     // (f's bits, order, node) as one number, high part first, so that one comparison orders two entries: orders
     // are unique but for the entries of one node.
-    struct HeapEntry
+    struct OpenEntry
     {
         using Value = unsigned __int128;
         Value value;
 
-        HeapEntry(uint64_t key, int32_t order, int32_t node)
+        OpenEntry(uint64_t key, int32_t order, int32_t node)
             : value((static_cast<Value>(key) << 64) | (static_cast<Value>(static_cast<uint32_t>(order)) << 32) |
                     static_cast<uint32_t>(node))
         {
         }
         int32_t Node() const { return static_cast<int32_t>(static_cast<uint32_t>(value)); }
-        static HeapEntry Greatest() { return HeapEntry(~uint64_t{0}, -1, -1); }
     };
 
     // What a search fills, kept from one search to the next: a table the size of a room's grid, made afresh, would
@@ -365,7 +393,9 @@ private:
         // Of an exact grid's columns: their X and what it says of the bounds and the goal's window.
         std::vector<double> columnX;
         std::vector<uint8_t> columnBits;
-        std::vector<HeapEntry> heap;
+        std::vector<OpenEntry> lowest;
+        std::array<std::vector<OpenEntry>, gBucketCount> buckets;
+        std::vector<OpenEntry> far;
         std::unordered_map<Vector2, int32_t, PointHash> overflow;
     };
 
@@ -415,53 +445,86 @@ private:
         return bits;
     }
 
-    static bool IsBefore(const HeapEntry& a, const HeapEntry& b) { return a.value < b.value; }
+    static uint64_t BandOf(double f) { return static_cast<uint64_t>(f); }
 
-    // The hole at the front goes down the path of the lower children to a leaf, and the last entry goes up from
-    // there: it came from the bottom and mostly belongs near it, so this takes about half the comparisons of
-    // sifting it down from the front. The entry after the last is always a greatest one, so that every node with
-    // children has two.
-    void RemoveFront()
+    static uint64_t BandOf(const OpenEntry& entry)
     {
-        std::vector<HeapEntry>& entries = tables->heap;
-        entries.pop_back();
-        const HeapEntry last = entries.back();
-        entries.back() = HeapEntry::Greatest();
-        const auto size = static_cast<int32_t>(entries.size()) - 1;
-        if (size == 0)
-        {
-            return;
-        }
-        HeapEntry* heap = entries.data();
-        int32_t hole = 0;
-        while (true)
-        {
-            int32_t child = 2 * hole + 1;
-            if (child >= size)
-            {
-                break;
-            }
-            child += static_cast<int32_t>(IsBefore(heap[child + 1], heap[child]));
-            heap[hole] = heap[child];
-            hole = child;
-        }
-        SiftUp(hole, last);
+        const auto bits = static_cast<uint64_t>(entry.value >> 64);
+        double f = 0;
+        std::memcpy(&f, &bits, sizeof f);
+        return BandOf(f);
     }
 
-    void SiftUp(int32_t position, const HeapEntry& entry)
+    void RemoveLowest(std::size_t index)
     {
-        HeapEntry* heap = tables->heap.data();
-        while (position > 0)
+        std::vector<OpenEntry>& lowest = tables->lowest;
+        lowest[index] = lowest.back();
+        lowest.pop_back();
+    }
+
+    void File(const OpenEntry& entry, uint64_t band)
+    {
+        if (band <= lowestBand)
         {
-            const int32_t parent = (position - 1) / 2;
-            if (!IsBefore(entry, heap[parent]))
-            {
-                break;
-            }
-            heap[position] = heap[parent];
-            position = parent;
+            tables->lowest.push_back(entry);
         }
-        heap[position] = entry;
+        else if (band - lowestBand < gBucketCount)
+        {
+            tables->buckets[band % gBucketCount].push_back(entry);
+            filledBuckets |= uint64_t{1} << (band % gBucketCount);
+        }
+        else
+        {
+            tables->far.push_back(entry);
+            lowestFarBand = std::min(lowestFarBand, band);
+        }
+    }
+
+    // With the lowest band's list empty: the lowest band still filed takes its place. False when there is none.
+    bool TakeNextBand()
+    {
+        uint64_t nextBucketBand = std::numeric_limits<uint64_t>::max();
+        if (filledBuckets != 0)
+        {
+            // Bit i of the rotated set is the bucket of band lowestBand + 1 + i.
+            const auto first = static_cast<unsigned>((lowestBand + 1) % gBucketCount);
+            const uint64_t rotated = std::rotr(filledBuckets, static_cast<int>(first));
+            nextBucketBand = lowestBand + 1 + static_cast<uint64_t>(std::countr_zero(rotated));
+        }
+        const uint64_t next = std::min(nextBucketBand, lowestFarBand);
+        if (next == std::numeric_limits<uint64_t>::max())
+        {
+            return false;
+        }
+        lowestBand = next;
+        if (nextBucketBand == next)
+        {
+            // The list is empty: it takes the bucket's entries, and the bucket its room.
+            std::swap(tables->lowest, tables->buckets[next % gBucketCount]);
+            filledBuckets &= ~(uint64_t{1} << (next % gBucketCount));
+        }
+        if (lowestFarBand == next)
+        {
+            // The far entries are filed again against the new band; those still far stay.
+            std::vector<OpenEntry>& far = tables->far;
+            lowestFarBand = std::numeric_limits<uint64_t>::max();
+            std::size_t kept = 0;
+            for (std::size_t k = 0; k < far.size(); k++)
+            {
+                const OpenEntry entry = far[k];
+                if (BandOf(entry) - lowestBand < gBucketCount)
+                {
+                    File(entry, BandOf(entry));
+                }
+                else
+                {
+                    far[kept++] = entry;
+                    lowestFarBand = std::min(lowestFarBand, BandOf(entry));
+                }
+            }
+            far.erase(far.begin() + static_cast<std::ptrdiff_t>(kept), far.end());
+        }
+        return true;
     }
 
     // The cell a point rounds to, or -1 outside the table.
@@ -555,6 +618,14 @@ private:
     uint8_t* flags = nullptr;
     Vector2* points = nullptr;
     Scores* scores = nullptr;
+    // The band of the lowest list's entries; the buckets hold the next gBucketCount - 1 bands, one set bit for each
+    // that is not empty, and the far list the bands after them (the lowest of which is lowestFarBand) and any left
+    // behind by the list's moving on.
+    uint64_t lowestBand = 0;
+    // Where IsOpenEmpty found the least entry of the lowest list.
+    std::size_t leastIndex = 0;
+    uint64_t filledBuckets = 0;
+    uint64_t lowestFarBand = std::numeric_limits<uint64_t>::max();
 
 public:
     // From a cell to the cells of its neighbours, in the order the neighbours are taken.
@@ -1034,7 +1105,8 @@ int32_t PathSearch::Search(SearchGrid& grid, Vector2 start, Vector2 goal, int32_
         }
         const int32_t current = grid.PopLowest();
         const Vector2 currentPoint = grid.PointOf(current);
-        if (IsWithinGoalWindow(currentPoint, goal))
+        // Every node's flags say whether its point lies in the goal's window.
+        if ((grid.Flags(current) & Flag::Snapped) != 0)
         {
             end = current;
             break;
