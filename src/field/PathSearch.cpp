@@ -364,6 +364,7 @@ private:
     // Bands from the lowest list's on, so that every entry pushed falls among them: a step's f exceeds its point's
     // by at most twice the step's length, less than 57 px.
     static constexpr uint64_t gBucketCount = 64;
+    static constexpr double gLastBand = 0x1p62;
     // Spare tables kept for the searches to come: one for the main thread's and one for a worker's.
     static constexpr std::size_t gMaxSpareTables = 2;
 
@@ -445,7 +446,11 @@ private:
         return bits;
     }
 
-    static uint64_t BandOf(double f) { return static_cast<uint64_t>(f); }
+    // Bands beyond 2^62 px (a goal that far is a case's mistake) are one: its entries still come out in order.
+    static uint64_t BandOf(double f)
+    {
+        return static_cast<uint64_t>(f < gLastBand ? f : gLastBand);
+    }
 
     static uint64_t BandOf(const OpenEntry& entry)
     {

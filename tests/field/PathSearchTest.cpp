@@ -351,7 +351,9 @@ TEST(PathSearchTest, EqualScoresGoToThePointThatEnteredTheOpenListFirst)
 TEST(PathSearchTest, ExpandsThePointsOfTheListScanningSearchInTheSameOrder)
 {
     std::vector<std::pair<std::string, PathfindingRequest>> rooms = {
-        {"open diagonal", OpenDiagonal()}, {"U", UTrap()}, {"closed room", ClosedRoom()}, {"open room", OpenRoom()}};
+        {"open diagonal", OpenDiagonal()}, {"U", UTrap()}, {"closed room", ClosedRoom()}, {"open room", OpenRoom()},
+        // A goal so far that every f rounds alike: the search is by order of entry alone.
+        {"goal out of all measure", EmptyRequest(Vector2(10, 10), Vector2(1e30, 3e29), Rectangle(0, 0, 300, 300))}};
     // Rooms of scattered blocks at positions off the grid, goals in reach and out of it. Half of them start on whole
     // pixels, where every grid point is exact, the other half where sums of steps round.
     std::mt19937 random(20261231);
