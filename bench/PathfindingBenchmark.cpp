@@ -2,8 +2,10 @@
 // in inside a walled room, and the same goal in a room that only its bounds close): the search against the search as
 // it stood before and against the list-scanning one, each checked to find the same path first, with their expansions,
 // cost per expansion and peak heap use; and the p99 of whole threaded and synchronous requests and of a request's
-// work on the calling thread. The search now keeps its tables for the next search (about 260 KB for these rooms), so
-// its peak is what a search takes beyond them; the search before made its tables afresh each time.
+// work on the calling thread. Each room is searched from where it places the character, on whole pixels, and from a
+// fraction of a pixel off them, where a character that has walked stands. The search now keeps its tables for the
+// next search (about 260 KB for these rooms), so its peak is what a search takes beyond them; the search before made
+// its tables afresh each time.
 #include "BaselinePathSearch.h"
 #include "ListPathSearch.h"
 #include "PathfindingRooms.h"
@@ -19,6 +21,7 @@
 #include <chrono>
 #include <cstdlib>
 #include <new>
+#include <string>
 #include <vector>
 
 namespace
@@ -97,10 +100,27 @@ PathfindingRequest MakeRoom(int64_t room)
     }
 }
 
+// The room of the benchmark's first argument, started where its second says: 0 where the room places the character,
+// on whole pixels, 1 a fraction of a pixel off them, as a character stands once it has walked.
+PathfindingRequest MakeRoom(const benchmark::State& state)
+{
+    PathfindingRequest request = MakeRoom(state.range(0));
+    if (state.range(1) != 0)
+    {
+        request.start += Vector2(0.3, 0.7);
+    }
+    return request;
+}
+
 const char* RoomName(int64_t room)
 {
     static const char* const names[] = {"open diagonal", "U trap", "closed room", "open room"};
     return names[room];
+}
+
+std::string RoomLabel(const benchmark::State& state)
+{
+    return std::string(RoomName(state.range(0))) + (state.range(1) != 0 ? ", walked start" : "");
 }
 
 // Heap bytes above what was in use before, at the most, while the call ran.
@@ -121,7 +141,7 @@ double P99Microseconds(std::vector<double>& microseconds)
 
 void BM_HeapSearch(benchmark::State& state)
 {
-    const PathfindingRequest request = MakeRoom(state.range(0));
+    const PathfindingRequest request = MakeRoom(state);
     PathSearch search(request, PathSearch::gMaxThreadedExpansions);
     const Vector2 destination = search.FindNearestFreePoint(request.destination);
     int listExpansions = 0;
@@ -138,7 +158,7 @@ void BM_HeapSearch(benchmark::State& state)
     {
         benchmark::DoNotOptimize(search.FindPath(request.start, destination));
     }
-    state.SetLabel(RoomName(state.range(0)));
+    state.SetLabel(RoomLabel(state));
     state.counters["expansions"] = search.GetExpansionCount();
     state.counters["per_expansion"] = benchmark::Counter(search.GetExpansionCount(),
                                                          benchmark::Counter::kIsIterationInvariantRate |
@@ -165,7 +185,7 @@ bool AreTheSamePaths(const Path& before, const Path& now, bool reachedGoal)
 // The search as it stood before: the same points expanded, the same path.
 void BM_BeforeSearch(benchmark::State& state)
 {
-    const PathfindingRequest request = MakeRoom(state.range(0));
+    const PathfindingRequest request = MakeRoom(state);
     baseline::BaselinePathSearch before(request, PathSearch::gMaxThreadedExpansions);
     PathSearch after(request, PathSearch::gMaxThreadedExpansions);
     const Vector2 destination = after.FindNearestFreePoint(request.destination);
@@ -182,7 +202,7 @@ void BM_BeforeSearch(benchmark::State& state)
     {
         benchmark::DoNotOptimize(before.FindPath(request.start, destination));
     }
-    state.SetLabel(RoomName(state.range(0)));
+    state.SetLabel(RoomLabel(state));
     state.counters["expansions"] = before.GetExpansionCount();
     state.counters["per_expansion"] = benchmark::Counter(before.GetExpansionCount(),
                                                          benchmark::Counter::kIsIterationInvariantRate |
@@ -214,7 +234,7 @@ void BM_ListSearch(benchmark::State& state)
 // calling thread. Each iteration is timed on its own for the p99.
 void BM_ThreadedRequest(benchmark::State& state)
 {
-    const PathfindingRequest room = MakeRoom(state.range(0));
+    const PathfindingRequest room = MakeRoom(state);
     FieldCharacter player("Player", "Player", {}, {}, {});
     Pathfinder pathfinder;
     std::vector<double> microseconds;
@@ -229,7 +249,7 @@ void BM_ThreadedRequest(benchmark::State& state)
         microseconds.push_back(
             std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - begin).count());
     }
-    state.SetLabel(RoomName(state.range(0)));
+    state.SetLabel(RoomLabel(state));
     state.counters["p99_us"] = P99Microseconds(microseconds);
 }
 
@@ -237,7 +257,7 @@ void BM_ThreadedRequest(benchmark::State& state)
 // walk's start and destination, the search and the smoothing, each iteration timed on its own for the p99.
 void BM_RequestWork(benchmark::State& state)
 {
-    const PathfindingRequest room = MakeRoom(state.range(0));
+    const PathfindingRequest room = MakeRoom(state);
     std::vector<double> microseconds;
     for (auto _ : state)
     {
@@ -246,7 +266,7 @@ void BM_RequestWork(benchmark::State& state)
         microseconds.push_back(
             std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - begin).count());
     }
-    state.SetLabel(RoomName(state.range(0)));
+    state.SetLabel(RoomLabel(state));
     state.counters["p99_us"] = P99Microseconds(microseconds);
 }
 
@@ -286,9 +306,9 @@ void BM_SynchronousRequest(benchmark::State& state)
 
 }
 
-BENCHMARK(BM_BeforeSearch)->DenseRange(0, 3)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_HeapSearch)->DenseRange(0, 3)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_BeforeSearch)->ArgsProduct({{0, 1, 2, 3}, {0, 1}})->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_HeapSearch)->ArgsProduct({{0, 1, 2, 3}, {0, 1}})->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_ListSearch)->DenseRange(0, 3)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_ThreadedRequest)->DenseRange(0, 3)->Unit(benchmark::kMicrosecond)->Iterations(1000);
-BENCHMARK(BM_RequestWork)->DenseRange(0, 3)->Unit(benchmark::kMicrosecond)->Iterations(1000);
+BENCHMARK(BM_ThreadedRequest)->ArgsProduct({{0, 1, 2, 3}, {0, 1}})->Unit(benchmark::kMicrosecond)->Iterations(1000);
+BENCHMARK(BM_RequestWork)->ArgsProduct({{0, 1, 2, 3}, {0, 1}})->Unit(benchmark::kMicrosecond)->Iterations(1000);
 BENCHMARK(BM_SynchronousRequest)->DenseRange(0, 1)->Unit(benchmark::kMicrosecond)->Iterations(2000);
