@@ -276,10 +276,19 @@ public:
                 Fill(cell, point, goal, bounds);
                 return cell;
             }
-            if (points[cell] == point)
+            // Points that round to a cell holding another are chained from it: a few at most, as only rounding
+            // makes them.
+            for (int32_t node = cell; node >= 0; node = nextInCell[node])
             {
-                return cell;
+                if (points[node] == point)
+                {
+                    return node;
+                }
             }
+            const int32_t node = AddOther(point, goal, bounds);
+            nextInCell[node] = nextInCell[cell];
+            nextInCell[cell] = node;
+            return node;
         }
         const auto [entry, isNew] = tables->overflow.try_emplace(point, 0);
         if (isNew)
@@ -391,6 +400,7 @@ private:
         std::vector<uint8_t> flags;
         std::vector<Vector2> points;
         std::vector<Scores> scores;
+        std::vector<int32_t> nextInCell;
         // Of an exact grid's columns: their X and what it says of the bounds and the goal's window.
         std::vector<double> columnX;
         std::vector<uint8_t> columnBits;
@@ -557,6 +567,8 @@ private:
         columnBits.resize(static_cast<std::size_t>(columns));
         std::vector<double>& columnX = tables->columnX;
         columnX.resize(static_cast<std::size_t>(columns));
+        // No cell has a chain yet: every byte of -1 is 0xFF.
+        std::memset(nextInCell, 0xFF, static_cast<std::size_t>(cellCount) * sizeof *nextInCell);
         for (int64_t column = 0; column < columns; column++)
         {
             const double x = origin.x + gGridStep * static_cast<double>(column - 1 + firstColumn);
@@ -581,6 +593,7 @@ private:
     void Fill(int32_t node, Vector2 point, Vector2 goal, const Rectangle& bounds)
     {
         points[node] = point;
+        nextInCell[node] = -1;
         flags[node] = static_cast<uint8_t>((flags[node] & Ring) | Present |
                                            (IsWithinGoalWindow(point, goal) ? Snapped : 0) |
                                            (IsInsideBounds(point, bounds) ? InBounds : 0));
@@ -594,10 +607,12 @@ private:
             tables->flags.resize(static_cast<std::size_t>(count));
             tables->points.resize(static_cast<std::size_t>(count));
             tables->scores.resize(static_cast<std::size_t>(count));
+            tables->nextInCell.resize(static_cast<std::size_t>(count));
         }
         flags = tables->flags.data();
         points = tables->points.data();
         scores = tables->scores.data();
+        nextInCell = tables->nextInCell.data();
         capacity = static_cast<int32_t>(tables->flags.size());
     }
 
@@ -623,6 +638,8 @@ private:
     uint8_t* flags = nullptr;
     Vector2* points = nullptr;
     Scores* scores = nullptr;
+    // For a point met in a cell that holds another, the next such point of the cell; -1 ends the chain.
+    int32_t* nextInCell = nullptr;
     // The band of the lowest list's entries; the buckets hold the next gBucketCount - 1 bands, one set bit for each
     // that is not empty, and the far list the bands after them (the lowest of which is lowestFarBand) and any left
     // behind by the list's moving on.
