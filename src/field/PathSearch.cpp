@@ -456,7 +456,8 @@ private:
         return bits;
     }
 
-    // Bands beyond 2^62 px (a goal that far is a case's mistake) are one: its entries still come out in order.
+    // Every f beyond 2^62 px (a goal that far is a case's mistake) falls in one band, whose entries still come out
+    // in order.
     static uint64_t BandOf(double f)
     {
         return static_cast<uint64_t>(f < gLastBand ? f : gLastBand);
