@@ -121,6 +121,29 @@ protected:
         location.GetPathfinder().WaitForSearches();
     }
 
+    // A frame of a location of its own, outside the case's areas. When asked, it waits for the path searches it
+    // started, so that the next frame walks their result.
+    void FrameOf(Location& location, bool waitForSearches)
+    {
+        mouse.Advance(gFrameMs);
+        location.Update(gFrameMs);
+        mouse.EndFrame();
+        if (waitForSearches)
+        {
+            location.GetPathfinder().WaitForSearches();
+        }
+    }
+
+    // Begins a location of its own and runs the frames that fade it in, by when it takes input.
+    void BeginOwnLocation(Location& location, bool waitForSearches)
+    {
+        location.Begin("");
+        for (int i = 0; i < 12; ++i)
+        {
+            FrameOf(location, waitForSearches);
+        }
+    }
+
     // Frames until the player stands (at most the given number); whether it stopped.
     bool WalkUntilStanding(int maxFrames)
     {
@@ -561,17 +584,8 @@ TEST_F(ThreadedSampleLocationRunTest, EveryWalkOfTheWalkTableEndsWithThePlayerSt
 {
     auto reader = casefakes::ReaderOn(WalkTableLocationXml(), "Root");
     Location room(*reader);
-    room.Begin("");
-    const auto frame = [&] {
-        mouse.Advance(gFrameMs);
-        room.Update(gFrameMs);
-        mouse.EndFrame();
-        room.GetPathfinder().WaitForSearches();
-    };
-    for (int i = 0; i < 12; ++i)
-    {
-        frame();
-    }
+    BeginOwnLocation(room, true);
+    const auto frame = [&] { FrameOf(room, true); };
     ASSERT_TRUE(room.IsInputAllowed());
     FieldCharacter* player = room.GetPlayerCharacter();
     ASSERT_NE(player, nullptr);
@@ -628,16 +642,8 @@ TEST_F(ThreadedSampleLocationRunTest, AWalkerHeldBackByAWallStandsInsteadOfWalki
 {
     auto reader = casefakes::ReaderOn(WalkTableLocationXml(), "Root");
     Location room(*reader);
-    room.Begin("");
-    const auto frame = [&] {
-        mouse.Advance(gFrameMs);
-        room.Update(gFrameMs);
-        mouse.EndFrame();
-    };
-    for (int i = 0; i < 12; ++i)
-    {
-        frame();
-    }
+    BeginOwnLocation(room, false);
+    const auto frame = [&] { FrameOf(room, false); };
     ASSERT_TRUE(room.IsInputAllowed());
     FieldCharacter* player = room.GetPlayerCharacter();
     Pathfinder& paths = room.GetPathfinder();
@@ -670,13 +676,7 @@ TEST_F(ThreadedSampleLocationRunTest, ALockedExitHiddenWhenLockedTakesNoHoverAnd
         "<PreviousLocationIdToPartnerStartPositionDictionary/><HeightMapList/><LoopingSoundList/></Location></Root>";
     auto reader = casefakes::ReaderOn(xml, "Root");
     Location locked(*reader);
-    locked.Begin("");
-    for (int i = 0; i < 12; ++i)
-    {
-        mouse.Advance(gFrameMs);
-        locked.Update(gFrameMs);
-        mouse.EndFrame();
-    }
+    BeginOwnLocation(locked, false);
     ASSERT_TRUE(locked.IsInputAllowed());
 
     const auto hoverAt = [&](Vector2 point) {
