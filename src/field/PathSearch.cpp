@@ -211,7 +211,8 @@ public:
         const auto width = static_cast<int32_t>(columns);
         cellOffsets = {-width - 1, -width, -width + 1, -1, 1, width - 1, width, width + 1};
         cellCount = static_cast<int32_t>(columns * rows);
-        // Only the flags are set: a node's other fields are read only once its flags say it is present.
+        // The flags are set (and, on an exact grid, every cell's point): a node's other fields are read only once its
+        // flags say they were set.
         nodeCount = cellCount;
         Reserve(cellCount + gRoomForOthers);
         std::memset(flags, 0, static_cast<std::size_t>(cellCount));
@@ -528,14 +529,15 @@ private:
             for (std::size_t k = 0; k < far.size(); k++)
             {
                 const OpenEntry entry = far[k];
-                if (BandOf(entry) - lowestBand < gBucketCount)
+                const uint64_t band = BandOf(entry);
+                if (band - lowestBand < gBucketCount)
                 {
-                    File(entry, BandOf(entry));
+                    File(entry, band);
                 }
                 else
                 {
                     far[kept++] = entry;
-                    lowestFarBand = std::min(lowestFarBand, BandOf(entry));
+                    lowestFarBand = std::min(lowestFarBand, band);
                 }
             }
             far.erase(far.begin() + static_cast<std::ptrdiff_t>(kept), far.end());
@@ -1098,9 +1100,12 @@ int32_t PathSearch::Search(SearchGrid& grid, Vector2 start, Vector2 goal, int32_
 {
     const Rectangle& bounds = request.bounds;
     using Flag = SearchGrid::Flag;
+    // A node's flags, once its point has been tested against the obstacles.
+    const auto testedFlags = [&](int32_t node, uint8_t flags) {
+        return (flags & Flag::Tested) != 0 ? flags : TestBlocked(grid, node);
+    };
     const auto isBlocked = [&](int32_t node) {
-        const uint8_t flags = grid.Flags(node);
-        return ((flags & Flag::Tested) != 0 ? flags : TestBlocked(grid, node)) & Flag::Blocked;
+        return (testedFlags(node, grid.Flags(node)) & Flag::Blocked) != 0;
     };
     int32_t nextOrder = 0;
     int32_t goalNode = -1;
@@ -1212,10 +1217,7 @@ int32_t PathSearch::Search(SearchGrid& grid, Vector2 start, Vector2 goal, int32_
                     continue;
                 }
             }
-            if ((flags & Flag::Tested) == 0)
-            {
-                flags = TestBlocked(grid, neighbour);
-            }
+            flags = testedFlags(neighbour, flags);
             if ((flags & Flag::Blocked) != 0)
             {
                 continue;
